@@ -1,0 +1,48 @@
+# make run   builds Dayspur and starts it
+# make test  builds everything and runs every test, the core tests also under
+#            AddressSanitizer and UndefinedBehaviorSanitizer
+# make bench builds and runs the benchmarks
+# Each installs the Debian packages it needs first.
+
+BUILD := build
+SANITIZE_BUILD := build-sanitize
+JOBS := $(shell nproc)
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+
+.PHONY: all deps build sanitize test run bench screenshots clean
+
+all: build
+
+deps:
+	@bash tools/install_packages.sh
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD)
+
+$(SANITIZE_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(SANITIZE_BUILD) -DDAYSPUR_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test: build sanitize
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD)/src/app/dayspur
+
+bench: build
+	$(BUILD)/bench/event_store_bench
+	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur
+
+screenshots: build
+	bash tools/screenshots.sh $(BUILD)/src/app/dayspur screenshots
+
+clean:
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

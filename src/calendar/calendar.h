@@ -1,0 +1,42 @@
+// Date serials and the proleptic Gregorian calendar: day 1 is 1 January of
+// year 1, and the fraction of a serial is the time of day. Also the clock and
+// the reading of typed dates under the regional settings.
+#pragma once
+
+#include "host/regional.h"
+
+#include <cstdint>
+#include <string>
+
+using TDateTime = double;
+
+struct DateParts {
+    std::uint16_t Year = 0, Month = 0, Day = 0;
+    bool operator==(const DateParts&) const = default;
+};
+
+bool IsLeapYear(int year);
+int DaysInMonth(int year, int month);
+
+// Fails with "Invalid argument to date encode" unless the date exists in
+// years 1 to 9999.
+TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t day);
+// (0, 0, 0) for a value that stands for no date: below day 1, not a number,
+// or a year beyond 16 bits. A value short of a whole day by less than half a
+// millisecond counts as that day.
+DateParts DateToParts(TDateTime value);
+// Truncation toward zero; -2147483648 outside the 32-bit range or for NaN.
+std::int32_t WholeDays(TDateTime value);
+
+TDateTime ClockToday();
+TDateTime ClockNow();
+
+// The regional settings are read from the host once, on first use. Tests may
+// set them.
+DateOrder RegionalDateOrder();
+char RegionalDateSeparator();
+void SetRegionalDateSettings(DateSettings settings);
+
+// Fails with "'<text>' is not a valid date".
+TDateTime ParseDateText(const std::string& text);
+TDateTime ParseDateText(const std::string& text, DateSettings settings);

@@ -1,0 +1,55 @@
+// The event record, the in-memory table of up to 400 events and the event
+// file: a headerless run of 264-byte records in table order.
+#pragma once
+
+#include "calendar/calendar.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+constexpr int MaxEvents = 400;
+
+// The record as it lies in an event file. Date holds the eight bytes of a
+// little-endian IEEE 754 double, whatever the host's byte order.
+struct TEvent {
+    std::uint8_t MessageLength = 0;
+    char MessageText[255] = {};
+    std::uint8_t DateBytes[8] = {};
+
+    std::string Message() const { return std::string(MessageText, MessageLength); }
+    void SetMessage(const std::string& text); // cut to 255 bytes
+    TDateTime Date() const;
+    void SetDate(TDateTime date);
+};
+static_assert(sizeof(TEvent) == 264, "an event record is 264 bytes on disk and in memory");
+static_assert(alignof(TEvent) == 1);
+
+constexpr std::size_t EventRecordSize = sizeof(TEvent);
+
+// Slots 1 to MaxEvents. A slot gets its record the first time NewEvent fills
+// it and keeps it; slots above NumEvents are no events.
+struct EventTable {
+    std::array<std::unique_ptr<TEvent>, MaxEvents> Slots;
+    std::int16_t NumEvents = 0;
+
+    bool Holds(int n) const { return n >= 1 && n <= MaxEvents && Slots[n - 1] != nullptr; }
+    TEvent& operator[](int n) { return *Slots[n - 1]; }
+    const TEvent& operator[](int n) const { return *Slots[n - 1]; }
+    void Clear(); // all slots empty, NumEvents 0
+};
+
+// Slot n (1 to 400) becomes "An event happens" at the moment of ClockNow.
+void NewEvent(EventTable& table, int n);
+
+// Loads the file into the table: at most 400 records; an empty name does
+// nothing. A failure leaves the table exactly as it was.
+void OpenEventFile(EventTable& table, const std::string& name);
+
+// Replaces the file with the table's events, slack bytes zeroed. The old
+// content stays whole until the new content is complete.
+void WriteEventFile(const EventTable& table, const std::string& name, bool flushToDisk = true);
+
+// The bytes of the event file for the table.
+std::string EncodeEventFile(const EventTable& table);

@@ -1,0 +1,37 @@
+#include "host/paths.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::string FileNamePart(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string DirectoryPart(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool FileFound(const std::string& name)
+{
+    if (name.empty())
+        return false;
+    std::string part = FileNamePart(name);
+    if (part.empty() || part.front() == '.')
+        return false;
+    struct stat info {};
+    return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string OwnExecutablePath()
+{
+    char buffer[PATH_MAX];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return {};
+    return std::string(buffer, static_cast<std::size_t>(length));
+}

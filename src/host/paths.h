@@ -1,0 +1,15 @@
+// Path helpers over the file system's own byte strings. "/" is the only
+// separator; a ":" is an ordinary character of a file name.
+#pragma once
+
+#include <string>
+
+std::string FileNamePart(const std::string& path);   // after the last "/"
+std::string DirectoryPart(const std::string& path);  // up to and including the last "/"
+
+// A regular file (not a directory or device) whose name does not begin with
+// "." (a hidden file).
+bool FileFound(const std::string& name);
+
+// The resolved path of the running executable.
+std::string OwnExecutablePath();

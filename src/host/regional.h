@@ -1,0 +1,21 @@
+// The host's regional date settings: the order of day, month and year and the
+// date separator, taken from the LC_TIME locale's date picture.
+#pragma once
+
+#include <string>
+
+enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
+
+struct DateSettings {
+    DateOrder Order = DateOrder::MonthDayYear;
+    char Separator = '/';
+};
+
+// The rule from a date picture, either a strftime picture ("%d.%m.%Y") or a
+// letter picture ("dd.MM.yy"): the first of day, month and year decides the
+// order; the separator is the first character between two fields. Without
+// fields the result is month-day-year with "/".
+DateSettings DateSettingsFromPicture(const std::string& picture);
+
+// Reads the date picture of the LC_TIME locale named by the environment.
+DateSettings ReadHostDateSettings();

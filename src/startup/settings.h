@@ -1,0 +1,27 @@
+// The settings file "dayspur.dat" beside the executable: text lines ended by
+// CR LF holding the current event file, the two day counts, the three
+// reminder switches and then the files to test, one a line.
+#pragma once
+
+#include "reminders/reminder_run.h"
+
+#include <string>
+#include <vector>
+
+struct Settings : ReminderSettings {
+    std::string EventFileName;
+    std::vector<std::string> FilesToTest;
+};
+
+// No settings file: same-day reminders on, both windows 3 days.
+Settings DefaultSettings();
+
+std::string SettingsPath();
+
+// Reads the file into settings, each value as soon as its line is read, and
+// appends the listed files that exist. Fails with the file-system message or
+// "'<line>' is not a valid integer value" for line 2 or 3.
+void ReadSettings(const std::string& path, Settings& settings);
+
+void WriteSettings(const std::string& path, const Settings& settings);
+std::string EncodeSettings(const Settings& settings);

@@ -1,0 +1,28 @@
+// The program-wide state and the start-up work that fills it: read the
+// settings (or take the defaults), load and test every listed file, load the
+// current event file. A failing step is reported and the work goes on. The
+// window adds its own steps after these.
+#pragma once
+
+#include "startup/settings.h"
+
+#include <functional>
+#include <string>
+
+struct ProgramState : Settings {
+    EventTable Events;
+    std::int16_t CurEvent = 0;
+    bool Modified = false;
+    // The settings file could not be read at start-up; the close leaves it as
+    // it is, so a hand-edited file never loses its list.
+    bool KeepSettingsFile = false;
+};
+
+using ReportFailure = std::function<void(const std::string& message)>;
+
+void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
+                    const ReportFailure& report);
+
+// The close: writes the settings file (unless it is to be kept) and releases
+// the event records, also when the write fails.
+void RunCloseWork(ProgramState& state, const std::string& settingsPath);

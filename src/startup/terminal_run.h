@@ -1,0 +1,9 @@
+// "dayspur test" where no display can be opened: the start-up work with each
+// reminder as a line on standard output and each failure on standard error.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+// Returns the exit status: 0, or 1 when a failure was reported.
+int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err);

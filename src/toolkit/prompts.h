@@ -1,0 +1,29 @@
+// Everything that needs a person goes through Prompts: notices, questions,
+// the failure box and the file dialogs. QtPrompts shows real boxes; tests
+// pass a scripted implementation that records texts and gives answers.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What a file dialog is asked to show. Paths are the file system's bytes.
+struct FileDialogRequest {
+    std::string Title;          // "Open Events", "Save Events As"
+    std::string DefaultExtension;  // "evt", added to a typed name without one
+    std::string Filter;         // "Event files (*.evt)|*.evt"
+    std::string StartName;      // the name chosen last, at first "*.evt"
+    bool MustExist = false;     // the open dialog takes only existing files
+    bool AskBeforeReplacing = false;  // the save dialog asks before replacing a file
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // Texts are Windows-1252 bytes, shown as plain text.
+    virtual void ShowInfo(const std::string& text) = 0;
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // The failure box: the message followed by a full stop.
+    virtual void ShowFailure(const std::string& message) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<std::string> ChooseFile(const FileDialogRequest& request) = 0;
+};

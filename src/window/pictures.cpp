@@ -1,0 +1,1 @@
+// The tool-button pictures and the window icon.
