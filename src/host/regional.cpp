@@ -127,3 +127,14 @@ DateSettings ReadHostDateSettings()
     ::freelocale(locale);
     return DateSettingsFromPicture(picture);
 }
+
+char ReadHostDecimalSeparator()
+{
+    locale_t locale = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+    if (locale == static_cast<locale_t>(0))
+        return '.';
+    const char* radix = ::nl_langinfo_l(RADIXCHAR, locale);
+    char separator = radix && radix[0] ? radix[0] : '.';
+    ::freelocale(locale);
+    return separator;
+}

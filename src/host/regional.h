@@ -19,3 +19,6 @@ DateSettings DateSettingsFromPicture(const std::string& picture);
 
 // Reads the date picture of the LC_TIME locale named by the environment.
 DateSettings ReadHostDateSettings();
+
+// The decimal separator of the LC_NUMERIC locale named by the environment.
+char ReadHostDecimalSeparator();
