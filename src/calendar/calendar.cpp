@@ -79,19 +79,32 @@ DateParts DateToParts(TDateTime value)
             static_cast<std::uint16_t>(r + 1)};
 }
 
-TDateTime ClockToday()
+namespace {
+
+// The reading's date as DateFromParts takes it. A part outside 16 bits is
+// refused as it stands rather than wrapped onto some other date.
+TDateTime ReadingDate(const ClockReading& now)
 {
-    ClockReading now = ReadLocalClock();
+    auto fits = [](int part) { return part >= 0 && part <= 0xFFFF; };
+    if (!fits(now.Year) || !fits(now.Month) || !fits(now.Day))
+        throw Failure("Invalid argument to date encode");
     return DateFromParts(static_cast<std::uint16_t>(now.Year), static_cast<std::uint16_t>(now.Month),
                          static_cast<std::uint16_t>(now.Day));
+}
+
+} // namespace
+
+TDateTime ClockToday()
+{
+    return ReadingDate(ReadLocalClock());
 }
 
 TDateTime ClockNow()
 {
     ClockReading now = ReadLocalClock();
-    TDateTime date = DateFromParts(static_cast<std::uint16_t>(now.Year), static_cast<std::uint16_t>(now.Month),
-                                   static_cast<std::uint16_t>(now.Day));
-    int milliseconds = now.Hundredths * 10;
+    TDateTime date = ReadingDate(now);
+    // Wide enough that no reading, however wrong, overflows.
+    long long milliseconds = now.Hundredths * 10LL;
     if (now.Hours < 0 || now.Hours > 23 || now.Minutes < 0 || now.Minutes > 59 || now.Seconds < 0
         || now.Seconds > 59 || milliseconds < 0 || milliseconds > 999)
         throw Failure("Invalid argument to time encode");

@@ -1,1 +1,380 @@
-// tests
+#include "events/event_table.h"
+#include "host/failure.h"
+#include "support/test_support.h"
+
+#include <bit>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <limits>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+// One record as it lies in a file, put together byte by byte: the length
+// byte, the characters, the slack filled with slack, the date little-endian.
+std::string Record(std::string_view message, std::uint64_t dateBits, char slack = '\0')
+{
+    std::string bytes(EventRecordSize, slack);
+    bytes[0] = static_cast<char>(message.size());
+    message.copy(bytes.data() + 1, message.size());
+    for (int i = 0; i < 8; ++i)
+        bytes[256 + i] = static_cast<char>((dateBits >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+std::string Records(int count, char slack = '\0')
+{
+    std::string bytes;
+    for (int i = 1; i <= count; ++i)
+        bytes += Record("file event " + std::to_string(i), Bits(728000.0 + i), slack);
+    return bytes;
+}
+
+std::string BytesOf(const TEvent& event)
+{
+    return std::string(reinterpret_cast<const char*>(&event), sizeof event);
+}
+
+// What every slot holds: no record, or the record's 264 bytes.
+using Snapshot = std::vector<std::optional<std::string>>;
+
+Snapshot SlotsOf(const EventTable& table)
+{
+    Snapshot slots;
+    for (int i = 1; i <= MaxEvents; ++i)
+        slots.push_back(table.Holds(i) ? std::optional(BytesOf(table[i])) : std::nullopt);
+    return slots;
+}
+
+std::string FailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.Message();
+    }
+    return "no failure";
+}
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class EventFiles : public ::testing::Test {
+protected:
+    // count events whose messages and dates tell them from any file's.
+    void Fill(int count)
+    {
+        for (int i = 1; i <= count; ++i) {
+            NewEvent(table, i);
+            table[i].SetMessage("old event " + std::to_string(i));
+            table[i].SetDate(700000.25 + i);
+        }
+        table.NumEvents = static_cast<std::int16_t>(count);
+    }
+
+    std::string Load(const std::string& path)
+    {
+        return FailureOf([&] { OpenEventFile(table, path); });
+    }
+
+    std::string Write(const std::string& path)
+    {
+        return FailureOf([&] { WriteEventFile(table, path, false); });
+    }
+
+    TempDir dir;
+    FixedClock clock {1995, 12, 25, 13, 45, 30, 50};
+    EventTable table;
+};
+
+} // namespace
+
+TEST_F(EventFiles, RecordLayoutIsTheFilesLayout)
+{
+    // Length 5, "Hello", slack that is not zero, then 728652.5 as the eight
+    // bytes of a little-endian double.
+    std::string record(1, '\x05');
+    record += "Hello";
+    record += std::string(250, 'x');
+    record += std::string("\x00\x00\x00\x00\x99\x3c\x26\x41", 8);
+    ASSERT_EQ(record.size(), 264u);
+    WriteBytes(dir.File("one.evt"), record);
+
+    ASSERT_EQ(Load(dir.File("one.evt")), "no failure");
+    ASSERT_EQ(table.NumEvents, 1);
+    EXPECT_EQ(offsetof(TEvent, MessageLength), 0u);
+    EXPECT_EQ(offsetof(TEvent, MessageText), 1u);
+    EXPECT_EQ(offsetof(TEvent, DateBytes), 256u);
+    EXPECT_EQ(table[1].Message(), "Hello");
+    EXPECT_EQ(table[1].Date(), 728652.5);
+    EXPECT_EQ(BytesOf(table[1]), record) << "a record is taken over as it stands, slack included";
+
+    ASSERT_EQ(Write(dir.File("back.evt")), "no failure");
+    std::string zeroedSlack = record;
+    std::fill(zeroedSlack.begin() + 6, zeroedSlack.begin() + 256, '\0');
+    EXPECT_EQ(ReadBytes(dir.File("back.evt")), zeroedSlack);
+
+    table[1].SetDate(1.0);
+    EXPECT_EQ(BytesOf(table[1]).substr(256), std::string("\x00\x00\x00\x00\x00\x00\xf0\x3f", 8));
+}
+
+TEST_F(EventFiles, NewEventIsTheDefaultEventNow)
+{
+    NewEvent(table, 7);
+    ASSERT_TRUE(table.Holds(7));
+    EXPECT_EQ(table[7].Message(), "An event happens");
+    EXPECT_EQ(table[7].Date(), ClockNow());
+    EXPECT_NE(table[7].Date(), std::floor(table[7].Date())) << "a new event carries its time of day";
+    EXPECT_EQ(table.NumEvents, 0);
+    EXPECT_FALSE(table.Holds(6));
+
+    // A slot that holds a record keeps it and is reset.
+    const TEvent* record = table.Slots[6].get();
+    table[7].SetMessage(std::string(300, 'm'));
+    table[7].SetDate(5.0);
+    clock.Set(2001, 2, 3, 4, 5, 6, 7);
+    NewEvent(table, 7);
+    EXPECT_EQ(table.Slots[6].get(), record);
+    EXPECT_EQ(table[7].Message(), "An event happens");
+    EXPECT_EQ(table[7].Date(), ClockNow());
+}
+
+TEST_F(EventFiles, LoadsAtMost400RecordsAndKeepsTheSlotsAbove)
+{
+    struct Case { const char* name; std::string bytes; int loaded; };
+    const Case cases[] = {
+        {"an empty file", "", 0},
+        {"one record", Records(1), 1},
+        {"three records", Records(3), 3},
+        {"exactly 400 records", Records(400), 400},
+        {"401 records", Records(401), 400},
+        {"450 records", Records(450), 400},
+        {"400 records and a partial tail that is never reached", Records(400) + std::string(100, 'z'), 400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Clear();
+        Fill(10);
+        Snapshot before = SlotsOf(table);
+        WriteBytes(dir.File("events.evt"), c.bytes);
+        ASSERT_EQ(Load(dir.File("events.evt")), "no failure");
+        EXPECT_EQ(table.NumEvents, c.loaded);
+        Snapshot after = SlotsOf(table);
+        for (int i = 1; i <= MaxEvents; ++i) {
+            SCOPED_TRACE("slot " + std::to_string(i));
+            if (i <= c.loaded)
+                EXPECT_EQ(after[i - 1], c.bytes.substr((i - 1) * EventRecordSize, EventRecordSize));
+            else
+                EXPECT_EQ(after[i - 1], before[i - 1]);
+        }
+    }
+}
+
+TEST_F(EventFiles, ATruncatedFileLeavesTheTableExactlyAsItWas)
+{
+    struct Case { const char* name; int records; std::size_t tail; };
+    const Case cases[] = {
+        {"one stray byte", 0, 1},
+        {"most of a record", 0, 263},
+        {"three records and a partial", 3, 100},
+        {"more records than the table had", 20, 1},
+        {"399 records and a partial", 399, 263},
+    };
+    for (int start : {0, 10}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", table of " + std::to_string(start));
+            table.Clear();
+            Fill(start);
+            Snapshot before = SlotsOf(table);
+            WriteBytes(dir.File("short.evt"), Records(c.records) + std::string(c.tail, 'z'));
+            EXPECT_EQ(Load(dir.File("short.evt")), "Read beyond end of file");
+            EXPECT_EQ(table.NumEvents, start);
+            EXPECT_TRUE(SlotsOf(table) == before) << "a slot changed";
+        }
+    }
+}
+
+TEST_F(EventFiles, OddRecordsLoadAsTheyStand)
+{
+    const std::uint64_t negativeNan = Bits(-std::numeric_limits<double>::quiet_NaN());
+    const DateParts none {};
+    struct Case { const char* name; std::uint8_t length; std::uint64_t date; DateParts parts; };
+    const Case cases[] = {
+        {"length 255", 255, Bits(728652.0), {1995, 12, 25}},
+        {"length 0", 0, Bits(728652.0), {1995, 12, 25}},
+        {"date bytes all zero", 16, 0, none},
+        {"NaN", 16, Bits(std::numeric_limits<double>::quiet_NaN()), none},
+        {"NaN with the sign bit", 16, negativeNan, none},
+        {"signalling NaN", 16, 0x7FF0000000000001u, none},
+        {"positive infinity", 16, Bits(std::numeric_limits<double>::infinity()), none},
+        {"negative infinity", 16, Bits(-std::numeric_limits<double>::infinity()), none},
+        {"negative", 16, Bits(-728652.0), none},
+        {"huge", 16, Bits(std::numeric_limits<double>::max()), none},
+        {"year beyond 16 bits", 16, Bits(23936167.0), none},
+        {"subnormal", 16, 1, none},
+        {"every bit set", 16, ~std::uint64_t {0}, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The characters fill all 255 bytes, so the length byte alone says
+        // what belongs to the message.
+        std::string record = Record(std::string(255, 'c'), c.date);
+        record[0] = static_cast<char>(c.length);
+        WriteBytes(dir.File("odd.evt"), record);
+        ASSERT_EQ(Load(dir.File("odd.evt")), "no failure");
+        ASSERT_EQ(table.NumEvents, 1);
+        EXPECT_EQ(table[1].Message(), std::string(c.length, 'c'));
+        EXPECT_EQ(Bits(table[1].Date()), c.date);
+        EXPECT_EQ(DateToParts(table[1].Date()), c.parts);
+        WholeDays(table[1].Date());
+    }
+}
+
+TEST_F(EventFiles, LoadFailuresChangeNothing)
+{
+    WriteBytes(dir.File("plain.evt"), Records(2));
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    struct Case { const char* name; std::string path; const char* message; };
+    const Case cases[] = {
+        {"no name", "", "no failure"},
+        {"missing file", dir.File("missing.evt"), "File not found"},
+        {"missing directory", dir.File("nowhere/missing.evt"), "Invalid filename"},
+        {"a file in place of a directory", dir.File("plain.evt/missing.evt"), "Invalid filename"},
+        {"a directory", dir.File("folder.evt"), "File access denied"},
+    };
+    Fill(10);
+    Snapshot before = SlotsOf(table);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Load(c.path), c.message);
+        EXPECT_EQ(table.NumEvents, 10);
+        EXPECT_TRUE(SlotsOf(table) == before) << "a slot changed";
+    }
+}
+
+TEST_F(EventFiles, AReadOnlyFileCannotBeLoaded)
+{
+    // Event files are opened for reading and writing. The writable file shows
+    // that the unprivileged child can load at all.
+    WriteBytes(dir.File("locked.evt"), Records(2));
+    WriteBytes(dir.File("open.evt"), Records(2));
+    ::chmod(dir.File("locked.evt").c_str(), 0444);
+    ::chmod(dir.File("open.evt").c_str(), 0666);
+    Fill(10);
+    auto attempt = [&](const std::string& path) {
+        return RunUnprivileged([&] {
+            std::string outcome = Load(path);
+            return outcome + ", " + std::to_string(table.NumEvents) + " events";
+        });
+    };
+    EXPECT_EQ(attempt(dir.File("locked.evt")), "File access denied, 10 events");
+    EXPECT_EQ(attempt(dir.File("open.evt")), "no failure, 2 events");
+}
+
+TEST_F(EventFiles, AShorterFileLeavesTheSlotsAboveForReuse)
+{
+    Fill(10);
+    Snapshot before = SlotsOf(table);
+    const TEvent* slot4 = table.Slots[3].get();
+    WriteBytes(dir.File("three.evt"), Records(3));
+    ASSERT_EQ(Load(dir.File("three.evt")), "no failure");
+    EXPECT_EQ(table.NumEvents, 3);
+    Snapshot after = SlotsOf(table);
+    for (int i = 4; i <= 10; ++i)
+        EXPECT_EQ(after[i - 1], before[i - 1]) << "slot " << i;
+
+    // The old records are no events: they are not written.
+    ASSERT_EQ(Write(dir.File("written.evt")), "no failure");
+    EXPECT_EQ(ReadBytes(dir.File("written.evt")), Records(3));
+
+    NewEvent(table, 4);
+    EXPECT_EQ(table.Slots[3].get(), slot4);
+    EXPECT_EQ(table[4].Message(), "An event happens");
+}
+
+TEST_F(EventFiles, WritingBackGivesTheSameBytesWithSlackZeroed)
+{
+    // Slack that is not zero, a message that leaves no slack, and one that is
+    // all slack.
+    const std::string file = Record("Anna's birthday", Bits(728652.0), '\xAA')
+        + Record(std::string(255, '\xE9'), Bits(730120.75), '\xAA')
+        + Record("", Bits(1.0), '\x55')
+        + Record("Meeting", Bits(std::numeric_limits<double>::quiet_NaN()), '\x01');
+    const std::string clean = Record("Anna's birthday", Bits(728652.0))
+        + Record(std::string(255, '\xE9'), Bits(730120.75))
+        + Record("", Bits(1.0))
+        + Record("Meeting", Bits(std::numeric_limits<double>::quiet_NaN()));
+    const std::string path = dir.File("dates.evt");
+    WriteBytes(path, file);
+    ASSERT_EQ(Load(path), "no failure");
+    ASSERT_EQ(Write(path), "no failure");
+    EXPECT_EQ(ReadBytes(path), clean);
+    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {"dates.evt"})) << "a scratch file was left";
+}
+
+TEST_F(EventFiles, AnEmptyTableWritesAnEmptyFile)
+{
+    const std::string path = dir.File("dates.evt");
+    WriteBytes(path, Records(5));
+    Fill(5);
+    table.NumEvents = 0;
+    ASSERT_EQ(Write(path), "no failure");
+    EXPECT_TRUE(Exists(path));
+    EXPECT_EQ(ReadBytes(path), "");
+}
+
+TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
+{
+    Fill(3);
+    const std::string old = Records(5, 'q');
+    const std::string locked = dir.File("locked.evt");
+    const std::string full = dir.File("full.evt");
+    const std::string folder = dir.File("folder.evt");
+    WriteBytes(locked, old);
+    WriteBytes(full, old);
+    ::chmod(locked.c_str(), 0444);
+    ::chmod(full.c_str(), 0666);
+    ::mkdir(folder.c_str(), 0755);
+    WriteBytes(folder + "/inside", "kept");
+    const std::set<std::string> names = NamesIn(dir.Path());
+
+    EXPECT_EQ(Write(folder), "File access denied");
+    EXPECT_EQ(ReadBytes(folder + "/inside"), "kept");
+
+    EXPECT_EQ(RunUnprivileged([&] { return Write(locked); }), "File access denied");
+    EXPECT_EQ(ReadBytes(locked), old);
+
+    // A write that fails once the new content has been begun: the child may
+    // not make files of any length.
+    std::string outcome = RunUnprivileged([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 0;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("no limit");
+        return Write(full);
+    });
+    EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG));
+    EXPECT_EQ(ReadBytes(full), old);
+
+    EXPECT_EQ(NamesIn(dir.Path()), names) << "a scratch file was left";
+}
