@@ -1,0 +1,66 @@
+// The masked date field: a line edit that passes every key to a DateMask and
+// shows what the mask holds. It refuses to be left after an edit that leaves
+// a year position blank, and restores its text on Escape. Short-cut keys and
+// Tab pass on untouched, so that the window's commands and focus moves work
+// from inside the field.
+#pragma once
+
+#include "host/regional.h"
+#include "toolkit/date_mask.h"
+#include "toolkit/guard.h"
+
+#include <QLineEdit>
+
+#include <string>
+
+class DateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    DateEdit(Guard& guard, DateSettings settings, QWidget* parent = nullptr);
+
+    // A text set by the program, fitted to the mask. It also becomes the text
+    // that Escape brings back and that counts as unchanged.
+    void SetFieldText(const std::string& text);
+    // The ten positions with the separators, blanks as spaces.
+    std::string FieldText() const;
+
+    // The check made when the focus leaves, and by the window before a
+    // command: an edited field with a blank year position beeps, reports the
+    // failure, keeps the focus with the cursor on that position, and returns
+    // false. Otherwise the current text counts as unchanged from here on.
+    bool ConfirmLeave();
+
+signals:
+    // The focus left the field for another control and the check passed. Not
+    // sent when a box or a menu merely takes the window's activation.
+    void Exited();
+    // A key was refused or the check failed (the field has beeped).
+    void Refused();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    // Whether the field's own rules took the key; false leaves it to QLineEdit.
+    bool HandleKey(const QKeyEvent& event);
+    void Beep();
+    // Shows the mask's text, cursor and selection.
+    void ShowMask();
+    // Takes the cursor and selection that QLineEdit set (a click, a drag).
+    void TakeCursorFromWidget();
+    bool Edited() const;
+
+    Guard& guard_;
+    DateMask mask_;
+    // The text as the focus came in (or as last confirmed or set).
+    DateMask entryMask_;
+    // The focus came in and has not yet really left; boxes and menus that
+    // borrow the focus do not end it.
+    bool entered_ = false;
+};
