@@ -1,1 +1,346 @@
-// filled in as the pieces land
+// The real boxes, shown from the test while a timer looks at the open box and
+// closes it as a person would: a key, a click on a button, or the window's
+// close button. A window of the test is active before every box.
+#include "toolkit/qt_prompts.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The boxes are shown on a screen as wide as a desktop's, where a narrower
+// limit of the toolkit's own would show; the offscreen platform's screen is
+// only 800 pixels wide unless it is told otherwise before it starts.
+class WideOffscreenScreen {
+public:
+    WideOffscreenScreen()
+    {
+        if (std::getenv("QT_QPA_PLATFORM"))
+            return;
+        path_ = "/tmp/dayspur-qt-prompts-screen-" + std::to_string(::getpid()) + ".json";
+        std::ofstream(path_) << R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1920, "height": 1080}]})";
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + path_).c_str(), 0);
+    }
+    ~WideOffscreenScreen()
+    {
+        if (!path_.empty())
+            std::remove(path_.c_str());
+    }
+
+private:
+    std::string path_;
+};
+const WideOffscreenScreen wideScreen;
+
+// How the test closes the box.
+struct Action {
+    enum Kind { Key, Click, CloseButton } What;
+    int KeyCode = 0;   // for Key
+    QString Button;    // for Click: the button's text
+    const char* Name = "";
+};
+
+const Action PressReturn {Action::Key, Qt::Key_Return, {}, "Return"};
+const Action PressEnter {Action::Key, Qt::Key_Enter, {}, "Enter"};
+const Action PressEscape {Action::Key, Qt::Key_Escape, {}, "Escape"};
+const Action CloseWindow {Action::CloseButton, 0, {}, "the window's close button"};
+
+// What the box showed while it was up.
+struct Look {
+    QString Title, Text;
+    QMessageBox::Icon Icon = QMessageBox::NoIcon;
+    Qt::TextFormat Format = Qt::AutoText;
+    Qt::TextFormat LabelFormat = Qt::AutoText;
+    QStringList Buttons;
+    QString DefaultButton, EscapeButton;
+    Qt::WindowModality Modality = Qt::NonModal;
+    QRect Frame, Area, Label;
+    int LineHeight = 0;  // one line of the label's font
+    int OneLineWidth = 0;  // the whole text on one line in that font
+    int WidestWord = 0;    // its widest word in that font
+};
+
+Look LookAt(QMessageBox& box)
+{
+    Look look;
+    look.Title = box.windowTitle();
+    look.Text = box.text();
+    look.Icon = box.icon();
+    look.Format = box.textFormat();
+    for (QAbstractButton* button : box.buttons())
+        look.Buttons << button->text();
+    look.Buttons.sort();
+    if (box.defaultButton())
+        look.DefaultButton = box.defaultButton()->text();
+    if (box.escapeButton())
+        look.EscapeButton = box.escapeButton()->text();
+    look.Modality = box.windowModality();
+    look.Frame = box.frameGeometry();
+    look.Area = box.screen()->availableGeometry();
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        look.LabelFormat = label->textFormat();
+        look.Label = QRect(label->mapToGlobal(QPoint(0, 0)), label->size());
+        QFontMetrics metrics(label->font());
+        look.LineHeight = metrics.height();
+        look.OneLineWidth = metrics.horizontalAdvance(box.text());
+        for (const QString& word : box.text().split(QLatin1Char(' ')))
+            look.WidestWord = std::max(look.WidestWord, metrics.horizontalAdvance(word));
+    }
+    return look;
+}
+
+void Act(QMessageBox& box, const Action& action)
+{
+    switch (action.What) {
+    case Action::Key:
+        QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, static_cast<Qt::Key>(action.KeyCode));
+        break;
+    case Action::Click:
+        for (QAbstractButton* button : box.buttons())
+            if (button->text() == action.Button)
+                QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    case Action::CloseButton:
+        box.close();
+        break;
+    }
+}
+
+// Runs show, which opens a box and returns once it is closed. While the box
+// is up it is looked at and then closed by action. A box that does not close
+// that way is closed by force after a while, and the test fails.
+Look WhileUp(const std::function<void()>& show, const Action& action)
+{
+    Look look;
+    bool seen = false;
+    bool stuck = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (seen || !box || !box->isVisible())
+            return;
+        seen = true;
+        poll.stop();
+        // Let the box finish its layout before looking.
+        QTimer::singleShot(50, box, [&, box] {
+            look = LookAt(*box);
+            QTimer::singleShot(5000, box, [&stuck, box] {
+                stuck = true;
+                box->done(0);
+            });
+            Act(*box, action);
+        });
+    });
+    poll.start(10);
+    QTimer neverSeen;
+    neverSeen.setSingleShot(true);
+    QObject::connect(&neverSeen, &QTimer::timeout, [&] {
+        if (seen)
+            return;
+        stuck = true;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(0);
+    });
+    neverSeen.start(10000);
+    show();
+    EXPECT_TRUE(seen) << "no box came up";
+    EXPECT_FALSE(stuck) << "the box did not close by " << action.Name;
+    return look;
+}
+
+// The offscreen platform cannot fix a window's size and says so for every
+// box; that one line is dropped, every other message goes through.
+QtMessageHandler passOn = nullptr;
+
+void DropFixedSizeNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (passOn)
+        passOn(type, context, message);
+}
+
+class QtPromptsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        passOn = qInstallMessageHandler(DropFixedSizeNotice);
+        window.setWindowTitle(QStringLiteral("the program's window"));
+        window.resize(300, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    void TearDown() override { qInstallMessageHandler(passOn); }
+
+    bool WindowActiveAgain()
+    {
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window; }, 2000);
+    }
+
+    QWidget window;
+    QtPrompts prompts;
+};
+
+TEST_F(QtPromptsTest, InfoBoxHasTheExecutableAsTitleNoIconAndOneOkButton)
+{
+    Look look = WhileUp([&] { prompts.ShowInfo("Anna's birthday (30)"); }, PressReturn);
+    EXPECT_EQ(look.Title, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    EXPECT_EQ(look.Icon, QMessageBox::NoIcon);
+    EXPECT_EQ(look.Text, QStringLiteral("Anna's birthday (30)"));
+    EXPECT_EQ(look.Buttons, QStringList {QStringLiteral("&OK")});
+    EXPECT_EQ(look.DefaultButton, QStringLiteral("&OK"));
+    EXPECT_EQ(look.EscapeButton, QStringLiteral("&OK"));
+    EXPECT_EQ(look.Modality, Qt::ApplicationModal);
+}
+
+TEST_F(QtPromptsTest, InfoAndFailureBoxesCloseEveryWay)
+{
+    for (const Action& action : {PressReturn, PressEnter, PressEscape, CloseWindow}) {
+        SCOPED_TRACE(action.Name);
+        WhileUp([&] { prompts.ShowInfo("A notice"); }, action);
+        WhileUp([&] { prompts.ShowFailure("File not found"); }, action);
+    }
+}
+
+TEST_F(QtPromptsTest, QuestionBoxAsksWithYesAsDefaultAndNoOnEscape)
+{
+    Look look = WhileUp([&] { prompts.AskYesNo("Save changes?"); }, PressEscape);
+    EXPECT_EQ(look.Title, QStringLiteral("Confirm"));
+    EXPECT_EQ(look.Icon, QMessageBox::Question);
+    EXPECT_EQ(look.Text, QStringLiteral("Save changes?"));
+    EXPECT_EQ(look.Buttons, (QStringList {QStringLiteral("&No"), QStringLiteral("&Yes")}));
+    EXPECT_EQ(look.DefaultButton, QStringLiteral("&Yes"));
+    EXPECT_EQ(look.EscapeButton, QStringLiteral("&No"));
+    EXPECT_EQ(look.Modality, Qt::ApplicationModal);
+}
+
+TEST_F(QtPromptsTest, QuestionIsAnsweredYesOnlyByTheYesButton)
+{
+    struct Case {
+        Action Way;
+        bool Answer;
+    };
+    const Case cases[] = {
+        {PressReturn, true},
+        {PressEnter, true},
+        {{Action::Click, 0, QStringLiteral("&Yes"), "a click on Yes"}, true},
+        {PressEscape, false},
+        {{Action::Click, 0, QStringLiteral("&No"), "a click on No"}, false},
+        {CloseWindow, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Way.Name);
+        bool answer = !c.Answer;
+        WhileUp([&] { answer = prompts.AskYesNo("Save changes?"); }, c.Way);
+        EXPECT_EQ(answer, c.Answer);
+    }
+}
+
+TEST_F(QtPromptsTest, FailureBoxShowsTheMessageWithAFullStop)
+{
+    Look look = WhileUp([&] { prompts.ShowFailure("Invalid argument to date encode"); }, PressReturn);
+    EXPECT_EQ(look.Title, QStringLiteral("Dayspur"));
+    EXPECT_EQ(look.Icon, QMessageBox::Critical);
+    EXPECT_EQ(look.Text, QStringLiteral("Invalid argument to date encode."));
+    ASSERT_EQ(look.Buttons.size(), 1);
+    EXPECT_EQ(look.Buttons.front().remove(QLatin1Char('&')), QStringLiteral("OK"));
+    EXPECT_EQ(look.Modality, Qt::ApplicationModal);
+}
+
+// Event messages are Windows-1252 bytes typed by the user: markup and
+// ampersands show as they are, and the bytes above 127 as their characters.
+TEST_F(QtPromptsTest, EveryBoxShowsWindows1252TextLiterally)
+{
+    const std::string bytes = "<b>Caf\xe9</b> & <i>10 \x80</i> \x93ok\x94";
+    const QString shown = QString::fromUtf8("<b>Café</b> & <i>10 €</i> “ok”");
+    struct Case {
+        const char* Name;
+        std::function<void(QtPrompts&)> Show;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"notice", [&](QtPrompts& p) { p.ShowInfo(bytes); }, shown},
+        {"question", [&](QtPrompts& p) { p.AskYesNo(bytes); }, shown},
+        {"failure", [&](QtPrompts& p) { p.ShowFailure(bytes); }, shown + QLatin1Char('.')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Look look = WhileUp([&] { c.Show(prompts); }, PressEscape);
+        EXPECT_EQ(look.Text, c.Expected);
+        EXPECT_EQ(look.Format, Qt::PlainText);
+        EXPECT_EQ(look.LabelFormat, Qt::PlainText);
+    }
+}
+
+TEST_F(QtPromptsTest, LongTextWrapsWithinHalfTheScreenAndTheBoxIsCentred)
+{
+    std::string text;
+    while (text.size() < 480)
+        text += "remember the party at the old mill ";
+    Look look = WhileUp([&] { prompts.ShowInfo(text); }, PressReturn);
+    const int half = look.Area.width() / 2;
+    EXPECT_LE(look.Label.width(), half);
+    // Lines are filled: a line ends only where the next word would not fit.
+    EXPECT_GE(look.Label.width(), half - look.WidestWord - look.LineHeight);
+    EXPECT_GE(look.Label.height(), 3 * look.LineHeight) << "the text is not wrapped";
+    EXPECT_TRUE(look.Frame.contains(look.Label));
+    EXPECT_LE(std::abs(look.Frame.center().x() - look.Area.center().x()), 1);
+    EXPECT_LE(std::abs(look.Frame.center().y() - look.Area.center().y()), 1);
+}
+
+TEST_F(QtPromptsTest, ShortTextKeepsOneLineInABoxSizedToIt)
+{
+    Look look = WhileUp([&] { prompts.AskYesNo("Save changes?"); }, PressReturn);
+    EXPECT_LT(look.Label.height(), 2 * look.LineHeight);
+    EXPECT_GE(look.Label.width(), look.OneLineWidth);
+    EXPECT_LT(look.Frame.width(), look.Area.width() / 2);
+    EXPECT_LE(std::abs(look.Frame.center().x() - look.Area.center().x()), 1);
+    EXPECT_LE(std::abs(look.Frame.center().y() - look.Area.center().y()), 1);
+}
+
+TEST_F(QtPromptsTest, WordLongerThanHalfTheScreenWidensTheBoxInsteadOfBeingCut)
+{
+    const QFontMetrics metrics(QApplication::font());
+    const int screenWidth = window.screen()->availableGeometry().width();
+    std::string word = "x";
+    while (metrics.horizontalAdvance(QString::fromStdString(word)) < screenWidth * 7 / 10)
+        word += "x";
+    Look look = WhileUp([&] { prompts.ShowInfo(word + " (3)"); }, PressReturn);
+    EXPECT_GT(look.WidestWord, look.Area.width() / 2);
+    EXPECT_GE(look.Label.width(), look.WidestWord);
+    EXPECT_TRUE(look.Area.contains(look.Frame));
+    EXPECT_TRUE(look.Frame.contains(look.Label));
+}
+
+TEST_F(QtPromptsTest, TheWindowActiveBeforeIsActiveAgainAfterEveryBox)
+{
+    WhileUp([&] { prompts.ShowInfo("A notice"); }, PressReturn);
+    EXPECT_TRUE(WindowActiveAgain()) << "after a notice";
+    WhileUp([&] { prompts.AskYesNo("Save changes?"); }, PressEscape);
+    EXPECT_TRUE(WindowActiveAgain()) << "after a question";
+    WhileUp([&] { prompts.ShowFailure("File not found"); }, CloseWindow);
+    EXPECT_TRUE(WindowActiveAgain()) << "after a failure";
+}
+
+} // namespace

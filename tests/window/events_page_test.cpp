@@ -1,1 +1,373 @@
-// filled in as the pieces land
+#include "window/window_fixture.h"
+
+#include "host/text.h"
+#include "toolkit/date_edit.h"
+#include "toolkit/exit_edit.h"
+
+#include <QTabBar>
+#include <sys/stat.h>
+
+using Kind = ScriptedPrompts::Shown;
+
+namespace {
+
+// Leaves the focused field by Tab, as a person would.
+void TabOut()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+void TypeInto(QWidget* field, const QString& text)
+{
+    field->setFocus();
+    QApplication::processEvents();
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        edit->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
+{
+    std::string file = MakeEventFile("three.evt", {{"a", 1990, 1, 1}, {"b", 1991, 2, 2}, {"c", 1992, 3, 3}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    EXPECT_EQ(Caption(), "Dayspur");
+    EXPECT_FALSE(window.State().Modified);
+
+    struct Step { const char* name; QAction* command; const char* caption; int current; int count; };
+    const Step steps[] = {
+        {"previous on the first event stays", window.Previous1, "Dayspur - 1 of 3 - three.evt", 1, 3},
+        {"next", window.Next1, "Dayspur - 2 of 3 - three.evt", 2, 3},
+        {"add drops the file part", window.Add1, "Dayspur - 4 of 4", 4, 4},
+        {"next on the last event stays and brings the file back", window.Next1, "Dayspur - 4 of 4 - three.evt", 4, 4},
+        {"new", window.New1, "Dayspur - 1 of 1", 1, 1},
+        {"next without a file", window.Next1, "Dayspur - 1 of 1", 1, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.command->trigger();
+        EXPECT_EQ(Caption(), step.caption);
+        EXPECT_EQ(window.State().CurEvent, step.current);
+        EXPECT_EQ(window.State().Events.NumEvents, step.count);
+        EXPECT_FALSE(window.State().Modified) << "browsing and adding change nothing to save";
+    }
+    EXPECT_TRUE(prompts.Log.empty()) << "Add alone never makes the prompt appear";
+
+    prompts.Files = {dir.File("saved")};
+    window.Save1->trigger();
+    EXPECT_EQ(Caption(), "Dayspur - saved.evt") << "the default extension is added";
+    EXPECT_EQ(window.State().EventFileName, dir.File("saved.evt"));
+    EXPECT_EQ(ReadBytes(dir.File("saved.evt")).size(), 264u);
+
+    prompts.Files = {file};
+    window.Open1->trigger();
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 3 - three.evt");
+    EXPECT_EQ(window.Edit1->text(), "a");
+    EXPECT_EQ(window.DateEdit->FieldText(), " 1/ 1/1990");
+
+    TypeInto(window.Edit1, "changed");
+    TabOut();
+    EXPECT_TRUE(window.State().Modified);
+    window.Save1->trigger();
+    EXPECT_FALSE(window.State().Modified);
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 3 - three.evt") << "Save leaves the caption";
+}
+
+TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
+{
+    std::string other = MakeEventFile("other.evt", {{"other", 1980, 1, 1}});
+    struct Case {
+        const char* name;
+        const char* command;   // "new", "open" or "close"
+        std::deque<bool> answers;
+        std::deque<std::optional<std::string>> files;
+        bool saved;            // the typed message reached saved.evt
+        bool modifiedAfter;
+        bool closed;
+    };
+    const std::string saved = dir.File("saved.evt");
+    const Case cases[] = {
+        {"new, No discards", "new", {false}, {}, false, false, false},
+        {"new, Yes, dialog cancelled: nothing saved, changes discarded", "new", {true}, {std::nullopt}, false, false, false},
+        {"new, Yes, saved", "new", {true}, {saved}, true, false, false},
+        {"open, No, dialog cancelled: table and flag stay", "open", {false}, {std::nullopt}, false, true, false},
+        {"open, Yes, saved, then another file", "open", {true}, {saved, other}, true, false, false},
+        {"close, No closes without saving", "close", {false}, {}, false, true, true},
+        {"close, Yes with a cancelled dialog closes", "close", {true}, {std::nullopt}, false, true, true},
+        {"close, Yes saves and closes", "close", {true}, {saved}, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(saved.c_str());
+        ::unlink(SettingsFile().c_str());
+        prompts.Clear();
+        TForm1& window = Start();
+        TypeInto(window.Edit1, "typed");
+        TabOut();
+        ASSERT_TRUE(window.State().Modified);
+        prompts.Answers = c.answers;
+        prompts.Files = c.files;
+        bool closed = false;
+        if (std::string(c.command) == "new") window.New1->trigger();
+        else if (std::string(c.command) == "open") window.Open1->trigger();
+        else closed = CloseWindow();
+        EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+        EXPECT_EQ(Exists(saved), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(ReadBytes(saved).substr(0, 6), std::string("\x05typed", 6));
+        }
+        EXPECT_EQ(window.State().Modified, c.modifiedAfter);
+        EXPECT_EQ(closed, c.closed);
+        if (c.closed) {
+            EXPECT_TRUE(Exists(SettingsFile()));
+        }
+        form.reset();
+    }
+}
+
+TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
+{
+    std::string file = MakeEventFile("good.evt", {{"kept", 1990, 1, 1}, {"second", 1990, 2, 2}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    std::string damaged = dir.File("damaged.evt");
+    WriteBytes(damaged, EventFileBytes({{"x", 1990, 1, 1}}) + "tail");
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    TForm1& window = Start();
+    window.Next1->trigger();
+    TypeInto(window.Edit1, "edited");
+    TabOut();
+
+    struct Case { const char* name; std::string path; const char* message; };
+    const Case cases[] = {
+        {"partial record", damaged, "Read beyond end of file"},
+        {"missing file", dir.File("gone.evt"), "File not found"},
+        {"a directory", dir.File("folder.evt"), "File access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        prompts.Answers = {false};
+        prompts.Files = {c.path};
+        window.Open1->trigger();
+        EXPECT_EQ(prompts.Failures(), std::vector<std::string> {c.message});
+        EXPECT_EQ(window.State().EventFileName, file);
+        EXPECT_EQ(window.State().CurEvent, 2);
+        EXPECT_EQ(window.State().Events.NumEvents, 2);
+        EXPECT_EQ(window.State().Events[1].Message(), "kept");
+        EXPECT_EQ(window.State().Events[2].Message(), "edited");
+        EXPECT_TRUE(window.State().Modified);
+        EXPECT_EQ(Caption(), "Dayspur - 2 of 2 - good.evt");
+    }
+}
+
+TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
+{
+    TForm1& window = Start();
+    TypeInto(window.Edit1, "typed");
+    TabOut();
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+
+    prompts.Files = {dir.File("folder.evt")};
+    window.SaveAs1->trigger();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"File access denied"});
+    EXPECT_TRUE(window.State().Modified);
+    EXPECT_EQ(window.State().EventFileName, dir.File("folder.evt"));
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1") << "the caption still shows the one before";
+
+    // Save now writes to the chosen name and fails again; New stops before it
+    // changes anything, and so does the close.
+    prompts.Clear();
+    prompts.Answers = {true, true};
+    window.New1->trigger();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"File access denied"});
+    EXPECT_EQ(window.State().Events[1].Message(), "typed");
+    EXPECT_TRUE(window.State().Modified);
+    EXPECT_FALSE(CloseWindow());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(Exists(SettingsFile())) << "a close that did not happen writes no settings";
+}
+
+TEST_F(WindowTest, TypedDateThatIsNoDate)
+{
+    TForm1& window = Start();
+    TDateTime before = window.State().Events[1].Date();
+    window.DateEdit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window.DateEdit, Qt::Key_Home);
+    QTest::keyClicks(window.DateEdit, "02291995");
+    TabOut();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'02/29/1995' is not a valid date"});
+    EXPECT_EQ(window.State().Events[1].Date(), before);
+    EXPECT_FALSE(window.State().Modified);
+    EXPECT_EQ(window.DateEdit->FieldText(), "02/29/1995");
+    EXPECT_EQ(QApplication::focusWidget(), window.DateEdit) << "the field keeps the focus";
+
+    // Only the year filled: the message shows all ten characters.
+    prompts.Clear();
+    window.DateEdit->SetFieldText("//1995");
+    TabOut();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'  /  /1995' is not a valid date"});
+}
+
+TEST_F(WindowTest, DateFieldLeftUnchangedStoresMidnightOfTheShownDay)
+{
+    TForm1& window = Start();
+    TDateTime made = window.State().Events[1].Date();
+    ASSERT_NE(made, std::floor(made)) << "a new event carries its time of day";
+    window.DateEdit->setFocus();
+    QApplication::processEvents();
+    TabOut();
+    EXPECT_EQ(window.State().Events[1].Date(), std::floor(made));
+    EXPECT_TRUE(window.State().Modified);
+
+    // Edit1 left with its text unchanged leaves Modified as it was.
+    window.State().Modified = false;
+    window.Edit1->setFocus();
+    QApplication::processEvents();
+    TabOut();
+    EXPECT_FALSE(window.State().Modified);
+}
+
+TEST_F(WindowTest, UnchangedDateFieldReadsBackTheShownDayInEveryRegionalOrder)
+{
+    struct Case { const char* name; DateSettings settings; };
+    const Case cases[] = {
+        {"month-day-year with /", {DateOrder::MonthDayYear, '/'}},
+        {"day-month-year with .", {DateOrder::DayMonthYear, '.'}},
+        {"year-month-day with -", {DateOrder::YearMonthDay, '-'}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRegionalDateSettings(c.settings);
+        form.reset();
+        TForm1& window = Start();
+        TEvent& event = window.State().Events[1];
+        int wrong = 0;
+        for (int year = 100; year <= 9999; ++year) {
+            TDateTime shown = DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(1 + year % 12),
+                                            static_cast<std::uint16_t>(1 + year % 28));
+            event.SetDate(shown);
+            window.Freshen();
+            window.DateEditExit();
+            if (event.Date() != shown && ++wrong < 5)
+                ADD_FAILURE() << "year " << year << " read back as " << event.Date();
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(prompts.Failures().empty());
+        // The field shows the groups in the regional order with its separator.
+        event.SetDate(DateFromParts(1995, 3, 7));
+        window.Freshen();
+        std::string expected = c.settings.Order == DateOrder::MonthDayYear ? " 3/ 7/1995"
+                             : c.settings.Order == DateOrder::DayMonthYear ? " 7. 3.1995"
+                                                                           : "1995- 3- 7";
+        EXPECT_EQ(window.DateEdit->FieldText(), expected);
+    }
+    SetRegionalDateSettings({DateOrder::MonthDayYear, '/'});
+}
+
+TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
+{
+    TForm1& window = Start();
+    TypeInto(window.Edit1, QString(300, QLatin1Char('m')));
+    TabOut();
+    EXPECT_EQ(window.State().Events[1].Message(), std::string(255, 'm'));
+    window.Next1->trigger();
+    EXPECT_EQ(window.Edit1->text(), QString(255, QLatin1Char('m')));
+
+    window.Edit1->setFocus();
+    window.Edit1->setText(QString::fromUtf8("Caf\u00e9 \u20ac \u4e2d"));
+    TabOut();
+    EXPECT_EQ(window.State().Events[1].Message(), "Caf\xe9 \x80 ?");
+    window.Next1->trigger();
+    EXPECT_EQ(window.Edit1->text(), QString::fromUtf8("Caf\u00e9 \u20ac ?"));
+
+    // A file name is shown decoded from the file system's bytes.
+    std::string path = MakeEventFile("\xc3\xa5r.evt", {{"x", 1990, 1, 1}});
+    prompts.Answers = {false};
+    prompts.Files = {path};
+    window.Open1->trigger();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Dayspur - 1 of 1 - \u00e5r.evt"));
+}
+
+TEST_F(WindowTest, AddStopsAt400Events)
+{
+    std::vector<EventSpec> many(400, EventSpec {"e", 1990, 1, 1});
+    std::string file = MakeEventFile("full.evt", many);
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    window.Next1->trigger();
+    std::string caption = Caption();
+    window.Add1->trigger();
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {
+        "Dayspur does not support more than 400 events in a file.  You can make a new file and add it to the "
+        "list of files to test."});
+    EXPECT_EQ(window.State().Events.NumEvents, 400);
+    EXPECT_EQ(window.State().CurEvent, 2);
+    EXPECT_EQ(Caption(), caption);
+}
+
+TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
+{
+    std::string empty = dir.File("empty.evt");
+    WriteBytes(empty, "");
+    TForm1& window = Start();
+    prompts.Files = {empty};
+    window.Open1->trigger();
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 0 - empty.evt");
+    EXPECT_FALSE(window.Edit1->isEnabled());
+    EXPECT_FALSE(window.DateEdit->isEnabled());
+    EXPECT_EQ(window.Edit1->text(), "");
+    EXPECT_EQ(window.DateEdit->FieldText(), "  /  /    ");
+    window.Next1->trigger();
+    EXPECT_EQ(window.State().CurEvent, 1);
+    window.Add1->trigger();
+    EXPECT_TRUE(window.Edit1->isEnabled());
+    EXPECT_EQ(window.Edit1->text(), "An event happens");
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1");
+}
+
+// A command takes over the edit of the field that has the focus first.
+TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
+{
+    std::string file = MakeEventFile("one.evt", {{"old", 1990, 1, 1}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    TypeInto(window.Edit1, "typed, not left");
+    QTest::keyClick(window.Edit1, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadBytes(file).substr(1, 15), "typed, not left");
+    EXPECT_FALSE(window.State().Modified);
+
+    // A date that is no date stops the command.
+    window.DateEdit->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window.DateEdit, Qt::Key_Home);
+    QTest::keyClicks(window.DateEdit, "13");
+    prompts.Clear();
+    QTest::keyClick(window.DateEdit, Qt::Key_F3);
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'13/ 1/1990' is not a valid date"});
+    EXPECT_EQ(window.State().Events.NumEvents, 1);
+}
+
+TEST_F(WindowTest, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
+{
+    std::string bytes = EventFileBytes({{"one", 1990, 1, 1}, {"two", 1991, 2, 2}, {"three", 1992, 3, 3}});
+    bytes[1 * 264 + 200] = 'S';  // slack of the second record
+    bytes[2 * 264 + 100] = 'S';  // slack of the third
+    std::string file = dir.File("trip.evt");
+    WriteBytes(file, bytes);
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    window.Next1->trigger();
+    TypeInto(window.Edit1, "TWO");
+    TabOut();
+    window.Save1->trigger();
+
+    std::string expected = bytes;
+    expected[1 * 264 + 200] = 0;
+    expected[2 * 264 + 100] = 0;
+    std::memcpy(&expected[1 * 264 + 1], "TWO", 3);
+    EXPECT_EQ(ReadBytes(file), expected);
+}

@@ -1,1 +1,191 @@
-// filled in as the pieces land
+#include "window/window_fixture.h"
+
+#include "toolkit/date_edit.h"
+#include "toolkit/exit_edit.h"
+#include "toolkit/spin_field.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+using Kind = ScriptedPrompts::Shown;
+
+TEST_F(WindowTest, ClientAreaIsFixedAndHasNoMaximiseButton)
+{
+    TForm1& window = Start();
+    EXPECT_EQ(window.centralWidget()->size(), QSize(497, 68));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_EQ(window.height(), 68 + window.menuBar()->height());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    window.resize(800, 400);
+    EXPECT_EQ(window.centralWidget()->size(), QSize(497, 68));
+}
+
+TEST_F(WindowTest, ControlsStandWhereDesigned)
+{
+    TForm1& window = Start();
+    struct Case { const char* name; QWidget* control; QRect geometry; const char* hint; };
+    const Case cases[] = {
+        {"notebook", window.Notebook1, {0, 0, 497, 47}, ""},
+        {"tab strip", window.TabSet1, {0, 47, 497, 21}, ""},
+        {"message", window.Edit1, {8, 8, 281, 24}, "Message"},
+        {"date", window.DateEdit, {296, 8, 81, 24}, "Date"},
+        {"previous", window.SBPrev, {384, 8, 18, 25}, "Previous"},
+        {"next", window.SBNext, {408, 8, 18, 25}, "Next"},
+        {"add", window.SBAdd, {432, 8, 25, 25}, "Add"},
+        {"test", window.SBTest, {464, 8, 25, 25}, "Test"},
+        {"advance box", window.BeforeBox, {8, 3, 145, 17}, ""},
+        {"same-day box", window.SameDayBox, {320, 13, 169, 17}, ""},
+        {"belated box", window.AfterBox, {160, 3, 145, 17}, ""},
+        {"days before", window.BeforeSpin, {56, 19, 49, 26}, "Days before"},
+        {"days after", window.AfterSpin, {200, 19, 49, 26}, "Days after"},
+        {"list", window.Memo1, {0, 0, 497, 47}, ""},
+        {"add file", window.FileAddButton, {397, 10, 75, 27}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.control->geometry(), c.geometry);
+        EXPECT_EQ(c.control->toolTip().toStdString(), c.hint);
+    }
+    for (QToolButton* button : {window.SBPrev, window.SBNext, window.SBAdd, window.SBTest})
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(window.TabSet1->count(), 3);
+    EXPECT_EQ(window.TabSet1->tabText(0), "Events");
+    EXPECT_EQ(window.TabSet1->tabText(1), "Reminder Options");
+    EXPECT_EQ(window.TabSet1->tabText(2), "Files to Test");
+    EXPECT_EQ(window.BeforeBox->text(), "Advance Reminders");
+    EXPECT_EQ(window.SameDayBox->text(), "Same Day Reminders");
+    EXPECT_EQ(window.AfterBox->text(), "Belated Reminders");
+    EXPECT_EQ(window.FileAddButton->text(), "&Add...");
+    EXPECT_TRUE(window.Memo1->isReadOnly());
+    EXPECT_EQ(window.Memo1->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
+{
+    TForm1& window = Start();
+    struct Case { QAction* item; const char* caption; const char* shortCut; };
+    const Case cases[] = {
+        {window.New1, "&New", ""}, {window.Open1, "&Open...", "Ctrl+O"},
+        {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", ""},
+        {window.Exit1, "E&xit", ""}, {window.Previous1, "&Previous", "F1"},
+        {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Test1, "&Test", "F4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(c.item->text().toStdString(), c.caption);
+        EXPECT_EQ(c.item->shortcut().toString().toStdString(), c.shortCut);
+    }
+    EXPECT_EQ(window.File1->title(), "&File");
+    EXPECT_EQ(window.Event1->title(), "&Event");
+    EXPECT_TRUE(window.N1->isSeparator());
+    EXPECT_TRUE(window.N2->isSeparator());
+    QList<QAction*> fileItems = window.File1->actions();
+    ASSERT_EQ(fileItems.size(), 6);
+    EXPECT_EQ(fileItems[4], window.N1);
+    QList<QAction*> eventItems = window.Event1->actions();
+    ASSERT_EQ(eventItems.size(), 5);
+    EXPECT_EQ(eventItems[0], window.Previous1);
+    EXPECT_EQ(eventItems[2], window.N2);
+    EXPECT_EQ(eventItems[3], window.Add1);
+}
+
+// Every short cut belongs to the window: from each page, with the focus in
+// that page's first control, the key runs its command.
+TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
+{
+    std::string file = MakeEventFile("three.evt", {{"first", 1990, 3, 10}, {"second", 1980, 5, 1}, {"third", 1970, 6, 2}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    ASSERT_EQ(window.State().Events.NumEvents, 3);
+
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        window.TabSet1->setCurrentIndex(page);
+        QWidget* first = page == 0 ? static_cast<QWidget*>(window.Edit1)
+                       : page == 1 ? static_cast<QWidget*>(window.BeforeBox)
+                                   : static_cast<QWidget*>(window.FileAddButton);
+        first->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), first);
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            prompts.Clear();
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        };
+
+        window.State().CurEvent = 2;
+        std::string count = std::to_string(window.State().Events.NumEvents);
+        press(Qt::Key_F1);
+        EXPECT_EQ(window.State().CurEvent, 1) << "F1 runs Previous";
+        EXPECT_EQ(Caption(), "Dayspur - 1 of " + count + " - three.evt");
+        press(Qt::Key_F2);
+        EXPECT_EQ(window.State().CurEvent, 2);
+        EXPECT_EQ(Caption(), "Dayspur - 2 of " + count + " - three.evt");
+        press(Qt::Key_F4);
+        // Each page before added one event made today, which is due as well.
+        std::vector<std::string> due = prompts.Infos();
+        ASSERT_EQ(due.size(), static_cast<std::size_t>(1 + page));
+        EXPECT_EQ(due.front(), "first (7)");
+        press(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(prompts.Texts(Kind::Dialog), std::vector<std::string> {"Open Events"});
+        press(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(prompts.Log.empty()) << "Save with a current file asks nothing";
+        int before = window.State().Events.NumEvents;
+        press(Qt::Key_F3);
+        EXPECT_EQ(window.State().Events.NumEvents, before + 1);
+        EXPECT_EQ(window.Notebook1->currentIndex(), page);
+    }
+}
+
+TEST_F(WindowTest, ToolButtonsRunTheHandlersOfTheirMenuItems)
+{
+    std::string file = MakeEventFile("two.evt", {{"first", 1990, 3, 10}, {"second", 1980, 3, 12}});
+    WriteSettingsLines({file, "3", "3", "T", "F", "T"});
+    TForm1& window = Start();
+    QTest::mouseClick(window.SBNext, Qt::LeftButton);
+    EXPECT_EQ(window.State().CurEvent, 2);
+    QTest::mouseClick(window.SBPrev, Qt::LeftButton);
+    EXPECT_EQ(window.State().CurEvent, 1);
+    QTest::mouseClick(window.SBTest, Qt::LeftButton);
+    EXPECT_EQ(prompts.Infos(), (std::vector<std::string> {"first (7)", "It is 2 day(s) before second (17)"}));
+    QTest::mouseClick(window.SBAdd, Qt::LeftButton);
+    EXPECT_EQ(window.State().Events.NumEvents, 3);
+    EXPECT_EQ(Caption(), "Dayspur - 3 of 3");
+}
+
+// Test runs over the table in memory, unsaved changes included.
+TEST_F(WindowTest, TestShowsTheDueRemindersOfTheTableInMemory)
+{
+    TForm1& window = Start();
+    window.Edit1->setFocus();
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, "Ann's birthday");
+    QTest::keyClick(window.Edit1, Qt::Key_F4);
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"Ann's birthday (0)"});
+    EXPECT_TRUE(window.State().Modified);
+    EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
+}
+
+TEST_F(WindowTest, TestFailureIsReportedAndTheProgramGoesOn)
+{
+    // A date that stands for no day: the run passes it and reminds the rest.
+    EventTable table;
+    NewEvent(table, 1);
+    table[1].SetDate(-5);
+    NewEvent(table, 2);
+    table[2].SetMessage("today");
+    table[2].SetDate(DateFromParts(1996, 3, 10));
+    table.NumEvents = 2;
+    WriteBytes(dir.File("odd.evt"), EncodeEventFile(table));
+    WriteSettingsLines({dir.File("odd.evt"), "3", "3", "F", "F", "T"});
+    Start();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F4);
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"today (1)"});
+    EXPECT_TRUE(prompts.Failures().empty());
+}

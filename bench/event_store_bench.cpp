@@ -1,0 +1,196 @@
+// The event store and the reminder run on a full table of 400 events, each
+// beside the bare system calls that do the same file work, so that the cost
+// of the program's own code shows. Files live in a fresh folder under /tmp.
+#include "events/event_table.h"
+#include "host/clock.h"
+#include "reminders/reminder_run.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Every benchmark runs on 15 June 2026 at noon.
+const ClockReading BenchDay {2026, 6, 15, 12, 0, 0, 0};
+
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        char pattern[] = "/tmp/dayspur-bench-XXXXXX";
+        if (!::mkdtemp(pattern))
+            throw std::runtime_error("cannot make a folder under /tmp");
+        path_ = pattern;
+    }
+    ~BenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+const BenchFolder& Folder()
+{
+    static const BenchFolder folder;
+    return folder;
+}
+
+// 400 events spread over the years and the months, none of them within three
+// days of 15 June; withDue puts a same-day, an advance and a belated one in.
+EventTable MakeTable(bool withDue)
+{
+    EventTable table;
+    for (int n = 1; n <= MaxEvents; ++n) {
+        auto month = static_cast<std::uint16_t>(1 + n % 12);
+        auto day = static_cast<std::uint16_t>(1 + n % 28);
+        if (month == 6 && day >= 10 && day <= 20)
+            day = static_cast<std::uint16_t>(day - 9);
+        auto year = static_cast<std::uint16_t>(1940 + n % 80);
+        table.Slots[n - 1] = std::make_unique<TEvent>();
+        table[n].SetMessage("Birthday of guest number " + std::to_string(n));
+        table[n].SetDate(DateFromParts(year, month, day));
+    }
+    if (withDue) {
+        table[10].SetDate(DateFromParts(1990, 6, 15));
+        table[200].SetDate(DateFromParts(1985, 6, 17));
+        table[390].SetDate(DateFromParts(2001, 6, 13));
+    }
+    table.NumEvents = MaxEvents;
+    return table;
+}
+
+const std::string& FullFile()
+{
+    static const std::string path = [] {
+        std::string name = Folder().File("full.evt");
+        WriteEventFile(MakeTable(false), name, false);
+        return name;
+    }();
+    return path;
+}
+
+const std::string& FullFileBytes()
+{
+    static const std::string bytes = EncodeEventFile(MakeTable(false));
+    return bytes;
+}
+
+void CheckSize(benchmark::State& state, std::size_t size)
+{
+    if (size != MaxEvents * EventRecordSize)
+        state.SkipWithError("the event file does not hold 400 records");
+}
+
+void FailWithErrno(benchmark::State& state, const char* what)
+{
+    std::string text = std::string(what) + ": " + std::strerror(errno);
+    state.SkipWithError(text.c_str());
+}
+
+void BM_OpenEventFile(benchmark::State& state)
+{
+    const std::string& path = FullFile();
+    EventTable table;
+    for (auto _ : state) {
+        OpenEventFile(table, path);
+        benchmark::DoNotOptimize(table.NumEvents);
+    }
+    CheckSize(state, static_cast<std::size_t>(table.NumEvents) * EventRecordSize);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents * EventRecordSize);
+}
+BENCHMARK(BM_OpenEventFile)->UseRealTime();
+
+void BM_RawRead(benchmark::State& state)
+{
+    const std::string& path = FullFile();
+    std::string buffer(MaxEvents * EventRecordSize, '\0');
+    ssize_t got = 0;
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        got = fd < 0 ? -1 : ::read(fd, buffer.data(), buffer.size());
+        if (fd < 0 || got < 0 || ::close(fd) != 0) {
+            FailWithErrno(state, "read");
+            break;
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    CheckSize(state, static_cast<std::size_t>(got));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents * EventRecordSize);
+}
+BENCHMARK(BM_RawRead)->UseRealTime();
+
+void BM_WriteEventFile(benchmark::State& state)
+{
+    const bool flush = state.range(0) != 0;
+    const EventTable table = MakeTable(false);
+    const std::string path = Folder().File(flush ? "written-flushed.evt" : "written.evt");
+    for (auto _ : state)
+        WriteEventFile(table, path, flush);
+    CheckSize(state, std::filesystem::file_size(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents * EventRecordSize);
+}
+BENCHMARK(BM_WriteEventFile)->ArgName("flushToDisk")->Arg(0)->Arg(1)->UseRealTime();
+
+// open with O_TRUNC, write, (fsync), close: an in-place write with no new file
+// beside the target and no rename.
+void BM_RawWrite(benchmark::State& state)
+{
+    const bool flush = state.range(0) != 0;
+    const std::string& bytes = FullFileBytes();
+    const std::string path = Folder().File(flush ? "raw-flushed.evt" : "raw.evt");
+    for (auto _ : state) {
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (ok && flush)
+            ok = ::fsync(fd) == 0;
+        if (fd < 0 || ::close(fd) != 0 || !ok) {
+            FailWithErrno(state, "write");
+            break;
+        }
+    }
+    CheckSize(state, std::filesystem::file_size(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents * EventRecordSize);
+}
+BENCHMARK(BM_RawWrite)->ArgName("fsync")->Arg(0)->Arg(1)->UseRealTime();
+
+// All three kinds of reminder on, three days each way: every event is looked
+// at for all of them.
+void BM_RunReminders(benchmark::State& state)
+{
+    const bool withDue = state.range(0) != 0;
+    const EventTable table = MakeTable(withDue);
+    ReminderSettings settings;
+    settings.SameDayOn = settings.BeforeOn = settings.AfterOn = true;
+    settings.BeforeDays = settings.AfterDays = 3;
+    ClockSource previous = SetClockSource([] { return BenchDay; });
+    int shown = 0;
+    for (auto _ : state) {
+        shown = 0;
+        RunReminders(table, settings, [&shown](const std::string& text) {
+            benchmark::DoNotOptimize(text.data());
+            ++shown;
+        });
+    }
+    SetClockSource(std::move(previous));
+    if (shown != (withDue ? 3 : 0))
+        state.SkipWithError("the run showed another number of reminders than planned");
+    state.counters["shown"] = shown;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents);
+}
+BENCHMARK(BM_RunReminders)->ArgName("due")->Arg(0)->Arg(3);
+
+} // namespace
+
+BENCHMARK_MAIN();

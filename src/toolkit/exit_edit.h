@@ -1,0 +1,22 @@
+// A single-line edit that tells when the focus really leaves it, so that its
+// exit handler runs. Boxes and menus opening do not count as leaving.
+#pragma once
+
+#include <QLineEdit>
+
+class ExitEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    bool ConfirmLeave() { return true; }
+
+signals:
+    void Exited();
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+};
+
+// Whether a focus change moves the focus to another control, rather than to
+// a box or a menu that will hand it back.
+bool LeavesControl(Qt::FocusReason reason);

@@ -1,0 +1,49 @@
+#include "toolkit/file_dialog.h"
+
+#include "host/failure.h"
+#include "host/paths.h"
+#include "host/text.h"
+
+FileDialog::FileDialog(FileDialogRequest request)
+    : request_(std::move(request)), fileName_(request_.StartName)
+{
+}
+
+bool FileDialog::Execute(Prompts& prompts)
+{
+    FileDialogRequest request = request_;
+    request.StartName = fileName_;
+    std::optional<std::string> chosen = prompts.ChooseFile(request);
+    if (!chosen || chosen->empty())
+        return false;
+    std::string path = *chosen;
+    // A typed name without an extension gets the default one, unless it
+    // names an existing file as it stands.
+    if (!request.DefaultExtension.empty() && FileNamePart(path).find('.') == std::string::npos
+        && !(request.MustExist && FileFound(path)))
+        path += "." + request.DefaultExtension;
+    if (path.size() > MaxStringLength)
+        throw Failure("Invalid filename");
+    fileName_ = path;
+    return true;
+}
+
+FileDialogRequest OpenEventsRequest()
+{
+    FileDialogRequest request;
+    request.Title = "Open Events";
+    request.DefaultExtension = "evt";
+    request.Filter = "Event files (*.evt)|*.evt";
+    request.StartName = "*.evt";
+    request.MustExist = true;
+    return request;
+}
+
+FileDialogRequest SaveEventsRequest()
+{
+    FileDialogRequest request = OpenEventsRequest();
+    request.Title = "Save Events As";
+    request.MustExist = false;
+    request.AskBeforeReplacing = true;
+    return request;
+}

@@ -1,0 +1,24 @@
+// The open and save dialogs of the window. Each remembers the name it gave
+// last and starts from it; the dialog itself is shown through Prompts.
+#pragma once
+
+#include "toolkit/prompts.h"
+
+#include <string>
+
+class FileDialog {
+public:
+    explicit FileDialog(FileDialogRequest request);
+    // Shows the dialog; false when the user cancelled. A chosen path longer
+    // than 255 bytes fails with "Invalid filename" and is not kept.
+    bool Execute(Prompts& prompts);
+    const std::string& FileName() const { return fileName_; }
+    const FileDialogRequest& Request() const { return request_; }
+
+private:
+    FileDialogRequest request_;
+    std::string fileName_;
+};
+
+FileDialogRequest OpenEventsRequest();
+FileDialogRequest SaveEventsRequest();

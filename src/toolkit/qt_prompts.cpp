@@ -1,0 +1,201 @@
+#include "toolkit/qt_prompts.h"
+
+#include "host/paths.h"
+#include "host/text.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLayout>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+QString FromWin1252(const std::string& bytes)
+{
+    return QString::fromUtf8(Win1252ToUtf8(bytes));
+}
+
+QString FromFileSystem(const std::string& bytes)
+{
+    return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+// A message box laid out the program's way: the text wrapped at word
+// boundaries to at most half the screen's width, the box just large enough
+// for it and centred on the screen. QMessageBox sizes itself by limits of its
+// own (it wraps at 500 pixels whatever the screen, and cuts a long word), so
+// once the box is shown its layout requests are answered here instead.
+class TextBox : public QMessageBox {
+public:
+    TextBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+    {
+        setIcon(icon);
+        setWindowTitle(title);
+        // Messages and file names are the user's data: never markup.
+        setTextFormat(Qt::PlainText);
+        setText(text);
+        setWindowModality(Qt::ApplicationModal);
+    }
+
+    // Shows the box until it is closed and gives the activation back to the
+    // window that had it: the offscreen platform would leave none active.
+    QAbstractButton* Run()
+    {
+        QPointer<QWidget> previous = QApplication::activeWindow();
+        if (previous)
+            setScreen(previous->screen());
+        exec();
+        if (previous && previous->isVisible())
+            previous->activateWindow();
+        return clickedButton();
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        FitToText();
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        QMessageBox::changeEvent(event);
+        if (isVisible())
+            FitToText();
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::LayoutRequest)
+            return QMessageBox::event(event);
+        bool handled = QDialog::event(event);
+        if (isVisible())
+            FitToText();
+        return handled;
+    }
+
+private:
+    void FitToText()
+    {
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (!label)
+            return;
+        const QRect area = screen()->availableGeometry();
+        const int limit = std::max(1, area.width() / 2);
+        const QFontMetrics metrics(label->font());
+
+        const bool wraps = metrics.size(0, text()).width() > limit;
+        if (label->wordWrap() != wraps)
+            label->setWordWrap(wraps);
+        QSize textSize;
+        if (wraps) {
+            // A word longer than the limit cannot wrap; the box grows for it,
+            // up to the screen's width, rather than cut it.
+            const int labelMinimum = label->minimumWidth() > 0 ? label->minimumWidth() : label->minimumSizeHint().width();
+            const int chrome = layout()->totalMinimumSize().width() - labelMinimum;
+            const QRect wrapped = metrics.boundingRect(QRect(0, 0, limit, QWIDGETSIZE_MAX), Qt::TextWordWrap, text());
+            const int width = std::clamp(wrapped.width(), 1, std::max(1, area.width() - chrome));
+            // The label's own layout has the last word on the height, so that
+            // no line is ever cut off at the bottom.
+            textSize = QSize(width, std::max(wrapped.height(), label->heightForWidth(width)));
+        } else {
+            textSize = label->sizeHint().expandedTo(metrics.size(0, text()));
+        }
+        label->setFixedSize(textSize);
+
+        layout()->activate();
+        setFixedSize(layout()->totalMinimumSize());
+        QRect frame = frameGeometry();
+        frame.moveCenter(area.center());
+        move(frame.topLeft());
+    }
+};
+
+// "Event files (*.evt)|*.evt": descriptions and patterns in turn, patterns
+// divided by ";". Qt reads the patterns from the parentheses at the end of a
+// description, so they are added where the description does not show them.
+QStringList NameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        const QString shown = QLatin1Char('(') + patterns.trimmed() + QLatin1Char(')');
+        filters << (description.endsWith(shown) ? description : description + QLatin1Char(' ') + shown);
+    }
+    return filters;
+}
+
+} // namespace
+
+void QtPrompts::ShowInfo(const std::string& text)
+{
+    TextBox box(QMessageBox::NoIcon, FromFileSystem(FileNamePart(OwnExecutablePath())), FromWin1252(text));
+    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.Run();
+}
+
+bool QtPrompts::AskYesNo(const std::string& text)
+{
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    return box.Run() == yes;
+}
+
+void QtPrompts::ShowFailure(const std::string& message)
+{
+    TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromWin1252(message + "."));
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.Run();
+}
+
+std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& request)
+{
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    QFileDialog dialog(previous, QString::fromUtf8(request.Title));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    const QStringList filters = NameFilters(request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromUtf8(request.DefaultExtension));
+    dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.AskBeforeReplacing ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.AskBeforeReplacing);
+
+    // The dialog starts in the folder of the name chosen last, or in the
+    // current folder; a name with wildcards ("*.evt" at first) is a pattern,
+    // not a file to preselect.
+    const std::string folder = DirectoryPart(request.StartName);
+    const std::string name = FileNamePart(request.StartName);
+    dialog.setDirectory(folder.empty() ? QDir::currentPath() : FromFileSystem(folder));
+    if (!name.empty() && name.find_first_of("*?") == std::string::npos)
+        dialog.selectFile(FromFileSystem(name));
+
+    const bool chosen = dialog.exec() == QDialog::Accepted;
+    if (previous && previous->isVisible())
+        previous->activateWindow();
+    const QStringList files = dialog.selectedFiles();
+    if (!chosen || files.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(files.first()).toStdString();
+}

@@ -1,0 +1,175 @@
+// The Events page: browsing, adding and editing events, the event file
+// commands, the caption and the save prompt.
+#include "window/form1.h"
+
+#include "host/paths.h"
+#include "host/text.h"
+#include "toolkit/date_edit.h"
+#include "toolkit/exit_edit.h"
+
+#include <QFile>
+
+namespace {
+
+// The date as the field shows it: the regional order and separator, each
+// number in decimal without leading zeros, so that reading the field back
+// gives the same day.
+std::string DateFieldText(const DateParts& parts)
+{
+    std::string year = std::to_string(parts.Year);
+    std::string month = std::to_string(parts.Month);
+    std::string day = std::to_string(parts.Day);
+    std::string separator(1, RegionalDateSeparator());
+    switch (RegionalDateOrder()) {
+    case DateOrder::DayMonthYear: return day + separator + month + separator + year;
+    case DateOrder::YearMonthDay: return year + separator + month + separator + day;
+    default: return month + separator + day + separator + year;
+    }
+}
+
+QString FileNameShown(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(FileNamePart(path)));
+}
+
+} // namespace
+
+void TForm1::SetCaption(const std::string& text)
+{
+    setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+std::string TForm1::EventCaption(bool withFile) const
+{
+    std::string caption = "Dayspur - " + std::to_string(state_.CurEvent) + " of " + std::to_string(state_.Events.NumEvents);
+    if (withFile && !state_.EventFileName.empty())
+        caption += " - " + FileNameShown(state_.EventFileName).toStdString();
+    return caption;
+}
+
+void TForm1::Freshen()
+{
+    // A table without events shows empty fields that take no input until Add.
+    bool shown = state_.Events.NumEvents >= 1 && state_.Events.Holds(state_.CurEvent);
+    Edit1->setEnabled(shown);
+    DateEdit->setEnabled(shown);
+    if (!shown) {
+        Edit1->clear();
+        DateEdit->SetFieldText("");
+        return;
+    }
+    const TEvent& event = state_.Events[state_.CurEvent];
+    Edit1->setText(QString::fromStdString(Win1252ToUtf8(event.Message())));
+    Edit1->setCursorPosition(0);
+    DateEdit->SetFieldText(DateFieldText(DateToParts(event.Date())));
+}
+
+void TForm1::CheckScrew()
+{
+    if (!state_.Modified)
+        return;
+    if (prompts_.AskYesNo("Save changes?"))
+        Save1Click();
+}
+
+void TForm1::New1Click()
+{
+    CheckScrew();
+    state_.Modified = false;
+    NewEvent(state_.Events, 1);
+    state_.Events.NumEvents = 1;
+    state_.CurEvent = 1;
+    state_.EventFileName.clear();
+    Freshen();
+    SetCaption("Dayspur - 1 of 1");
+}
+
+void TForm1::Open1Click()
+{
+    CheckScrew();
+    if (!ODlg.Execute(prompts_))
+        return;
+    OpenEventFile(state_.Events, ODlg.FileName());
+    state_.EventFileName = ODlg.FileName();
+    state_.CurEvent = 1;
+    state_.Modified = false;
+    Freshen();
+    SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
+               + FileNameShown(state_.EventFileName).toStdString());
+}
+
+void TForm1::Save1Click()
+{
+    if (state_.EventFileName.empty()) {
+        SaveAs1Click();
+        return;
+    }
+    WriteEventFile(state_.Events, state_.EventFileName);
+    state_.Modified = false;
+}
+
+void TForm1::SaveAs1Click()
+{
+    if (!SDlg.Execute(prompts_))
+        return;
+    state_.EventFileName = SDlg.FileName();
+    WriteEventFile(state_.Events, state_.EventFileName);
+    state_.Modified = false;
+    SetCaption("Dayspur - " + FileNameShown(state_.EventFileName).toStdString());
+}
+
+void TForm1::Previous1Click()
+{
+    if (state_.CurEvent > 1)
+        --state_.CurEvent;
+    Freshen();
+    SetCaption(EventCaption(true));
+}
+
+void TForm1::Next1Click()
+{
+    if (state_.CurEvent < state_.Events.NumEvents)
+        ++state_.CurEvent;
+    Freshen();
+    SetCaption(EventCaption(true));
+}
+
+void TForm1::Add1Click()
+{
+    if (state_.Events.NumEvents >= MaxEvents) {
+        prompts_.ShowInfo("Dayspur does not support more than 400 events in a file.  You can make a new "
+                          "file and add it to the list of files to test.");
+        return;
+    }
+    // The slot gets its event before it counts, so a failing allocation
+    // leaves the table whole.
+    int slot = state_.Events.NumEvents + 1;
+    NewEvent(state_.Events, slot);
+    state_.Events.NumEvents = static_cast<std::int16_t>(slot);
+    state_.CurEvent = static_cast<std::int16_t>(slot);
+    Freshen();
+    SetCaption(EventCaption(false));
+}
+
+void TForm1::Edit1Exit()
+{
+    if (!state_.Events.Holds(state_.CurEvent) || state_.Events.NumEvents < 1)
+        return;
+    QByteArray typed = Edit1->text().toUtf8();
+    std::string text = CutToLimit(Utf8ToWin1252(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size()))));
+    TEvent& event = state_.Events[state_.CurEvent];
+    if (text != event.Message())
+        state_.Modified = true;
+    event.SetMessage(text);
+}
+
+void TForm1::DateEditExit()
+{
+    if (!state_.Events.Holds(state_.CurEvent) || state_.Events.NumEvents < 1)
+        return;
+    TDateTime date = ParseDateText(DateEdit->FieldText());
+    TEvent& event = state_.Events[state_.CurEvent];
+    if (date != event.Date())
+        state_.Modified = true;
+    event.SetDate(date);
+}

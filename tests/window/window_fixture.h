@@ -1,0 +1,91 @@
+// A window on the offscreen platform with scripted prompts, a fixed clock
+// and a folder of its own for the settings file and event files.
+#pragma once
+
+#include "events/event_table.h"
+#include "support/scripted_prompts.h"
+#include "support/test_support.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct EventSpec {
+    std::string Message;
+    int Year, Month, Day;
+};
+
+// The bytes of an event file holding these events.
+inline std::string EventFileBytes(const std::vector<EventSpec>& events)
+{
+    EventTable table;
+    int n = 0;
+    for (const EventSpec& spec : events) {
+        NewEvent(table, ++n);
+        table[n].SetMessage(spec.Message);
+        table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(spec.Year), static_cast<std::uint16_t>(spec.Month),
+                                       static_cast<std::uint16_t>(spec.Day)));
+    }
+    table.NumEvents = static_cast<std::int16_t>(n);
+    return EncodeEventFile(table);
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    WindowTest() : clock(1997, 3, 10, 9, 30) {}
+
+    std::string SettingsFile() const { return dir.File("dayspur.dat"); }
+
+    std::string MakeEventFile(const std::string& name, const std::vector<EventSpec>& events)
+    {
+        std::string path = dir.File(name);
+        WriteBytes(path, EventFileBytes(events));
+        return path;
+    }
+
+    // Settings lines, each ended by CR LF.
+    void WriteSettingsLines(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        WriteBytes(SettingsFile(), text);
+    }
+
+    // Makes the window, runs the start-up work and shows it.
+    TForm1& Start()
+    {
+        form = std::make_unique<TForm1>(prompts, SettingsFile());
+        form->FormCreate();
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        return *form;
+    }
+
+    // Closes the window as the user does, with the close request.
+    bool CloseWindow()
+    {
+        bool closed = form->close();
+        QApplication::processEvents();
+        return closed;
+    }
+
+    void TearDown() override
+    {
+        if (form) {
+            form->hide();
+            form.reset();
+        }
+    }
+
+    std::string Caption() const { return form->windowTitle().toStdString(); }
+
+    TempDir dir;
+    FixedClock clock;
+    ScriptedPrompts prompts;
+    std::unique_ptr<TForm1> form;
+};
