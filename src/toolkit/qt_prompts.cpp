@@ -181,6 +181,8 @@ std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& reques
     dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.AskBeforeReplacing ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.AskBeforeReplacing);
+    // Qt's dialogs have no read-only check box: the save dialog must show
+    // none, and the open dialog's state would not be used.
 
     // The dialog starts in the folder of the name chosen last, or in the
     // current folder; a name with wildcards ("*.evt" at first) is a pattern,
