@@ -58,7 +58,7 @@ EventTable MakeTable(bool withDue)
         if (month == 6 && day >= 10 && day <= 20)
             day = static_cast<std::uint16_t>(day - 9);
         auto year = static_cast<std::uint16_t>(1940 + n % 80);
-        table.Slots[n - 1] = std::make_unique<TEvent>();
+        table.Record(n);
         table[n].SetMessage("Birthday of guest number " + std::to_string(n));
         table[n].SetDate(DateFromParts(year, month, day));
     }

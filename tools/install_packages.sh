@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-dejavu-core faketime locales-all
+  qt6-base-dev fonts-dejavu-core fonts-liberation2 faketime locales-all
   xvfb xauth xdotool imagemagick x11-utils openbox hyperfine
 )
 

@@ -26,7 +26,7 @@ openbox >/dev/null 2>&1 &
 sleep 0.5
 (cd "$work" && ./dayspur) &
 for _ in $(seq 50); do
-  window=$(xdotool search --name '^Dayspur' 2>/dev/null | head -n 1 || true)
+  window=$(xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
   [[ -n "$window" ]] && break
   sleep 0.2
 done
@@ -34,7 +34,7 @@ done
 sleep 0.5
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-tab_y=$(( $(xwininfo -id "$window" | awk '/Height:/ {print $2}') - 10 ))
+tab_y=$((HEIGHT - 10))
 pages=(events options files)
 tab_x=(20 95 190)
 for i in 0 1 2; do

@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -39,45 +38,53 @@ void TEvent::SetDate(TDateTime date)
     std::memcpy(DateBytes, &bits, sizeof bits);
 }
 
+TEvent& EventTable::Record(int n)
+{
+    if (!records_)
+        records_ = std::make_unique<TEvent[]>(MaxEvents);
+    if (!held_[n - 1]) {
+        records_[n - 1] = TEvent {};
+        held_[n - 1] = true;
+    }
+    return records_[n - 1];
+}
+
 void EventTable::Clear()
 {
-    for (auto& slot : Slots)
-        slot.reset();
+    records_.reset();
+    spare_.reset();
+    held_.reset();
     NumEvents = 0;
 }
 
 void NewEvent(EventTable& table, int n)
 {
     TDateTime now = ClockNow();
-    auto& slot = table.Slots[n - 1];
-    if (!slot)
-        slot = std::make_unique<TEvent>();
-    slot->SetMessage("An event happens");
-    slot->SetDate(now);
+    TEvent& record = table.Record(n);
+    record.SetMessage("An event happens");
+    record.SetDate(now);
 }
 
 void OpenEventFile(EventTable& table, const std::string& name)
 {
     if (name.empty())
         return;
-    std::string bytes = ReadFileBytes(name, true, MaxEvents * EventRecordSize);
-    if (bytes.size() % EventRecordSize != 0)
+    if (!table.spare_)
+        table.spare_ = std::make_unique<TEvent[]>(MaxEvents);
+    std::size_t size = ReadFileInto(name, true, reinterpret_cast<char*>(table.spare_.get()),
+                                    MaxEvents * EventRecordSize);
+    if (size % EventRecordSize != 0)
         throw Failure("Read beyond end of file");
-    int count = static_cast<int>(bytes.size() / EventRecordSize);
+    int count = static_cast<int>(size / EventRecordSize);
 
-    // Records for slots that have none are made before anything changes, so
-    // that running out of memory leaves the table as it was.
-    std::vector<std::unique_ptr<TEvent>> fresh;
-    for (int i = 1; i <= count; ++i)
-        if (!table.Holds(i))
-            fresh.push_back(std::make_unique<TEvent>());
-    auto next = fresh.begin();
-    for (int i = 1; i <= count; ++i) {
-        auto& slot = table.Slots[i - 1];
-        if (!slot)
-            slot = std::move(*next++);
-        std::memcpy(slot.get(), bytes.data() + (i - 1) * EventRecordSize, EventRecordSize);
-    }
+    // The slots above the records read keep theirs: they move with the block
+    // that becomes the table's.
+    if (table.records_)
+        std::memcpy(static_cast<void*>(table.spare_.get() + count), table.records_.get() + count,
+                    (MaxEvents - count) * EventRecordSize);
+    std::swap(table.records_, table.spare_);
+    for (int i = 0; i < count; ++i)
+        table.held_[i] = true;
     table.NumEvents = static_cast<std::int16_t>(count);
 }
 

@@ -4,7 +4,7 @@
 
 #include "calendar/calendar.h"
 
-#include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -29,15 +29,26 @@ static_assert(alignof(TEvent) == 1);
 constexpr std::size_t EventRecordSize = sizeof(TEvent);
 
 // Slots 1 to MaxEvents. A slot gets its record the first time NewEvent fills
-// it and keeps it; slots above NumEvents are no events.
-struct EventTable {
-    std::array<std::unique_ptr<TEvent>, MaxEvents> Slots;
+// it and keeps it until the table is cleared; slots above NumEvents are no
+// events. The records lie in one block, the layout of an event file.
+class EventTable {
+public:
     std::int16_t NumEvents = 0;
 
-    bool Holds(int n) const { return n >= 1 && n <= MaxEvents && Slots[n - 1] != nullptr; }
-    TEvent& operator[](int n) { return *Slots[n - 1]; }
-    const TEvent& operator[](int n) const { return *Slots[n - 1]; }
-    void Clear(); // all slots empty, NumEvents 0
+    bool Holds(int n) const { return n >= 1 && n <= MaxEvents && held_[n - 1]; }
+    TEvent& operator[](int n) { return records_[n - 1]; }
+    const TEvent& operator[](int n) const { return records_[n - 1]; }
+    // Slot n's record, made (all zero) when the slot has none yet.
+    TEvent& Record(int n);
+    void Clear(); // all slots empty, NumEvents 0, every record released
+
+private:
+    friend void OpenEventFile(EventTable& table, const std::string& name);
+    std::unique_ptr<TEvent[]> records_;
+    // The block a load reads into before it becomes the table's, so that a
+    // load that fails changes nothing.
+    std::unique_ptr<TEvent[]> spare_;
+    std::bitset<MaxEvents> held_;
 };
 
 // Slot n (1 to 400) becomes "An event happens" at the moment of ClockNow.

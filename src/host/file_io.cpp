@@ -75,6 +75,32 @@ std::string ReadFileBytes(const std::string& path, bool openForWriting, std::siz
     return bytes;
 }
 
+std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buffer, std::size_t capacity)
+{
+    FileDescriptor file(::open(path.c_str(), (openForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+    if (file.Get() < 0)
+        FailFileError(errno, path);
+    std::size_t want = capacity;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode))
+        want = std::min<std::size_t>(capacity, static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < want) {
+        ssize_t got = ::read(file.Get(), buffer + done, want - done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            FailFileError(errno, path);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (file.Close() != 0)
+        FailFileError(errno, path);
+    return done;
+}
+
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk)
 {
     std::string target = ResolveLinks(path);

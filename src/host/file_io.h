@@ -10,6 +10,10 @@
 // written cannot be read this way either.
 std::string ReadFileBytes(const std::string& path, bool openForWriting, std::size_t maxBytes);
 
+// The same into the caller's buffer; returns the number of bytes read. A
+// regular file is read up to its size without a further read for its end.
+std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buffer, std::size_t capacity);
+
 // Replaces the file's content with bytes, never leaving a half-written file:
 // the new content goes to a file beside the target, is flushed to disk (unless
 // flushToDisk is false, for measurements) and is renamed over the target. An

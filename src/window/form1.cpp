@@ -25,10 +25,12 @@ constexpr int ClientWidth = 497;
 constexpr int ClientHeight = 68;
 
 // The nearest sans-serif font at a size in pixels, so that the layout stays
-// as designed on every display.
+// as designed on every display. Liberation Sans is as narrow as the captions
+// were designed for; DejaVu Sans is the fallback.
 QFont SansFont(int pixels)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixels);
     return font;

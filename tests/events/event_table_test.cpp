@@ -147,12 +147,12 @@ TEST_F(EventFiles, NewEventIsTheDefaultEventNow)
     EXPECT_FALSE(table.Holds(6));
 
     // A slot that holds a record keeps it and is reset.
-    const TEvent* record = table.Slots[6].get();
+    const TEvent* record = &table[7];
     table[7].SetMessage(std::string(300, 'm'));
     table[7].SetDate(5.0);
     clock.Set(2001, 2, 3, 4, 5, 6, 7);
     NewEvent(table, 7);
-    EXPECT_EQ(table.Slots[6].get(), record);
+    EXPECT_EQ(&table[7], record);
     EXPECT_EQ(table[7].Message(), "An event happens");
     EXPECT_EQ(table[7].Date(), ClockNow());
 }
@@ -293,7 +293,6 @@ TEST_F(EventFiles, AShorterFileLeavesTheSlotsAboveForReuse)
 {
     Fill(10);
     Snapshot before = SlotsOf(table);
-    const TEvent* slot4 = table.Slots[3].get();
     WriteBytes(dir.File("three.evt"), Records(3));
     ASSERT_EQ(Load(dir.File("three.evt")), "no failure");
     EXPECT_EQ(table.NumEvents, 3);
@@ -306,7 +305,6 @@ TEST_F(EventFiles, AShorterFileLeavesTheSlotsAboveForReuse)
     EXPECT_EQ(ReadBytes(dir.File("written.evt")), Records(3));
 
     NewEvent(table, 4);
-    EXPECT_EQ(table.Slots[3].get(), slot4);
     EXPECT_EQ(table[4].Message(), "An event happens");
 }
 

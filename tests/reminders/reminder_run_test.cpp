@@ -22,10 +22,9 @@ EventTable TableOf(const std::vector<Entry>& entries)
     EventTable table;
     int n = 0;
     for (const Entry& entry : entries) {
-        auto& slot = table.Slots[n++];
-        slot = std::make_unique<TEvent>();
-        slot->SetMessage(entry.message);
-        slot->SetDate(entry.date);
+        TEvent& record = table.Record(++n);
+        record.SetMessage(entry.message);
+        record.SetDate(entry.date);
     }
     table.NumEvents = static_cast<std::int16_t>(n);
     return table;

@@ -30,10 +30,9 @@ void WriteEventFileOf(const std::string& path, const std::vector<Entry>& entries
 {
     EventTable table;
     for (const Entry& entry : entries) {
-        auto& slot = table.Slots[table.NumEvents++];
-        slot = std::make_unique<TEvent>();
-        slot->SetMessage(entry.message);
-        slot->SetDate(entry.date);
+        TEvent& record = table.Record(++table.NumEvents);
+        record.SetMessage(entry.message);
+        record.SetDate(entry.date);
     }
     WriteBytes(path, EncodeEventFile(table));
     // Event files are opened for writing, also by an unprivileged child.
@@ -113,7 +112,7 @@ protected:
 TEST_F(StartupWork, NoSettingsFileGivesTheDefaultsAndTestsNothing)
 {
     state.FilesToTest = {"left over"};
-    state.Events.Slots[4] = std::make_unique<TEvent>();
+    state.Events.Record(5);
     Start();
     EXPECT_EQ(log, std::vector<std::string> {});
     EXPECT_EQ(EncodeSettings(state), DefaultBytes);
