@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Dayspur run as a person would, in a real window under Xvfb: start without a
+# settings file, turn on advance reminders with 5 days, add two event files to
+# the list with the real file dialog, close; the settings file then holds
+# exactly that, and the next start with "test" reminds from both files.
+# usage: user_session_test.sh <dayspur>
+set -euo pipefail
+binary=$(realpath "$1")
+work=$(mktemp -d)
+cleanup() {
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  [[ -n "${SHOTS:-}" ]] && import -window root "$SHOTS/failure.png"
+  exit 1
+}
+
+cp "$binary" "$work/dayspur"
+today='1997-03-10 10:00:00'
+# Two event files of one record each: Ann on today's day, Bob 5 days ahead.
+python3 - "$work" <<'PY'
+import struct, sys, datetime
+def serial(y, m, d):
+    return float(datetime.date(y, m, d).toordinal())
+def record(message, y, m, d):
+    text = message.encode("cp1252")
+    return bytes([len(text)]) + text.ljust(255, b"\0") + struct.pack("<d", serial(y, m, d))
+open(sys.argv[1] + "/ann.evt", "wb").write(record("Ann", 1990, 3, 10))
+open(sys.argv[1] + "/bob.evt", "wb").write(record("Bob", 1980, 3, 15))
+PY
+
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+openbox >/dev/null 2>&1 &
+sleep 0.5
+
+find_window() {  # name pattern; prints the visible window's id
+  for _ in $(seq 100); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur >"$work/run1.log" 2>&1) &
+window=$(find_window '^Dayspur - 1 of 1$') || fail "the window did not appear"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$window")"
+menu=$((HEIGHT - 68))
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+
+# Reminder Options: the tab, the "Advance Reminders" box, then 5 in "Days before".
+click 110 $((menu + 57))
+click 20 $((menu + 11))
+click 70 $((menu + 32))
+xdotool key ctrl+a BackSpace 5 Tab
+sleep 0.3
+
+# Files to Test: "Add..." twice, each time typing the path into the dialog.
+click 210 $((menu + 57))
+for file in ann.evt bob.evt; do
+  click 434 $((menu + 23))
+  dialog=$(find_window '^Open Events$') || fail "the open dialog did not appear"
+  sleep 0.5
+  xdotool type --delay 20 "$work/$file"
+  xdotool key Return
+  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Open Events$' >/dev/null 2>&1 || break; sleep 0.1; done
+  sleep 0.3
+done
+
+xdotool windowactivate --sync "$window" key alt+F4
+for _ in $(seq 100); do pgrep -f "$work/dayspur" >/dev/null || [[ ! -f "$work/dayspur.dat" ]] || break; sleep 0.1; done
+for _ in $(seq 100); do [[ -f "$work/dayspur.dat" ]] && break; sleep 0.1; done
+sleep 0.5
+
+expected=$(printf '\r\n5\r\n3\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/ann.evt" "$work/bob.evt" | od -c)
+actual=$(od -c "$work/dayspur.dat" 2>/dev/null || true)
+[[ "$actual" == "$expected" ]] || fail "the settings file holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
+
+# The next start with "test": one box for each file's due event, then the end.
+(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur test >"$work/run2.log" 2>&1; echo $? >"$work/run2.status") &
+boxes=0
+while [[ ! -f "$work/run2.status" ]]; do
+  if box=$(xdotool search --onlyvisible --name '^dayspur$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
+    boxes=$((boxes + 1))
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+    for _ in $(seq 50); do xdotool search --onlyvisible --name '^dayspur$' >/dev/null 2>&1 || break; sleep 0.1; done
+  fi
+  sleep 0.2
+done
+[[ "$boxes" -eq 2 ]] || fail "the start with test showed $boxes boxes instead of 2"
+[[ "$(cat "$work/run2.status")" == 0 ]] || fail "the start with test ended with $(cat "$work/run2.status")"
+[[ "$(od -c "$work/dayspur.dat")" == "$expected" ]] || fail "test changed the settings file"
+
+# The same start in a terminal says what the boxes said.
+out=$(cd "$work" && env -u DISPLAY faketime "$today" ./dayspur test)
+[[ "$out" == $'Ann (7)\nIt is 5 day(s) before Bob (17)' ]] || fail "the terminal run printed: $out"
+echo "PASS"
