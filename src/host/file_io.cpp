@@ -46,47 +46,12 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
-} // namespace
-
-std::string ReadFileBytes(const std::string& path, bool openForWriting, std::size_t maxBytes)
+// Reads until want bytes are in or the file ends; returns how many came.
+std::size_t ReadUpTo(int fd, const std::string& path, char* buffer, std::size_t want)
 {
-    FileDescriptor file(::open(path.c_str(), (openForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC));
-    if (file.Get() < 0)
-        FailFileError(errno, path);
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode))
-        bytes.reserve(std::min<std::size_t>(maxBytes, static_cast<std::size_t>(info.st_size)));
-    char buffer[65536];
-    while (bytes.size() < maxBytes) {
-        std::size_t want = std::min(sizeof buffer, maxBytes - bytes.size());
-        ssize_t got = ::read(file.Get(), buffer, want);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            FailFileError(errno, path);
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    if (file.Close() != 0)
-        FailFileError(errno, path);
-    return bytes;
-}
-
-std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buffer, std::size_t capacity)
-{
-    FileDescriptor file(::open(path.c_str(), (openForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC));
-    if (file.Get() < 0)
-        FailFileError(errno, path);
-    std::size_t want = capacity;
-    struct stat info {};
-    if (::fstat(file.Get(), &info) == 0 && S_ISREG(info.st_mode))
-        want = std::min<std::size_t>(capacity, static_cast<std::size_t>(info.st_size));
     std::size_t done = 0;
     while (done < want) {
-        ssize_t got = ::read(file.Get(), buffer + done, want - done);
+        ssize_t got = ::read(fd, buffer + done, want - done);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -96,6 +61,55 @@ std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buf
             break;
         done += static_cast<std::size_t>(got);
     }
+    return done;
+}
+
+int OpenForReading(const std::string& path, bool openForWriting)
+{
+    int fd = ::open(path.c_str(), (openForWriting ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        FailFileError(errno, path);
+    return fd;
+}
+
+// The size to read: up to the end of a regular file, else the whole limit.
+std::size_t SizeToRead(int fd, std::size_t limit)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        return std::min<std::size_t>(limit, static_cast<std::size_t>(info.st_size));
+    return limit;
+}
+
+} // namespace
+
+std::string ReadFileBytes(const std::string& path, bool openForWriting, std::size_t maxBytes)
+{
+    FileDescriptor file(OpenForReading(path, openForWriting));
+    std::string bytes;
+    std::size_t want = SizeToRead(file.Get(), maxBytes);
+    if (want != maxBytes) {
+        bytes.resize(want);
+        bytes.resize(ReadUpTo(file.Get(), path, bytes.data(), want));
+    } else {
+        // Not a regular file: in pieces until its end.
+        constexpr std::size_t piece = 65536;
+        for (std::size_t got = piece; got == piece && bytes.size() < maxBytes;) {
+            std::size_t at = bytes.size();
+            bytes.resize(at + std::min(piece, maxBytes - at));
+            got = ReadUpTo(file.Get(), path, bytes.data() + at, bytes.size() - at);
+            bytes.resize(at + got);
+        }
+    }
+    if (file.Close() != 0)
+        FailFileError(errno, path);
+    return bytes;
+}
+
+std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buffer, std::size_t capacity)
+{
+    FileDescriptor file(OpenForReading(path, openForWriting));
+    std::size_t done = ReadUpTo(file.Get(), path, buffer, SizeToRead(file.Get(), capacity));
     if (file.Close() != 0)
         FailFileError(errno, path);
     return done;

@@ -21,18 +21,6 @@ const DateSettings DayMonthYearDot {DateOrder::DayMonthYear, '.'};
 const DateSettings YearMonthDaySlash {DateOrder::YearMonthDay, '/'};
 const DateSettings YearMonthDayDash {DateOrder::YearMonthDay, '-'};
 
-// The message of the Failure that action throws; "no failure" when it runs
-// to its end.
-std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.Message();
-    }
-    return "no failure";
-}
-
 // The independent oracle: serial 1 is 1 January of year 1.
 const std::chrono::sys_days DayZero = std::chrono::sys_days(std::chrono::year(1) / 1 / 1) - std::chrono::days(1);
 

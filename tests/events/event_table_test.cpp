@@ -59,16 +59,6 @@ Snapshot SlotsOf(const EventTable& table)
     return slots;
 }
 
-std::string FailureOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Failure& failure) {
-        return failure.Message();
-    }
-    return "no failure";
-}
-
 std::set<std::string> NamesIn(const std::string& folder)
 {
     std::set<std::string> names;

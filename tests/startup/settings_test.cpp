@@ -33,16 +33,6 @@ ReadOutcome ReadAt(const std::string& path, const Settings& before = {})
     return outcome;
 }
 
-std::string FailureOf(const std::function<void()>& step)
-{
-    try {
-        step();
-    } catch (const Failure& failure) {
-        return failure.Message();
-    }
-    return "no failure";
-}
-
 void ExpectSettings(const Settings& actual, const Settings& expected)
 {
     EXPECT_EQ(actual.EventFileName, expected.EventFileName);

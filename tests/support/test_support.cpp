@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include "host/failure.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -89,4 +91,14 @@ std::string RunUnprivileged(const std::function<std::string()>& fn)
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "child failed with status " + std::to_string(status);
     return result;
+}
+
+std::string FailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Failure& failure) {
+        return failure.Message();
+    }
+    return "no failure";
 }

@@ -40,6 +40,10 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 
+// The message of the Failure that action throws; "no failure" when it runs
+// to its end.
+std::string FailureOf(const std::function<void()>& action);
+
 // Runs fn in a child process that has dropped to an unprivileged user when
 // the tests run as root, so that permission bits count. Returns the text the
 // child wrote to its pipe (through the given callback's result).
