@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -80,9 +81,14 @@ int main(int argc, char** argv)
         QtSessionEnd session(manager);
         form.SessionEnding(session);
     });
-    if (argument == "hide")
-        form.showMinimized();
-    else
+    if (argument == "hide") {
+        // Window managers may pass over the initial iconic state of a new
+        // window, so the window is made an icon once it is mapped, without
+        // being made the active window.
+        form.setAttribute(Qt::WA_ShowWithoutActivating);
+        form.show();
+        QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
+    } else
         form.show();
     return application.exec();
 }

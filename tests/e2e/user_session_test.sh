@@ -102,4 +102,25 @@ done
 # The same start in a terminal says what the boxes said.
 out=$(cd "$work" && env -u DISPLAY faketime "$today" ./dayspur test)
 [[ "$out" == $'Ann (7)\nIt is 5 day(s) before Bob (17)' ]] || fail "the terminal run printed: $out"
+# "hide": the reminders come as boxes, then the window starts as an icon; a
+# close later writes the settings file as usual.
+rm -f "$work/dayspur.dat"
+printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/dayspur.dat"
+(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur hide >"$work/run3.log" 2>&1) &
+box=$(find_window '^dayspur$') || fail "hide showed no reminder box"
+xdotool windowactivate --sync "$box" key Return
+hidden=""
+for _ in $(seq 100); do
+  for id in $(xdotool search --name '^Dayspur - 1 of 1$' 2>/dev/null); do
+    xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' && hidden=$id
+  done
+  [[ -n "$hidden" ]] && break
+  sleep 0.1
+done
+[[ -n "$hidden" ]] || fail "hide did not start the window as an icon"
+xdotool windowmap --sync "$hidden" windowactivate --sync "$hidden" key alt+F4
+for _ in $(seq 100); do [[ -f "$work/dayspur.dat" ]] && grep -q '^F' "$work/dayspur.dat" && ! pgrep -f "$work/dayspur hide" >/dev/null && break; sleep 0.1; done
+[[ "$(od -c "$work/dayspur.dat")" == "$(printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" | od -c)" ]] \
+  || fail "the close after hide wrote $(od -c "$work/dayspur.dat")"
+pgrep -f "$work/dayspur hide" >/dev/null && fail "the window started with hide did not close"
 echo "PASS"

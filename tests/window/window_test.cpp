@@ -189,3 +189,56 @@ TEST_F(WindowTest, TestFailureIsReportedAndTheProgramGoesOn)
     EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"today (1)"});
     EXPECT_TRUE(prompts.Failures().empty());
 }
+
+TEST_F(WindowTest, TabOrderOfEachPage)
+{
+    WriteSettingsLines({"", "3", "3", "T", "T", "T"});
+    TForm1& window = Start();
+    struct Case { const char* name; int page; std::vector<QWidget*> order; };
+    const Case cases[] = {
+        {"events", 0, {window.Edit1, window.DateEdit, window.Edit1}},
+        {"reminder options", 1, {window.BeforeBox, window.SameDayBox, window.AfterBox, window.BeforeSpin,
+                                 window.AfterSpin, window.BeforeBox}},
+        {"files to test", 2, {window.FileAddButton, window.Memo1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.TabSet1->setCurrentIndex(c.page);
+        c.order.front()->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (std::size_t i = 1; i < c.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), c.order[i]) << "after " << i << " Tab(s)";
+        }
+    }
+}
+
+TEST_F(WindowTest, DialogsShareTheirLastNameAndRefuseLongPaths)
+{
+    std::string file = MakeEventFile("one.evt", {{"one", 1990, 1, 1}});
+    TForm1& window = Start();
+    prompts.Files = {file};
+    window.Open1->trigger();
+    window.TabSet1->setCurrentIndex(2);
+    QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
+    ASSERT_EQ(prompts.Requests.size(), 2u);
+    EXPECT_EQ(prompts.Requests[0].StartName, "*.evt");
+    EXPECT_EQ(prompts.Requests[0].Filter, "Event files (*.evt)|*.evt");
+    EXPECT_TRUE(prompts.Requests[0].MustExist);
+    EXPECT_EQ(prompts.Requests[1].StartName, file) << "Open and Add... share the open dialog";
+
+    prompts.Clear();
+    window.SaveAs1->trigger();
+    ASSERT_EQ(prompts.Requests.size(), 1u);
+    EXPECT_EQ(prompts.Requests[0].Title, "Save Events As");
+    EXPECT_TRUE(prompts.Requests[0].AskBeforeReplacing);
+    EXPECT_EQ(prompts.Requests[0].DefaultExtension, "evt");
+
+    // A chosen path longer than 255 bytes is refused, never cut.
+    prompts.Clear();
+    prompts.Files = {dir.File(std::string(250, 'n') + ".evt")};
+    window.SaveAs1->trigger();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Invalid filename"});
+    EXPECT_EQ(window.State().EventFileName, file);
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1 - one.evt");
+}
