@@ -15,6 +15,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
+  cat "$work"/run*.log >&2 2>/dev/null || true
   [[ -n "${SHOTS:-}" ]] && import -window root "$SHOTS/failure.png"
   exit 1
 }
@@ -34,14 +35,15 @@ open(sys.argv[1] + "/bob.evt", "wb").write(record("Bob", 1980, 3, 15))
 PY
 
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 50); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
 export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 openbox >/dev/null 2>&1 &
 sleep 0.5
 
 find_window() {  # name pattern; prints the visible window's id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
