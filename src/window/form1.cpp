@@ -89,7 +89,7 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     for (const char* caption : captions)
         TabSet1->addTab(QString::fromLatin1(caption));
     TabSet1->setGeometry(0, 47, ClientWidth, 21);
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int tab) { TabSet1Change(tab); });
+    connect(TabSet1, &QTabBar::currentChanged, this, [this](int tab) { guard_.Run([this, tab] { TabSet1Change(tab); }); });
 
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 }
