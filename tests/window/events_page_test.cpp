@@ -294,7 +294,7 @@ TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
 
 TEST_F(WindowTest, AddStopsAt400Events)
 {
-    std::vector<EventSpec> many(400, EventSpec {"e", 1990, 1, 1});
+    std::vector<EventRow> many(400, EventRow {"e", 1990, 1, 1});
     std::string file = MakeEventFile("full.evt", many);
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();

@@ -14,21 +14,21 @@
 #include <string>
 #include <vector>
 
-struct EventSpec {
+struct EventRow {
     std::string Message;
     int Year, Month, Day;
 };
 
 // The bytes of an event file holding these events.
-inline std::string EventFileBytes(const std::vector<EventSpec>& events)
+inline std::string EventFileBytes(const std::vector<EventRow>& events)
 {
     EventTable table;
     int n = 0;
-    for (const EventSpec& spec : events) {
+    for (const EventRow& row : events) {
         NewEvent(table, ++n);
-        table[n].SetMessage(spec.Message);
-        table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(spec.Year), static_cast<std::uint16_t>(spec.Month),
-                                       static_cast<std::uint16_t>(spec.Day)));
+        table[n].SetMessage(row.Message);
+        table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(row.Year), static_cast<std::uint16_t>(row.Month),
+                                       static_cast<std::uint16_t>(row.Day)));
     }
     table.NumEvents = static_cast<std::int16_t>(n);
     return EncodeEventFile(table);
@@ -40,7 +40,7 @@ protected:
 
     std::string SettingsFile() const { return dir.File("dayspur.dat"); }
 
-    std::string MakeEventFile(const std::string& name, const std::vector<EventSpec>& events)
+    std::string MakeEventFile(const std::string& name, const std::vector<EventRow>& events)
     {
         std::string path = dir.File(name);
         WriteBytes(path, EventFileBytes(events));
