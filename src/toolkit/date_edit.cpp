@@ -1,6 +1,7 @@
 #include "toolkit/date_edit.h"
 
 #include "host/failure.h"
+#include "toolkit/focus_reason.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -18,12 +19,6 @@ constexpr QKeySequence::StandardKey BypassingCommands[] = {
     QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
     QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
 };
-
-// A box or a menu opening takes the focus only to give it back.
-bool BorrowsFocus(Qt::FocusReason reason)
-{
-    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-}
 
 }  // namespace
 
@@ -169,7 +164,7 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     guard_.Run([this, reason] {
         TakeCursorFromWidget();
-        if (BorrowsFocus(reason) || !entered_)
+        if (!LeavesControl(reason) || !entered_)
             return;
         if (!ConfirmLeave())
             return;

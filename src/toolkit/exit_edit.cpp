@@ -1,11 +1,8 @@
 #include "toolkit/exit_edit.h"
 
-#include <QFocusEvent>
+#include "toolkit/focus_reason.h"
 
-bool LeavesControl(Qt::FocusReason reason)
-{
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
+#include <QFocusEvent>
 
 void ExitEdit::focusOutEvent(QFocusEvent* event)
 {

@@ -16,7 +16,3 @@ signals:
 protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
-
-// Whether a focus change moves the focus to another control, rather than to
-// a box or a menu that will hand it back.
-bool LeavesControl(Qt::FocusReason reason);

@@ -1,6 +1,7 @@
 #include "toolkit/spin_field.h"
 
 #include "host/text.h"
+#include "toolkit/focus_reason.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -135,6 +136,6 @@ void SpinField::focusOutEvent(QFocusEvent* event)
     lineEdit()->event(event);
     QWidget::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+    if (LeavesControl(reason))
         emit Exited();
 }
