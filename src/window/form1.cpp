@@ -49,6 +49,15 @@ QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint,
 
 } // namespace
 
+template <typename Field>
+void TForm1::BindExit(Field* field, void (TForm1::*handler)())
+{
+    connect(field, &Field::Exited, this, [this, field, handler] {
+        if (!guard_.Run([this, handler] { (this->*handler)(); }))
+            field->setFocus();
+    });
+}
+
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -159,14 +168,8 @@ void TForm1::CreateEventsPage(QWidget* page)
     connect(SBTest, &QToolButton::clicked, Test1, &QAction::trigger);
 
     QWidget::setTabOrder(Edit1, DateEdit);
-    connect(Edit1, &ExitEdit::Exited, this, [this] {
-        if (!guard_.Run([this] { Edit1Exit(); }))
-            Edit1->setFocus();
-    });
-    connect(DateEdit, &::DateEdit::Exited, this, [this] {
-        if (!guard_.Run([this] { DateEditExit(); }))
-            DateEdit->setFocus();
-    });
+    BindExit(Edit1, &TForm1::Edit1Exit);
+    BindExit(DateEdit, &TForm1::DateEditExit);
 }
 
 void TForm1::CreateOptionsPage(QWidget* page)
@@ -211,14 +214,8 @@ void TForm1::CreateOptionsPage(QWidget* page)
     connect(BeforeBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::BeforeBoxClick); });
     connect(AfterBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::AfterBoxClick); });
     connect(SameDayBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::SameDayBoxClick); });
-    connect(BeforeSpin, &SpinField::Exited, this, [this] {
-        if (!guard_.Run([this] { BeforeSpinExit(); }))
-            BeforeSpin->setFocus();
-    });
-    connect(AfterSpin, &SpinField::Exited, this, [this] {
-        if (!guard_.Run([this] { AfterSpinExit(); }))
-            AfterSpin->setFocus();
-    });
+    BindExit(BeforeSpin, &TForm1::BeforeSpinExit);
+    BindExit(AfterSpin, &TForm1::AfterSpinExit);
 }
 
 void TForm1::CreateFilesPage(QWidget* page)

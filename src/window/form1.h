@@ -116,6 +116,10 @@ private:
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
     void BindCommand(QAction* action, void (TForm1::*handler)());
+    // A field's exit handler runs when the focus leaves it; when it fails,
+    // the focus goes back to the field.
+    template <typename Field>
+    void BindExit(Field* field, void (TForm1::*handler)());
     bool TakeOverPendingEdit();
     void SetOptionControls();
     void ShowFilesToTest();
