@@ -132,7 +132,6 @@ private:
     Guard guard_;
     std::string settingsPath_;
     ProgramState state_;
-    int shownPage_ = 0;
     bool centred_ = false;
     bool sessionEnded_ = false;
 };

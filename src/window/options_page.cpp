@@ -15,16 +15,16 @@
 void TForm1::TabSet1Change(int newTab)
 {
     QWidget* focus = QApplication::focusWidget();
-    QWidget* hidden = Notebook1->widget(shownPage_);
+    int shownPage = Notebook1->currentIndex();
+    QWidget* hidden = Notebook1->widget(shownPage);
     bool focusOnHiddenPage = focus && hidden->isAncestorOf(focus);
     // The field being hidden gives up its edit first; when it refuses, the
     // page stays and the focus stays in the field.
     if (focusOnHiddenPage && !TakeOverPendingEdit()) {
         QSignalBlocker blocker(TabSet1);
-        TabSet1->setCurrentIndex(shownPage_);
+        TabSet1->setCurrentIndex(shownPage);
         return;
     }
-    shownPage_ = newTab;
     Notebook1->setCurrentIndex(newTab);
     if (focusOnHiddenPage)
         FirstControl(newTab)->setFocus(Qt::TabFocusReason);

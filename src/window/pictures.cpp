@@ -38,35 +38,6 @@ const char* const PreviousXpm[] = {
     "..........",
 };
 
-const char* const NextXpm[] = {
-    "10 21 4 1",
-    ". c #C0C0C0",
-    "k c #000000",
-    "y c #FFFF00",
-    "o c #808000",
-    "..........",
-    "..........",
-    "..........",
-    ".k........",
-    ".kk.......",
-    ".kyk......",
-    ".kyyk.....",
-    ".kyyyk....",
-    ".kyyyyk...",
-    ".kyyyyyk..",
-    ".kyyyyyyk.",
-    ".kyyyyok..",
-    ".kyyyok...",
-    ".kyyok....",
-    ".kyok.....",
-    ".kok......",
-    ".kk.......",
-    ".k........",
-    "..........",
-    "..........",
-    "..........",
-};
-
 const char* const AddXpm[] = {
     "21 21 3 1",
     ". c #C0C0C0",
@@ -189,9 +160,10 @@ QPixmap PreviousPicture()
     return Load(PreviousXpm);
 }
 
+// The same triangle, pointing right.
 QPixmap NextPicture()
 {
-    return Load(NextXpm);
+    return QPixmap::fromImage(PreviousPicture().toImage().mirrored(true, false));
 }
 
 QPixmap AddPicture()
