@@ -4,7 +4,6 @@
 #include "host/failure.h"
 
 #include <cmath>
-#include <optional>
 
 bool IsLeapYear(int year)
 {
@@ -17,13 +16,13 @@ int DaysInMonth(int year, int month)
     return month == 2 && IsLeapYear(year) ? 29 : Lengths[month - 1];
 }
 
-namespace {
-
-bool ValidDate(int year, int month, int day)
+bool IsValidDate(int year, int month, int day)
 {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
         && day <= DaysInMonth(year, month);
 }
+
+namespace {
 
 std::int64_t SerialOf(std::int64_t year, int month, int day)
 {
@@ -38,7 +37,7 @@ std::int64_t SerialOf(std::int64_t year, int month, int day)
 
 TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
-    if (!ValidDate(year, month, day))
+    if (!IsValidDate(year, month, day))
         throw Failure("Invalid argument to date encode");
     return static_cast<TDateTime>(SerialOf(year, month, day));
 }
@@ -111,99 +110,4 @@ TDateTime ClockNow()
     double time = (now.Hours * 3600000.0 + now.Minutes * 60000.0 + now.Seconds * 1000.0 + milliseconds)
         / 86400000.0;
     return date + time;
-}
-
-namespace {
-
-std::optional<DateSettings>& RegionalOverride()
-{
-    static std::optional<DateSettings> settings;
-    return settings;
-}
-
-const DateSettings& Regional()
-{
-    if (!RegionalOverride())
-        RegionalOverride() = ReadHostDateSettings();
-    return *RegionalOverride();
-}
-
-class DateScanner {
-public:
-    DateScanner(const std::string& text, char separator) : text_(text), separator_(separator) {}
-
-    void SkipBlanks()
-    {
-        while (p_ < text_.size() && text_[p_] == ' ')
-            ++p_;
-    }
-
-    bool Number(int& value)
-    {
-        SkipBlanks();
-        value = 0;
-        std::size_t start = p_;
-        while (p_ < text_.size() && text_[p_] >= '0' && text_[p_] <= '9' && value < 1000) {
-            value = value * 10 + (text_[p_] - '0');
-            ++p_;
-        }
-        return p_ > start;
-    }
-
-    bool Separator()
-    {
-        SkipBlanks();
-        if (p_ < text_.size() && text_[p_] == separator_) {
-            ++p_;
-            return true;
-        }
-        return false;
-    }
-
-    bool AtEnd() const { return p_ >= text_.size(); }
-
-private:
-    const std::string& text_;
-    char separator_;
-    std::size_t p_ = 0;
-};
-
-} // namespace
-
-DateOrder RegionalDateOrder() { return Regional().Order; }
-char RegionalDateSeparator() { return Regional().Separator; }
-void SetRegionalDateSettings(DateSettings settings) { RegionalOverride() = settings; }
-
-TDateTime ParseDateText(const std::string& text) { return ParseDateText(text, Regional()); }
-
-TDateTime ParseDateText(const std::string& text, DateSettings settings)
-{
-    auto invalid = [&text]() { return Failure("'" + text + "' is not a valid date"); };
-    DateScanner scan(text, settings.Separator);
-    int n1 = 0, n2 = 0, n3 = 0;
-    if (!scan.Number(n1) || !scan.Separator() || !scan.Number(n2))
-        throw invalid();
-    int year = 0, month = 0, day = 0;
-    if (scan.Separator()) {
-        if (!scan.Number(n3))
-            throw invalid();
-        switch (settings.Order) {
-        case DateOrder::MonthDayYear: month = n1; day = n2; year = n3; break;
-        case DateOrder::DayMonthYear: day = n1; month = n2; year = n3; break;
-        case DateOrder::YearMonthDay: year = n1; month = n2; day = n3; break;
-        }
-        if (year <= 99)
-            year += 1900;
-    } else {
-        year = ReadLocalClock().Year;
-        if (settings.Order == DateOrder::DayMonthYear) {
-            day = n1; month = n2;
-        } else {
-            month = n1; day = n2;
-        }
-    }
-    scan.SkipBlanks();
-    if (!scan.AtEnd() || !ValidDate(year, month, day))
-        throw invalid();
-    return static_cast<TDateTime>(SerialOf(year, month, day));
 }

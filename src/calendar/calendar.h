@@ -1,9 +1,7 @@
 // Date serials and the proleptic Gregorian calendar: day 1 is 1 January of
-// year 1, and the fraction of a serial is the time of day. Also the clock and
-// the reading of typed dates under the regional settings.
+// year 1, and the fraction of a serial is the time of day; and the clock read
+// as serials. Date text (typed and shown) is in date_text.h.
 #pragma once
-
-#include "host/regional.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +15,8 @@ struct DateParts {
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
+// A date of years 1 to 9999 that exists in the calendar.
+bool IsValidDate(int year, int month, int day);
 
 // Fails with "Invalid argument to date encode" unless the date exists in
 // years 1 to 9999.
@@ -30,13 +30,3 @@ std::int32_t WholeDays(TDateTime value);
 
 TDateTime ClockToday();
 TDateTime ClockNow();
-
-// The regional settings are read from the host once, on first use. Tests may
-// set them.
-DateOrder RegionalDateOrder();
-char RegionalDateSeparator();
-void SetRegionalDateSettings(DateSettings settings);
-
-// Fails with "'<text>' is not a valid date".
-TDateTime ParseDateText(const std::string& text);
-TDateTime ParseDateText(const std::string& text, DateSettings settings);

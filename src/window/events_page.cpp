@@ -2,6 +2,7 @@
 // commands, the caption and the save prompt.
 #include "window/form1.h"
 
+#include "calendar/date_text.h"
 #include "host/paths.h"
 #include "host/text.h"
 #include "toolkit/date_edit.h"
@@ -10,22 +11,6 @@
 #include <QFile>
 
 namespace {
-
-// The date as the field shows it: the regional order and separator, each
-// number in decimal without leading zeros, so that reading the field back
-// gives the same day.
-std::string DateFieldText(const DateParts& parts)
-{
-    std::string year = std::to_string(parts.Year);
-    std::string month = std::to_string(parts.Month);
-    std::string day = std::to_string(parts.Day);
-    std::string separator(1, RegionalDateSeparator());
-    switch (RegionalDateOrder()) {
-    case DateOrder::DayMonthYear: return day + separator + month + separator + year;
-    case DateOrder::YearMonthDay: return year + separator + month + separator + day;
-    default: return month + separator + day + separator + year;
-    }
-}
 
 QString FileNameShown(const std::string& path)
 {

@@ -1,6 +1,6 @@
 #include "window/form1.h"
 
-#include "calendar/calendar.h"
+#include "calendar/date_text.h"
 #include "host/regional.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"

@@ -1,4 +1,4 @@
-#include "calendar/calendar.h"
+#include "calendar/date_text.h"
 #include "host/failure.h"
 #include "support/test_support.h"
 

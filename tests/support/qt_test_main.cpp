@@ -1,7 +1,7 @@
 // The main of every Qt test program: a QApplication on the offscreen
 // platform unless the environment chose another, in the C locale with
 // month-day-year dates and "/", whatever the machine's regional settings.
-#include "calendar/calendar.h"
+#include "calendar/date_text.h"
 
 #include <QApplication>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "window/window_fixture.h"
 
+#include "calendar/date_text.h"
 #include "host/text.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
