@@ -1,12 +1,26 @@
 #include "host/regional.h"
 
+#include <algorithm>
 #include <cctype>
 #include <langinfo.h>
 #include <locale.h>
+#include <vector>
 
 namespace {
 
 enum class Field { None, Day, Month, Year };
+
+// One piece of a picture: a field, one literal byte, or other text (a
+// weekday name, a tab) that stands for no field.
+struct Piece {
+    Field field = Field::None;
+    bool literal = false;
+    char byte = 0;
+};
+
+Piece FieldPiece(Field field) { return Piece {field, false, 0}; }
+Piece LiteralPiece(char byte) { return Piece {Field::None, true, byte}; }
+Piece OtherPiece() { return Piece {}; }
 
 Field LetterField(char c)
 {
@@ -18,14 +32,68 @@ Field LetterField(char c)
     }
 }
 
+// Month names count as the month field; weekday names and everything else
+// that is not a day, month or year count as no field.
 Field ConversionField(char c)
 {
     switch (c) {
     case 'd': case 'e': return Field::Day;
-    case 'm': return Field::Month;
+    case 'm': case 'b': case 'B': case 'h': return Field::Month;
     case 'y': case 'Y': case 'C': case 'G': case 'g': return Field::Year;
     default: return Field::None;
     }
+}
+
+// A strftime picture: conversions name the fields, %D and %F stand for whole
+// dates, %% is a literal "%".
+std::vector<Piece> StrftimePieces(const std::string& picture)
+{
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+        char c = picture[i];
+        if (c != '%') {
+            pieces.push_back(LiteralPiece(c));
+            continue;
+        }
+        ++i;
+        while (i < picture.size() && (std::string("-_0^#EO").find(picture[i]) != std::string::npos
+                                      || std::isdigit(static_cast<unsigned char>(picture[i]))))
+            ++i;
+        if (i >= picture.size())
+            break;
+        char conversion = picture[i];
+        if (conversion == '%') {
+            pieces.push_back(LiteralPiece('%'));
+        } else if (conversion == 'D' || conversion == 'F') {
+            const bool monthFirst = conversion == 'D';
+            const char separator = monthFirst ? '/' : '-';
+            pieces.push_back(FieldPiece(monthFirst ? Field::Month : Field::Year));
+            pieces.push_back(LiteralPiece(separator));
+            pieces.push_back(FieldPiece(monthFirst ? Field::Day : Field::Month));
+            pieces.push_back(LiteralPiece(separator));
+            pieces.push_back(FieldPiece(monthFirst ? Field::Year : Field::Day));
+        } else {
+            Field field = ConversionField(conversion);
+            pieces.push_back(field == Field::None ? OtherPiece() : FieldPiece(field));
+        }
+    }
+    return pieces;
+}
+
+// A letter picture: only its first 15 characters count.
+std::vector<Piece> LetterPieces(const std::string& picture)
+{
+    std::vector<Piece> pieces;
+    for (char c : picture.substr(0, 15)) {
+        Field field = LetterField(c);
+        pieces.push_back(field == Field::None ? LiteralPiece(c) : FieldPiece(field));
+    }
+    return pieces;
+}
+
+bool IsPlainSeparator(char c)
+{
+    return c > ' ' && c < 0x7f && !std::isdigit(static_cast<unsigned char>(c));
 }
 
 DateOrder OrderOf(Field first)
@@ -37,75 +105,28 @@ DateOrder OrderOf(Field first)
     }
 }
 
-// A strftime picture: conversions name the fields; literal text between them
-// holds the separator. %D and %F stand for whole dates.
-DateSettings FromStrftimePicture(const std::string& picture)
+// The first field decides the order. The separator is the first character
+// that stands between two fields, when it is one plain ASCII character that
+// a person can type and ParseDateText can tell from the numbers and blanks
+// around it; a byte of a multi-byte character, a blank or a name is no such
+// character, and then "/" is taken.
+DateSettings SettingsOf(const std::vector<Piece>& pieces)
 {
     DateSettings result;
-    Field first = Field::None;
-    bool afterField = false;
-    bool haveSeparator = false;
-    for (std::size_t i = 0; i < picture.size(); ++i) {
-        char c = picture[i];
-        if (c != '%') {
-            if (afterField && !haveSeparator) {
-                result.Separator = c;
-                haveSeparator = true;
-            }
+    auto isField = [](const Piece& piece) { return piece.field != Field::None; };
+    auto first = std::find_if(pieces.begin(), pieces.end(), isField);
+    if (first == pieces.end())
+        return result;
+    result.Order = OrderOf(first->field);
+    for (auto piece = first; piece != pieces.end(); ++piece) {
+        if (isField(*piece))
             continue;
-        }
-        ++i;
-        while (i < picture.size() && (std::string("-_0^#EO").find(picture[i]) != std::string::npos
-                                      || std::isdigit(static_cast<unsigned char>(picture[i]))))
-            ++i;
-        if (i >= picture.size())
+        if (std::find_if(piece, pieces.end(), isField) == pieces.end())
             break;
-        char conversion = picture[i];
-        if (conversion == 'D' || conversion == 'F') {
-            if (first == Field::None) {
-                first = conversion == 'D' ? Field::Month : Field::Year;
-                if (!haveSeparator) {
-                    result.Separator = conversion == 'D' ? '/' : '-';
-                    haveSeparator = true;
-                }
-            }
-            afterField = true;
-            continue;
-        }
-        Field field = ConversionField(conversion);
-        if (field == Field::None)
-            continue;
-        if (first == Field::None)
-            first = field;
-        afterField = true;
+        if (piece->literal && IsPlainSeparator(piece->byte))
+            result.Separator = piece->byte;
+        break;
     }
-    result.Order = OrderOf(first);
-    if (first == Field::None)
-        result.Separator = '/';
-    return result;
-}
-
-// A letter picture: only its first 15 characters count.
-DateSettings FromLetterPicture(const std::string& picture)
-{
-    DateSettings result;
-    std::string head = picture.substr(0, 15);
-    Field first = Field::None;
-    bool afterField = false;
-    for (char c : head) {
-        Field field = LetterField(c);
-        if (field != Field::None) {
-            if (first == Field::None)
-                first = field;
-            afterField = true;
-        } else if (afterField) {
-            result.Separator = c;
-            break;
-        }
-    }
-    result.Order = OrderOf(first);
-    if (first == Field::None)
-        result.Separator = '/';
     return result;
 }
 
@@ -114,8 +135,8 @@ DateSettings FromLetterPicture(const std::string& picture)
 DateSettings DateSettingsFromPicture(const std::string& picture)
 {
     if (picture.find('%') != std::string::npos)
-        return FromStrftimePicture(picture);
-    return FromLetterPicture(picture);
+        return SettingsOf(StrftimePieces(picture));
+    return SettingsOf(LetterPieces(picture));
 }
 
 DateSettings ReadHostDateSettings()

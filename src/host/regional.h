@@ -13,7 +13,9 @@ struct DateSettings {
 
 // The rule from a date picture, either a strftime picture ("%d.%m.%Y") or a
 // letter picture ("dd.MM.yy"): the first of day, month and year decides the
-// order; the separator is the first character between two fields. Without
+// order, a month name counting as the month and a weekday name as no field.
+// The separator is the first character between two fields when it is a
+// printable ASCII character other than a digit or a blank, else "/". Without
 // fields the result is month-day-year with "/".
 DateSettings DateSettingsFromPicture(const std::string& picture);
 

@@ -2,6 +2,8 @@
 
 #include "host/text.h"
 
+#include <limits>
+
 namespace {
 
 // A 29 February event has its anniversary on 28 February in a year without
@@ -12,6 +14,18 @@ DateParts AnniversaryParts(TDateTime date, int year)
     if (parts.Month == 2 && parts.Day == 29 && !IsLeapYear(year))
         parts.Day = 28;
     return parts;
+}
+
+// The day of the event's anniversary in a year. Beyond the calendar's years
+// there is none: the day given then lies outside every window.
+std::int32_t AnniversaryDay(TDateTime date, int year)
+{
+    if (year < 1)
+        return std::numeric_limits<std::int32_t>::min();
+    if (year > 9999)
+        return std::numeric_limits<std::int32_t>::max();
+    DateParts parts = AnniversaryParts(date, year);
+    return WholeDays(DateFromParts(static_cast<std::uint16_t>(year), parts.Month, parts.Day));
 }
 
 std::string Counted(const std::string& head, const std::string& message, int years)
@@ -54,16 +68,33 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
         if (settings.SameDayOn && parts.Day == today.Day && parts.Month == today.Month)
             show(Counted("", message, GetYear(date)));
 
-        std::int32_t anniversary = WholeDays(DateFromParts(today.Year, parts.Month, parts.Day));
-        if (settings.BeforeOn && anniversary > WholeDays(ClockNow())) {
-            std::int64_t ahead = static_cast<std::int64_t>(anniversary) - WholeDays(ClockNow());
-            if (ahead <= settings.BeforeDays)
-                show(Counted("It is " + std::to_string(ahead) + " day(s) before ", message, GetYear(date) + 1));
+        // The advance test looks at the nearest anniversary ahead and the
+        // belated test at the nearest one behind, so a window reaches across
+        // the turn of the year: after this year's anniversary the next one
+        // ahead is next year's, before it the last one behind is last year's.
+        // Both windows are narrower than half a year, so only the nearest can
+        // be in one, and GetYear gives that anniversary's count.
+        if (settings.BeforeOn) {
+            std::int32_t now = WholeDays(ClockNow());
+            std::int32_t anniversary = AnniversaryDay(date, today.Year);
+            if (anniversary <= now)
+                anniversary = AnniversaryDay(date, today.Year + 1);
+            if (anniversary > now) {
+                std::int64_t ahead = static_cast<std::int64_t>(anniversary) - now;
+                if (ahead <= settings.BeforeDays)
+                    show(Counted("It is " + std::to_string(ahead) + " day(s) before ", message, GetYear(date) + 1));
+            }
         }
-        if (settings.AfterOn && anniversary < WholeDays(ClockNow())) {
-            std::int64_t behind = static_cast<std::int64_t>(WholeDays(ClockNow())) - anniversary;
-            if (behind <= settings.AfterDays)
-                show(Counted("It is " + std::to_string(behind) + " day(s) after ", message, GetYear(date)));
+        if (settings.AfterOn) {
+            std::int32_t now = WholeDays(ClockNow());
+            std::int32_t anniversary = AnniversaryDay(date, today.Year);
+            if (anniversary >= now)
+                anniversary = AnniversaryDay(date, today.Year - 1);
+            if (anniversary < now) {
+                std::int64_t behind = static_cast<std::int64_t>(now) - anniversary;
+                if (behind <= settings.AfterDays)
+                    show(Counted("It is " + std::to_string(behind) + " day(s) after ", message, GetYear(date)));
+            }
         }
     }
 }

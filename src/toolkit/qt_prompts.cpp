@@ -22,9 +22,40 @@
 
 namespace {
 
+// A box shows a control character, a NUL included, as "?", the way the
+// terminal does: a stray tab or line end in a message never moves its text.
 QString FromWin1252(const std::string& bytes)
 {
-    return QString::fromUtf8(Win1252ToUtf8(bytes));
+    return QString::fromStdString(Win1252ToTerminalText(bytes));
+}
+
+// A break anywhere: the layout may end a line between two characters joined
+// by it, and it shows as nothing.
+constexpr char16_t BreakAnywhere = u'\u200b';
+
+// The text with every word that is wider than a line opened up for breaks
+// between any two of its characters, so that such a word (a link, a long
+// name) wraps like the rest and the whole text, with its count, stays in the
+// box. Shorter words still wrap only at blanks.
+QString Breakable(const QString& text, const QFontMetrics& metrics, int lineWidth)
+{
+    QString result;
+    const QStringList words = text.split(QLatin1Char(' '));
+    for (qsizetype w = 0; w < words.size(); ++w) {
+        if (w > 0)
+            result += QLatin1Char(' ');
+        const QString& word = words[w];
+        if (metrics.horizontalAdvance(word) <= lineWidth) {
+            result += word;
+            continue;
+        }
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (i > 0)
+                result += QChar(BreakAnywhere);
+            result += word[i];
+        }
+    }
+    return result;
 }
 
 QString FromFileSystem(const std::string& bytes)
@@ -33,13 +64,15 @@ QString FromFileSystem(const std::string& bytes)
 }
 
 // A message box laid out the program's way: the text wrapped at word
-// boundaries to at most half the screen's width, the box just large enough
-// for it and centred on the screen. QMessageBox sizes itself by limits of its
-// own (it wraps at 500 pixels whatever the screen, and cuts a long word), so
-// once the box is shown its layout requests are answered here instead.
+// boundaries, a word longer than a line broken anywhere, so that the whole
+// box, text and margins, keeps to half the screen's width; the box just large
+// enough for it and centred on the screen. QMessageBox sizes itself by limits
+// of its own (it wraps at 500 pixels whatever the screen, and lets a long word
+// run on), so once the box is shown its layout requests are answered here
+// instead.
 class TextBox : public QMessageBox {
 public:
-    TextBox(QMessageBox::Icon icon, const QString& title, const QString& text)
+    TextBox(QMessageBox::Icon icon, const QString& title, const QString& text) : message_(text)
     {
         setIcon(icon);
         setWindowTitle(title);
@@ -93,25 +126,31 @@ private:
         if (!label)
             return;
         const QRect area = screen()->availableGeometry();
-        const int limit = std::max(1, area.width() / 2);
         const QFontMetrics metrics(label->font());
 
-        const bool wraps = metrics.size(0, text()).width() > limit;
+        // Beside the text, the box holds its margins, on the left the icon,
+        // and around it all the window's frame; a line of text gets half the
+        // screen less these.
+        layout()->activate();
+        const int chrome = label->geometry().left() + layout()->contentsMargins().right()
+                           + frameGeometry().width() - width();
+        const int limit = std::max(1, area.width() / 2 - chrome);
+
+        const QString shown = Breakable(message_, metrics, limit);
+        if (label->text() != shown)
+            label->setText(shown);
+        const bool wraps = metrics.size(0, shown).width() > limit;
         if (label->wordWrap() != wraps)
             label->setWordWrap(wraps);
         QSize textSize;
         if (wraps) {
-            // A word longer than the limit cannot wrap; the box grows for it,
-            // up to the screen's width, rather than cut it.
-            const int labelMinimum = label->minimumWidth() > 0 ? label->minimumWidth() : label->minimumSizeHint().width();
-            const int chrome = layout()->totalMinimumSize().width() - labelMinimum;
-            const QRect wrapped = metrics.boundingRect(QRect(0, 0, limit, QWIDGETSIZE_MAX), Qt::TextWordWrap, text());
-            const int width = std::clamp(wrapped.width(), 1, std::max(1, area.width() - chrome));
+            const QRect wrapped = metrics.boundingRect(QRect(0, 0, limit, QWIDGETSIZE_MAX), Qt::TextWordWrap, shown);
+            const int width = std::clamp(wrapped.width(), 1, limit);
             // The label's own layout has the last word on the height, so that
             // no line is ever cut off at the bottom.
             textSize = QSize(width, std::max(wrapped.height(), label->heightForWidth(width)));
         } else {
-            textSize = label->sizeHint().expandedTo(metrics.size(0, text()));
+            textSize = label->sizeHint().expandedTo(metrics.size(0, shown));
         }
         label->setFixedSize(textSize);
 
@@ -121,6 +160,8 @@ private:
         frame.moveCenter(area.center());
         move(frame.topLeft());
     }
+
+    QString message_;
 };
 
 // "Event files (*.evt)|*.evt": descriptions and patterns in turn, patterns

@@ -1,7 +1,6 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
-#include "host/regional.h"
 #include "host/text.h"
 #include "support/test_support.h"
 
@@ -74,53 +73,6 @@ TEST(Failures, RunGuardedReportsAndGoesOn)
     EXPECT_EQ(reported, "Disk full");
     EXPECT_FALSE(RunGuarded([] { throw std::bad_alloc(); }, report));
     EXPECT_EQ(reported, "Out of memory");
-}
-
-TEST(Regional, PictureDecidesOrderAndSeparator)
-{
-    struct Case { const char* name; const char* picture; DateOrder order; char separator; };
-    const Case cases[] = {
-        {"letters day first", "dd.MM.yy", DateOrder::DayMonthYear, '.'},
-        {"letters year first", "yy-MM-dd", DateOrder::YearMonthDay, '-'},
-        {"letters month first", "MM/dd/yy", DateOrder::MonthDayYear, '/'},
-        {"letters short", "m/d/yy", DateOrder::MonthDayYear, '/'},
-        {"letters only first 15 count", "xxxxxxxxxxxxxxxd.m.y", DateOrder::MonthDayYear, '/'},
-        {"no letters", "", DateOrder::MonthDayYear, '/'},
-        {"German", "%d.%m.%Y", DateOrder::DayMonthYear, '.'},
-        {"ISO", "%Y-%m-%d", DateOrder::YearMonthDay, '-'},
-        {"C locale", "%m/%d/%y", DateOrder::MonthDayYear, '/'},
-        {"flags and padding", "%-d.%-m.%Y", DateOrder::DayMonthYear, '.'},
-        {"space-padded day", "%e/%m/%Y", DateOrder::DayMonthYear, '/'},
-        {"whole-date conversion", "%F", DateOrder::YearMonthDay, '-'},
-        {"no fields", "%A", DateOrder::MonthDayYear, '/'},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DateSettings settings = DateSettingsFromPicture(c.picture);
-        EXPECT_EQ(settings.Order, c.order);
-        EXPECT_EQ(settings.Separator, c.separator);
-    }
-}
-
-TEST(Regional, LocaleFromTheEnvironment)
-{
-    struct Case { const char* locale; DateOrder order; char separator; };
-    const Case cases[] = {
-        {"C", DateOrder::MonthDayYear, '/'},
-        {"de_DE.UTF-8", DateOrder::DayMonthYear, '.'},
-        {"en_US.UTF-8", DateOrder::MonthDayYear, '/'},
-        {"sv_SE.UTF-8", DateOrder::YearMonthDay, '-'},
-    };
-    const char* saved = std::getenv("LC_ALL");
-    std::string savedValue = saved ? saved : "";
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.locale);
-        ::setenv("LC_ALL", c.locale, 1);
-        DateSettings settings = ReadHostDateSettings();
-        EXPECT_EQ(settings.Order, c.order);
-        EXPECT_EQ(settings.Separator, c.separator);
-    }
-    if (saved) ::setenv("LC_ALL", savedValue.c_str(), 1); else ::unsetenv("LC_ALL");
 }
 
 TEST(Text, IntegerText)

@@ -114,8 +114,6 @@ TEST(ReminderRun, OneEventOnAFixedDay)
         {"widest belated window", {1997, 7, 15}, AllOn(3, 127), march10,
          "It is 127 day(s) after An event happens (7)"},
         {"one day beyond the widest belated window", {1997, 7, 16}, AllOn(3, 127), march10, nullptr},
-        {"no reach back across the turn of the year", {1997, 1, 2}, AllOn(), Day(1990, 12, 30), nullptr},
-        {"no reach ahead across the turn of the year", {1997, 12, 30}, AllOn(), Day(1990, 1, 2), nullptr},
         {"event made today counts 0", {1997, 3, 10, 15}, AllOn(), Day(1997, 3, 10, 0.5),
          "An event happens (0)"},
         {"event made later today counts 0", {1997, 3, 10, 9}, AllOn(), Day(1997, 3, 10, 0.75),
@@ -153,6 +151,94 @@ TEST(ReminderRun, OneEventOnAFixedDay)
             expected.push_back(c.expected);
         EXPECT_EQ(Shown(TableOf({{"An event happens", c.event}}), c.settings), expected);
     }
+}
+
+// The advance window reaches into next year and the belated window back into
+// last year; the count is that of the anniversary reminded.
+TEST(ReminderRun, WindowsReachAcrossTheTurnOfTheYear)
+{
+    struct Case {
+        const char* name;
+        Moment today;
+        ReminderSettings settings;
+        TDateTime event;
+        const char* expected; // nullptr: no box
+    };
+    const Case cases[] = {
+        {"2 January seen from 30 December", {1997, 12, 30}, AllOn(), Day(1980, 1, 2),
+         "It is 3 day(s) before An event happens (18)"},
+        {"30 December seen from 2 January", {1998, 1, 2}, AllOn(), Day(1980, 12, 30),
+         "It is 3 day(s) after An event happens (17)"},
+        {"1 January from 31 December, window of 1", {1997, 12, 31}, AllOn(1, 1), Day(1990, 1, 1),
+         "It is 1 day(s) before An event happens (8)"},
+        {"31 December from 1 January, window of 1", {1998, 1, 1}, AllOn(1, 1), Day(1990, 12, 31),
+         "It is 1 day(s) after An event happens (7)"},
+        {"2 January from 31 December, window of 1", {1997, 12, 31}, AllOn(1, 1), Day(1990, 1, 2), nullptr},
+        {"30 December from 1 January, window of 1", {1998, 1, 1}, AllOn(1, 1), Day(1990, 12, 30), nullptr},
+        {"edge of a window of 10 ahead", {1997, 12, 25}, AllOn(10, 10), Day(1990, 1, 4),
+         "It is 10 day(s) before An event happens (8)"},
+        {"one day beyond a window of 10 ahead", {1997, 12, 25}, AllOn(10, 10), Day(1990, 1, 5), nullptr},
+        {"edge of a window of 10 behind", {1998, 1, 10}, AllOn(10, 10), Day(1990, 12, 31),
+         "It is 10 day(s) after An event happens (7)"},
+        {"one day beyond a window of 10 behind", {1998, 1, 11}, AllOn(10, 10), Day(1990, 12, 31), nullptr},
+        {"31 December of a leap year, window of 1", {1996, 12, 31}, AllOn(1, 1), Day(1990, 1, 1),
+         "It is 1 day(s) before An event happens (7)"},
+        {"window of 10 ahead from a leap year into a common year", {1996, 12, 22}, AllOn(10, 10),
+         Day(1990, 1, 1), "It is 10 day(s) before An event happens (7)"},
+        {"window of 10 ahead from a common year into a leap year", {1999, 12, 22}, AllOn(10, 10),
+         Day(1990, 1, 1), "It is 10 day(s) before An event happens (10)"},
+        {"window of 10 behind from a leap year into a common year", {1997, 1, 10}, AllOn(10, 10),
+         Day(1990, 12, 31), "It is 10 day(s) after An event happens (6)"},
+        {"window of 10 behind from a common year into a leap year", {2000, 1, 10}, AllOn(10, 10),
+         Day(1990, 12, 31), "It is 10 day(s) after An event happens (9)"},
+        {"29 February next year in a leap year", {1995, 12, 31}, AllOn(127, 127), Day(1992, 2, 29),
+         "It is 60 day(s) before An event happens (4)"},
+        {"29 February next year in a common year falls on 28 February", {1996, 12, 31}, AllOn(127, 127),
+         Day(1992, 2, 29), "It is 59 day(s) before An event happens (5)"},
+        {"same day on 1 January, both windows at their widest", {1998, 1, 1}, AllOn(127, 127),
+         Day(1990, 1, 1), "An event happens (8)"},
+        {"widest windows: last year's anniversary only", {1998, 1, 1}, AllOn(127, 127), Day(1990, 9, 1),
+         "It is 122 day(s) after An event happens (7)"},
+        {"widest windows: next year's anniversary only", {1997, 10, 1}, AllOn(127, 127), Day(1990, 1, 1),
+         "It is 92 day(s) before An event happens (8)"},
+        {"an event dated early next year", {1997, 12, 30}, AllOn(), Day(1998, 1, 2),
+         "It is 3 day(s) before An event happens (0)"},
+        {"next year's anniversary with advance reminders off", {1997, 12, 30}, With(true, false, true),
+         Day(1980, 1, 2), nullptr},
+        {"last year's anniversary with belated reminders off", {1998, 1, 2}, With(true, true, false),
+         Day(1980, 12, 30), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedClock clock(c.today.year, c.today.month, c.today.day, c.today.hours, c.today.minutes,
+                         c.today.seconds, c.today.hundredths);
+        std::vector<std::string> expected;
+        if (c.expected)
+            expected.push_back(c.expected);
+        EXPECT_EQ(Shown(TableOf({{"An event happens", c.event}}), c.settings), expected);
+    }
+}
+
+// A box left open over midnight on 31 December: the windows of the events
+// after it are measured from the new day, in the new year.
+TEST(ReminderRun, BoxLeftOpenIntoTheNewYear)
+{
+    FixedClock clock(1997, 12, 31, 23, 59, 0);
+    EventTable table = TableOf({
+        {"tomorrow", Day(1990, 1, 1)},
+        {"in two days", Day(1980, 1, 2)},
+        {"three days ago", Day(1980, 12, 29)},
+    });
+    std::vector<std::string> shown;
+    RunReminders(table, AllOn(), [&](const std::string& text) {
+        shown.push_back(text);
+        clock.Set(1998, 1, 1, 0, 0, 30);
+    });
+    EXPECT_EQ(shown, (std::vector<std::string> {
+        "It is 1 day(s) before tomorrow (8)",
+        "It is 1 day(s) before in two days (18)",
+        "It is 3 day(s) after three days ago (17)",
+    }));
 }
 
 TEST(ReminderRun, SeveralDueEventsShowInTableOrder)

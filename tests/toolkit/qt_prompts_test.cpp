@@ -78,6 +78,8 @@ struct Look {
     int LineHeight = 0;  // one line of the label's font
     int OneLineWidth = 0;  // the whole text on one line in that font
     int WidestWord = 0;    // its widest word in that font
+    QSize TextNeeds;       // the label's text laid out at the label's width
+    int HeightForWidth = 0;  // the label's own need at its width
 };
 
 Look LookAt(QMessageBox& box)
@@ -105,6 +107,9 @@ Look LookAt(QMessageBox& box)
         look.OneLineWidth = metrics.horizontalAdvance(box.text());
         for (const QString& word : box.text().split(QLatin1Char(' ')))
             look.WidestWord = std::max(look.WidestWord, metrics.horizontalAdvance(word));
+        look.TextNeeds = metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap,
+                                              label->text()).size();
+        look.HeightForWidth = label->heightForWidth(label->width());
     }
     return look;
 }
@@ -319,18 +324,68 @@ TEST_F(QtPromptsTest, ShortTextKeepsOneLineInABoxSizedToIt)
     EXPECT_LE(std::abs(look.Frame.center().y() - look.Area.center().y()), 1);
 }
 
-TEST_F(QtPromptsTest, WordLongerThanHalfTheScreenWidensTheBoxInsteadOfBeingCut)
+// A word longer than a line (a link, a message typed without blanks) breaks
+// anywhere: every box keeps to half the screen and shows the whole text, the
+// count at its end included.
+TEST_F(QtPromptsTest, WordLongerThanALineBreaksAnywhereWithinHalfTheScreen)
 {
-    const QFontMetrics metrics(QApplication::font());
-    const int screenWidth = window.screen()->availableGeometry().width();
-    std::string word = "x";
-    while (metrics.horizontalAdvance(QString::fromStdString(word)) < screenWidth * 7 / 10)
-        word += "x";
-    Look look = WhileUp([&] { prompts.ShowInfo(word + " (3)"); }, PressReturn);
-    EXPECT_GT(look.WidestWord, look.Area.width() / 2);
-    EXPECT_GE(look.Label.width(), look.WidestWord);
-    EXPECT_TRUE(look.Area.contains(look.Frame));
-    EXPECT_TRUE(look.Frame.contains(look.Label));
+    const std::string word(255, 'W');
+    const std::string link = "https://example.org/" + std::string(200, 'a') + "?q=1&r=2";
+    const std::string counted = std::string(240, 'm') + " (17)";
+    struct Case {
+        const char* Name;
+        std::function<void(QtPrompts&)> Show;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"notice of one 255-character word", [&](QtPrompts& p) { p.ShowInfo(word); }, QString::fromStdString(word)},
+        {"notice of a long word and its count", [&](QtPrompts& p) { p.ShowInfo(counted); },
+         QString::fromStdString(counted)},
+        {"notice of a link", [&](QtPrompts& p) { p.ShowInfo(link); }, QString::fromStdString(link)},
+        {"question of one long word", [&](QtPrompts& p) { p.AskYesNo(word); }, QString::fromStdString(word)},
+        {"failure of one long word", [&](QtPrompts& p) { p.ShowFailure(word); },
+         QString::fromStdString(word + ".")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Look look = WhileUp([&] { c.Show(prompts); }, PressEscape);
+        const int half = look.Area.width() / 2;
+        EXPECT_GT(look.WidestWord, half) << "the word fits a line anyway";
+        EXPECT_LE(look.Frame.width(), half);
+        EXPECT_TRUE(look.Area.contains(look.Frame));
+        EXPECT_TRUE(look.Frame.contains(look.Label));
+        // All of it is there, and all of it fits the label: nothing cut at
+        // the side or the bottom.
+        EXPECT_EQ(QString(look.Text).remove(QChar(u'\u200b')).toStdString(), c.Expected.toStdString());
+        EXPECT_LE(look.TextNeeds.width(), look.Label.width());
+        EXPECT_LE(look.TextNeeds.height(), look.Label.height());
+        EXPECT_LE(look.HeightForWidth, look.Label.height());
+        EXPECT_GE(look.Label.height(), 2 * look.LineHeight) << "the word is not broken";
+    }
+}
+
+// A control character in a message, a NUL included, shows as "?" in every box,
+// as it does on the terminal.
+TEST_F(QtPromptsTest, ControlCharactersShowAsQuestionMarks)
+{
+    const char raw[] = "tab\there, line\nend, nul\0, bell\x07, del\x7f, c1\x81, euro\x80";
+    const std::string bytes(raw, sizeof raw - 1);
+    const QString shown = QString::fromUtf8("tab?here, line?end, nul?, bell?, del?, c1?, euro€");
+    struct Case {
+        const char* Name;
+        std::function<void(QtPrompts&)> Show;
+        QString Expected;
+    };
+    const Case cases[] = {
+        {"notice", [&](QtPrompts& p) { p.ShowInfo(bytes); }, shown},
+        {"question", [&](QtPrompts& p) { p.AskYesNo(bytes); }, shown},
+        {"failure", [&](QtPrompts& p) { p.ShowFailure(bytes); }, shown + QLatin1Char('.')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Look look = WhileUp([&] { c.Show(prompts); }, PressEscape);
+        EXPECT_EQ(look.Text.toStdString(), c.Expected.toStdString());
+    }
 }
 
 TEST_F(QtPromptsTest, TheWindowActiveBeforeIsActiveAgainAfterEveryBox)
