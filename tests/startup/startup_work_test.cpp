@@ -99,8 +99,8 @@ protected:
     {
         Start();
         std::string summary = Joined(log);
-        summary += "settings: " + EncodeSettings(state) + "keep: " + (state.KeepSettingsFile ? "yes" : "no")
-            + "\nevents: " + std::to_string(state.Events.NumEvents) + "\n";
+        summary += "settings: " + EncodeSettings(state.Settings) + "keep: " + (state.KeepSettingsFile ? "yes" : "no")
+            + "\nevents: " + std::to_string(state.Events.NumEvents) + " shown: " + std::to_string(state.CurEvent) + "\n";
         summary += "close: " + Close() + "\n";
         summary += "records: " + std::to_string(RecordsHeld(state.Events)) + "\n";
         return summary;
@@ -111,13 +111,14 @@ protected:
 
 TEST_F(StartupWork, NoSettingsFileGivesTheDefaultsAndTestsNothing)
 {
-    state.FilesToTest = {"left over"};
+    state.Settings.FilesToTest = {"left over"};
     state.Events.Record(5);
     Start();
     EXPECT_EQ(log, std::vector<std::string> {});
-    EXPECT_EQ(EncodeSettings(state), DefaultBytes);
+    EXPECT_EQ(EncodeSettings(state.Settings), DefaultBytes);
     EXPECT_EQ(RecordsHeld(state.Events), 0);
     EXPECT_EQ(state.Events.NumEvents, 0);
+    EXPECT_EQ(state.CurEvent, 1);
     EXPECT_FALSE(state.KeepSettingsFile);
 
     EXPECT_EQ(Close(), "closed");
@@ -140,8 +141,8 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
         "box: A today (7)",
         "box: It is 1 day(s) before A tomorrow (17)",
     }));
-    EXPECT_EQ(state.FilesToTest, (std::vector<std::string> {a, b, a}));
-    EXPECT_EQ(state.EventFileName, current);
+    EXPECT_EQ(state.Settings.FilesToTest, (std::vector<std::string> {a, b, a}));
+    EXPECT_EQ(state.Settings.EventFileName, current);
     ASSERT_EQ(state.Events.NumEvents, 1);
     EXPECT_EQ(state.Events[1].Message(), "current today");
     EXPECT_EQ(state.CurEvent, 1);
@@ -163,7 +164,7 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
     // Root may open any file for writing, so the work runs unprivileged.
     std::string outcome = RunUnprivileged([&] {
         Start();
-        return Joined(log) + "current: " + state.EventFileName + "\nfirst event: " + state.Events[1].Message();
+        return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
     });
     EXPECT_EQ(outcome, "box: A (7)\n"
                        "failure: Read beyond end of file\n"
@@ -192,7 +193,7 @@ TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
         log.clear();
         Start();
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(state.EventFileName, "");
+        EXPECT_EQ(state.Settings.EventFileName, "");
         // The table still holds the last tested file; the window begins a new
         // list over it.
         ASSERT_EQ(state.Events.NumEvents, 1);
@@ -224,7 +225,7 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
         ::chmod(settingsPath.c_str(), c.mode);
         std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
         EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n"
-                  + "settings: " + DefaultBytes + "keep: yes\nevents: 0\nclose: closed\nrecords: 0\n");
+                  + "settings: " + DefaultBytes + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
         ::chmod(settingsPath.c_str(), 0644);
         EXPECT_EQ(ReadBytes(settingsPath), c.bytes);
     }
@@ -240,10 +241,10 @@ TEST_F(StartupWork, CloseWritesTheSettingsAndReleasesEveryRecord)
     ASSERT_EQ(state.Events.NumEvents, 1);
     ASSERT_EQ(RecordsHeld(state.Events), 3); // slots beyond NumEvents keep their records
 
-    state.EventFileName = other;
-    state.BeforeDays = -56;
-    state.AfterOn = false;
-    state.FilesToTest.push_back(one);
+    state.Settings.EventFileName = other;
+    state.Settings.BeforeDays = -56;
+    state.Settings.AfterOn = false;
+    state.Settings.FilesToTest.push_back(one);
     EXPECT_EQ(Close(), "closed");
     EXPECT_EQ(ReadBytes(settingsPath), other + "\r\n-56\r\n3\r\nT\r\nF\r\nT\r\n" + three + "\r\n" + one + "\r\n");
     EXPECT_EQ(RecordsHeld(state.Events), 0);
@@ -265,7 +266,7 @@ TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
     WriteBytes(settingsPath, bytes);
     ::chmod(settingsPath.c_str(), 0444);
     std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
-    EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1\nclose: File access denied\nrecords: 0\n");
+    EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1 shown: 1\nclose: File access denied\nrecords: 0\n");
     EXPECT_EQ(ReadBytes(settingsPath), bytes);
 }
 
