@@ -15,28 +15,10 @@ namespace {
 
 const std::string DefaultBytes = "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n";
 
-struct Entry {
-    std::string message;
-    TDateTime date;
-};
-
 TDateTime Day(int year, int month, int day)
 {
     return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                          static_cast<std::uint16_t>(day));
-}
-
-void WriteEventFileOf(const std::string& path, const std::vector<Entry>& entries)
-{
-    EventTable table;
-    for (const Entry& entry : entries) {
-        TEvent& record = table.Record(++table.NumEvents);
-        record.SetMessage(entry.message);
-        record.SetDate(entry.date);
-    }
-    WriteBytes(path, EncodeEventFile(table));
-    // Event files are opened for writing, also by an unprivileged child.
-    ::chmod(path.c_str(), 0666);
 }
 
 // Settings text with all three reminder kinds on and both windows 3 days.
@@ -128,9 +110,9 @@ TEST_F(StartupWork, NoSettingsFileGivesTheDefaultsAndTestsNothing)
 TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
 {
     const std::string a = dir.File("a.evt"), b = dir.File("b.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
-    WriteEventFileOf(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
-    WriteEventFileOf(current, {{"current today", Day(1990, 3, 10)}});
+    MakeEventFile(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
+    MakeEventFile(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
+    MakeEventFile(current, {{"current today", Day(1990, 3, 10)}});
     // The windows come from the file: two days behind are reminded, three not.
     WriteBytes(settingsPath, SettingsBytes(current, {a, dir.File("gone.evt"), b, a}, "1\r\n2"));
     Start();
@@ -154,12 +136,12 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 {
     const std::string a = dir.File("a.evt"), damaged = dir.File("damaged.evt"),
                       readOnly = dir.File("read-only.evt"), b = dir.File("b.evt");
-    WriteEventFileOf(a, {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
     WriteBytes(damaged, std::string(100, 'x'));
     ::chmod(damaged.c_str(), 0666);
-    WriteEventFileOf(readOnly, {{"read-only", Day(1990, 3, 10)}});
+    MakeEventFile(readOnly, {{"read-only", Day(1990, 3, 10)}});
     ::chmod(readOnly.c_str(), 0444);
-    WriteEventFileOf(b, {{"B", Day(1990, 3, 10)}});
+    MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, readOnly, b}));
     // Root may open any file for writing, so the work runs unprivileged.
     std::string outcome = RunUnprivileged([&] {
@@ -176,7 +158,7 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(listed, {{"listed", Day(1990, 3, 10)}});
+    MakeEventFile(listed, {{"listed", Day(1990, 3, 10)}});
     struct Case { const char* name; const char* currentBytes; std::string named; std::vector<std::string> log; };
     const Case cases[] = {
         {"no current file named", nullptr, "", {"box: listed (7)"}},
@@ -207,8 +189,8 @@ TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 TEST_F(StartupWork, UnreadableSettingsFileIsKept)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(listed, {{"listed", Day(1990, 3, 10)}});
-    WriteEventFileOf(current, {{"current", Day(1990, 3, 10)}});
+    MakeEventFile(listed, {{"listed", Day(1990, 3, 10)}});
+    MakeEventFile(current, {{"current", Day(1990, 3, 10)}});
     // The file is left writable where it can be read, so that only the close's
     // own choice keeps it.
     struct Case { const char* name; std::string bytes; mode_t mode; const char* message; };
@@ -234,8 +216,8 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
 TEST_F(StartupWork, CloseWritesTheSettingsAndReleasesEveryRecord)
 {
     const std::string three = dir.File("three.evt"), one = dir.File("one.evt"), other = dir.File("other.evt");
-    WriteEventFileOf(three, {{"x", Day(1990, 1, 1)}, {"y", Day(1990, 1, 2)}, {"z", Day(1990, 1, 3)}});
-    WriteEventFileOf(one, {{"w", Day(1990, 1, 1)}});
+    MakeEventFile(three, {{"x", Day(1990, 1, 1)}, {"y", Day(1990, 1, 2)}, {"z", Day(1990, 1, 3)}});
+    MakeEventFile(one, {{"w", Day(1990, 1, 1)}});
     WriteBytes(settingsPath, SettingsBytes(one, {three}));
     Start();
     ASSERT_EQ(state.Events.NumEvents, 1);
@@ -254,7 +236,7 @@ TEST_F(StartupWork, CloseWritesTheSettingsAndReleasesEveryRecord)
 TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
 {
     const std::string listed = dir.File("listed.evt");
-    WriteEventFileOf(listed, {{"not due", Day(1990, 1, 1)}});
+    MakeEventFile(listed, {{"not due", Day(1990, 1, 1)}});
     const std::string bytes = SettingsBytes(listed, {});
 
     ::mkdir(settingsPath.c_str(), 0755);
@@ -273,7 +255,7 @@ TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
 TEST_F(StartupWork, TerminalRun)
 {
     const std::string good = dir.File("good.evt"), damaged = dir.File("damaged.evt");
-    WriteEventFileOf(good, {
+    MakeEventFile(good, {
         {"Caf\xe9 \x80uro", Day(1990, 3, 10)},
         {"\x1b[2Jwipe", Day(1990, 3, 10)},
         {"two\r\nlines\ttab", Day(1990, 3, 11)},
@@ -312,7 +294,7 @@ TEST_F(StartupWork, TerminalRun)
     }
 
     // On one stream, a failure stands between the boxes before and after it.
-    WriteEventFileOf(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
     std::ostringstream both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);
