@@ -3,10 +3,12 @@
 // oracle for every day of years 1 to 9999.
 #include "calendar/date_text.h"
 
+#include "host/failure.h"
 #include "support/test_support.h"
 
 #include <chrono>
 #include <cstdint>
+#include <ostream>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -142,31 +144,49 @@ TEST(DateText, RegionalFormsFollowTheRegionalSettings)
 // Every day written for the field reads back as the same day in each
 // regional order. Years 1 to 99 are the exception the reading rule makes:
 // a year of 0 to 99 is read as 1900 to 1999, so such a day reads back as the
-// same day and month of the year 1900 later.
-TEST(DateText, EveryDayWrittenReadsBackInEveryRegionalOrder)
+// same day and month of the year 1900 later. One test for each order, so
+// that the three can run side by side.
+namespace {
+
+struct RegionalOrder {
+    const char* name;
+    DateSettings settings;
+};
+
+std::string NameOf(const ::testing::TestParamInfo<RegionalOrder>& info) { return info.param.name; }
+void PrintTo(const RegionalOrder& order, std::ostream* out) { *out << order.name; }
+
+} // namespace
+
+class EveryDayInOrder : public ::testing::TestWithParam<RegionalOrder> {};
+
+TEST_P(EveryDayInOrder, WrittenDayReadsBack)
 {
-    struct Case { const char* name; DateSettings settings; };
-    const Case cases[] = {
-        {"month-day-year with /", MonthDayYearSlash},
-        {"day-month-year with .", DayMonthYearDot},
-        {"year-month-day with -", YearMonthDayDash},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        int mismatches = 0;
-        for (std::int32_t serial = 1; serial <= LastSerial && mismatches < 5; ++serial) {
-            const std::chrono::year_month_day oracle(DayZero + std::chrono::days(serial));
-            const std::string text = DateFieldText(PartsOf(oracle), c.settings);
-            const TDateTime expected = oracle.year() >= std::chrono::year(100)
-                ? serial
-                : SerialOf((oracle.year() + std::chrono::years(1900)) / oracle.month() / oracle.day());
-            TDateTime parsed = -1;
-            const std::string failure = FailureOf([&] { parsed = ParseDateText(text, c.settings); });
-            if (parsed == expected)
-                continue;
-            ++mismatches;
-            ADD_FAILURE() << "serial " << serial << " written as '" << text << "' read back as " << parsed
-                          << " (" << failure << "), expected " << expected;
+    const DateSettings settings = GetParam().settings;
+    int mismatches = 0;
+    for (std::int32_t serial = 1; serial <= LastSerial && mismatches < 5; ++serial) {
+        const std::chrono::year_month_day oracle(DayZero + std::chrono::days(serial));
+        const std::string text = DateFieldText(PartsOf(oracle), settings);
+        const TDateTime expected = oracle.year() >= std::chrono::year(100)
+            ? serial
+            : SerialOf((oracle.year() + std::chrono::years(1900)) / oracle.month() / oracle.day());
+        std::string failure = "no failure";
+        TDateTime parsed = -1;
+        try {
+            parsed = ParseDateText(text, settings);
+        } catch (const Failure& f) {
+            failure = f.Message();
         }
+        if (parsed == expected)
+            continue;
+        ++mismatches;
+        ADD_FAILURE() << "serial " << serial << " written as '" << text << "' read back as " << parsed << " ("
+                      << failure << "), expected " << expected;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DateText, EveryDayInOrder,
+                         ::testing::Values(RegionalOrder {"MonthDayYearWithSlash", MonthDayYearSlash},
+                                           RegionalOrder {"DayMonthYearWithDot", DayMonthYearDot},
+                                           RegionalOrder {"YearMonthDayWithDash", YearMonthDayDash}),
+                         NameOf);
