@@ -3,8 +3,6 @@
 #include "host/clock.h"
 #include "host/failure.h"
 
-#include <cmath>
-
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;

@@ -3,36 +3,45 @@
 #include "host/failure.h"
 #include "host/paths.h"
 
+namespace {
+
+// Reads the settings file into state, or leaves the defaults there when the
+// file is missing or cannot be read. Returns whether the listed files and the
+// current event file are to be loaded.
+bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
+{
+    state.Settings = DefaultSettings();
+    if (!FileFound(settingsPath))
+        return false;
+    // Read into a fresh value, so a file that fails part-way leaves none of
+    // its lines behind.
+    Settings read;
+    if (!RunGuarded([&] { ReadSettings(settingsPath, read); }, report)) {
+        state.KeepSettingsFile = true;
+        return false;
+    }
+    state.Settings = read;
+    return true;
+}
+
+} // namespace
+
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report)
 {
     state.Events.Clear();
-    state.FilesToTest.clear();
-    Settings& settings = state;
-    if (!FileFound(settingsPath)) {
-        settings = DefaultSettings();
-        return;
+    if (ReadStartupSettings(state, settingsPath, report)) {
+        // A file that cannot be loaded is reported and not tested; the table
+        // then still holds the file before it, which is not tested again.
+        for (const std::string& name : state.Settings.FilesToTest)
+            RunGuarded([&] {
+                OpenEventFile(state.Events, name);
+                RunReminders(state.Events, state.Settings, show);
+            }, report);
+
+        if (!RunGuarded([&] { OpenEventFile(state.Events, state.Settings.EventFileName); }, report))
+            state.Settings.EventFileName.clear();
     }
-
-    Settings read;
-    if (!RunGuarded([&] { ReadSettings(settingsPath, read); }, report)) {
-        settings = DefaultSettings();
-        state.KeepSettingsFile = true;
-        state.CurEvent = 1;
-        return;
-    }
-    settings = read;
-
-    // A file that cannot be loaded is reported and not tested; the table then
-    // still holds the file before it, which is not tested again.
-    for (const std::string& name : std::vector<std::string>(state.FilesToTest))
-        RunGuarded([&] {
-            OpenEventFile(state.Events, name);
-            RunReminders(state.Events, state, show);
-        }, report);
-
-    if (!RunGuarded([&] { OpenEventFile(state.Events, state.EventFileName); }, report))
-        state.EventFileName.clear();
     state.CurEvent = 1;
 }
 
@@ -43,5 +52,5 @@ void RunCloseWork(ProgramState& state, const std::string& settingsPath)
         ~ReleaseRecords() { Events.Clear(); }
     } release {state.Events};
     if (!state.KeepSettingsFile)
-        WriteSettings(settingsPath, state);
+        WriteSettings(settingsPath, state.Settings);
 }

@@ -9,7 +9,11 @@
 #include <functional>
 #include <string>
 
-struct ProgramState : Settings {
+struct ProgramState {
+    // What the settings file holds: the current event file, the reminder
+    // settings and the files to test. The member shares its type's name, so
+    // the type is named from the global scope.
+    ::Settings Settings;
     EventTable Events;
     std::int16_t CurEvent = 0;
     bool Modified = false;
@@ -20,6 +24,7 @@ struct ProgramState : Settings {
 
 using ReportFailure = std::function<void(const std::string& message)>;
 
+// Afterwards CurEvent is 1, whichever way the work went.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report);
 

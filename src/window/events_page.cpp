@@ -27,8 +27,8 @@ void TForm1::SetCaption(const std::string& text)
 std::string TForm1::EventCaption(bool withFile) const
 {
     std::string caption = "Dayspur - " + std::to_string(state_.CurEvent) + " of " + std::to_string(state_.Events.NumEvents);
-    if (withFile && !state_.EventFileName.empty())
-        caption += " - " + FileNameShown(state_.EventFileName).toStdString();
+    if (withFile && !state_.Settings.EventFileName.empty())
+        caption += " - " + FileNameShown(state_.Settings.EventFileName).toStdString();
     return caption;
 }
 
@@ -64,7 +64,7 @@ void TForm1::New1Click()
     NewEvent(state_.Events, 1);
     state_.Events.NumEvents = 1;
     state_.CurEvent = 1;
-    state_.EventFileName.clear();
+    state_.Settings.EventFileName.clear();
     Freshen();
     SetCaption("Dayspur - 1 of 1");
 }
@@ -75,21 +75,21 @@ void TForm1::Open1Click()
     if (!ODlg.Execute(prompts_))
         return;
     OpenEventFile(state_.Events, ODlg.FileName());
-    state_.EventFileName = ODlg.FileName();
+    state_.Settings.EventFileName = ODlg.FileName();
     state_.CurEvent = 1;
     state_.Modified = false;
     Freshen();
     SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
-               + FileNameShown(state_.EventFileName).toStdString());
+               + FileNameShown(state_.Settings.EventFileName).toStdString());
 }
 
 void TForm1::Save1Click()
 {
-    if (state_.EventFileName.empty()) {
+    if (state_.Settings.EventFileName.empty()) {
         SaveAs1Click();
         return;
     }
-    WriteEventFile(state_.Events, state_.EventFileName);
+    WriteEventFile(state_.Events, state_.Settings.EventFileName);
     state_.Modified = false;
 }
 
@@ -97,10 +97,10 @@ void TForm1::SaveAs1Click()
 {
     if (!SDlg.Execute(prompts_))
         return;
-    state_.EventFileName = SDlg.FileName();
-    WriteEventFile(state_.Events, state_.EventFileName);
+    state_.Settings.EventFileName = SDlg.FileName();
+    WriteEventFile(state_.Events, state_.Settings.EventFileName);
     state_.Modified = false;
-    SetCaption("Dayspur - " + FileNameShown(state_.EventFileName).toStdString());
+    SetCaption("Dayspur - " + FileNameShown(state_.Settings.EventFileName).toStdString());
 }
 
 void TForm1::Previous1Click()

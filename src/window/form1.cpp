@@ -284,7 +284,7 @@ void TForm1::FormCreate()
             [this](const std::string& message) { prompts_.ShowFailure(message); });
     });
     ShowFilesToTest();
-    if (state_.EventFileName.empty())
+    if (state_.Settings.EventFileName.empty())
         guard_.Run([this] { New1Click(); });
     guard_.Run([this] { Freshen(); });
     guard_.Run([this] { SetOptionControls(); });
@@ -344,5 +344,5 @@ void TForm1::Exit1Click()
 
 void TForm1::Test1Click()
 {
-    RunReminders(state_.Events, state_, [this](const std::string& text) { prompts_.ShowInfo(text); });
+    RunReminders(state_.Events, state_.Settings, [this](const std::string& text) { prompts_.ShowInfo(text); });
 }

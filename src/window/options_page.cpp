@@ -33,18 +33,18 @@ void TForm1::TabSet1Change(int newTab)
 void TForm1::BeforeBoxClick()
 {
     BeforeSpin->setEnabled(BeforeBox->isChecked());
-    state_.BeforeOn = BeforeBox->isChecked();
+    state_.Settings.BeforeOn = BeforeBox->isChecked();
 }
 
 void TForm1::AfterBoxClick()
 {
     AfterSpin->setEnabled(AfterBox->isChecked());
-    state_.AfterOn = AfterBox->isChecked();
+    state_.Settings.AfterOn = AfterBox->isChecked();
 }
 
 void TForm1::SameDayBoxClick()
 {
-    state_.SameDayOn = SameDayBox->isChecked();
+    state_.Settings.SameDayOn = SameDayBox->isChecked();
 }
 
 // A day count is read as integer text; a text that is no number counts as 1,
@@ -62,29 +62,29 @@ void TForm1::SpinExit(SpinField* field, std::int8_t& days)
 
 void TForm1::BeforeSpinExit()
 {
-    SpinExit(BeforeSpin, state_.BeforeDays);
+    SpinExit(BeforeSpin, state_.Settings.BeforeDays);
 }
 
 void TForm1::AfterSpinExit()
 {
-    SpinExit(AfterSpin, state_.AfterDays);
+    SpinExit(AfterSpin, state_.Settings.AfterDays);
 }
 
 void TForm1::SetOptionControls()
 {
-    BeforeBox->setChecked(state_.BeforeOn);
-    AfterBox->setChecked(state_.AfterOn);
-    BeforeSpin->ShowValue(state_.BeforeDays);
-    AfterSpin->ShowValue(state_.AfterDays);
+    BeforeBox->setChecked(state_.Settings.BeforeOn);
+    AfterBox->setChecked(state_.Settings.AfterOn);
+    BeforeSpin->ShowValue(state_.Settings.BeforeDays);
+    AfterSpin->ShowValue(state_.Settings.AfterDays);
     BeforeSpin->setEnabled(BeforeBox->isChecked());
     AfterSpin->setEnabled(AfterBox->isChecked());
-    SameDayBox->setChecked(state_.SameDayOn);
+    SameDayBox->setChecked(state_.Settings.SameDayOn);
 }
 
 void TForm1::ShowFilesToTest()
 {
     QStringList lines;
-    for (const std::string& name : state_.FilesToTest)
+    for (const std::string& name : state_.Settings.FilesToTest)
         lines << QFile::decodeName(QByteArray::fromStdString(name));
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
 }
@@ -94,12 +94,12 @@ void TForm1::FileAddButtonClick()
     if (!ODlg.Execute(prompts_))
         return;
     const std::string& chosen = ODlg.FileName();
-    for (const std::string& listed : state_.FilesToTest) {
+    for (const std::string& listed : state_.Settings.FilesToTest) {
         if (listed == chosen) {
             prompts_.ShowInfo("That file is already on the list.");
             return;
         }
     }
-    state_.FilesToTest.push_back(chosen);
+    state_.Settings.FilesToTest.push_back(chosen);
     ShowFilesToTest();
 }

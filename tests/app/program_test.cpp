@@ -1,6 +1,6 @@
 // The real dayspur binary, started from a folder that holds its own copy and
 // its own settings file, with the date fixed by faketime.
-#include "events/event_table.h"
+#include "calendar/calendar.h"
 #include "support/test_support.h"
 
 #include <cstdlib>
@@ -27,19 +27,9 @@ protected:
     std::string Program() const { return dir.File("dayspur"); }
     std::string Settings() const { return dir.File("dayspur.dat"); }
 
-    std::string EventFile(const std::string& name, const std::vector<std::pair<std::string, TDateTime>>& events)
+    std::string EventFile(const std::string& name, const std::vector<EventEntry>& events)
     {
-        EventTable table;
-        int n = 0;
-        for (const auto& [message, date] : events) {
-            NewEvent(table, ++n);
-            table[n].SetMessage(message);
-            table[n].SetDate(date);
-        }
-        table.NumEvents = static_cast<std::int16_t>(n);
-        std::string path = dir.File(name);
-        WriteBytes(path, EncodeEventFile(table));
-        return path;
+        return MakeEventFile(dir.File(name), events);
     }
 
     void SettingsLines(const std::vector<std::string>& lines)

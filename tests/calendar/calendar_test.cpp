@@ -1,4 +1,4 @@
-#include "calendar/date_text.h"
+#include "calendar/calendar.h"
 #include "host/failure.h"
 #include "support/test_support.h"
 
@@ -15,11 +15,6 @@ namespace {
 constexpr std::int32_t LastSerial = 3652059; // 31 December 9999
 constexpr double Nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double Infinity = std::numeric_limits<double>::infinity();
-
-const DateSettings MonthDayYearSlash {DateOrder::MonthDayYear, '/'};
-const DateSettings DayMonthYearDot {DateOrder::DayMonthYear, '.'};
-const DateSettings YearMonthDaySlash {DateOrder::YearMonthDay, '/'};
-const DateSettings YearMonthDayDash {DateOrder::YearMonthDay, '-'};
 
 // The independent oracle: serial 1 is 1 January of year 1.
 const std::chrono::sys_days DayZero = std::chrono::sys_days(std::chrono::year(1) / 1 / 1) - std::chrono::days(1);
@@ -222,110 +217,5 @@ TEST(Clock, ImpossibleReadingsFail)
         FixedClock clock(r.Year, r.Month, r.Day, r.Hours, r.Minutes, r.Seconds, r.Hundredths);
         EXPECT_EQ(FailureOf([] { ClockToday(); }), c.today);
         EXPECT_EQ(FailureOf([] { ClockNow(); }), c.now);
-    }
-}
-
-TEST(DateText, ReadsUnderEachRegionalOrder)
-{
-    // The two-number form takes the clock's year.
-    FixedClock clock(2024, 6, 15);
-    struct Case { const char* name; DateSettings settings; const char* text; DateParts date; };
-    const Case cases[] = {
-        {"month-day-year", MonthDayYearSlash, "12/25/1995", {1995, 12, 25}},
-        {"blanks around every part", MonthDayYearSlash, " 1 / 5 /95  ", {1995, 1, 5}},
-        {"the date field's padded text", MonthDayYearSlash, " 3/ 7/1995", {1995, 3, 7}},
-        {"two numbers take the clock's year", MonthDayYearSlash, "12/25", {2024, 12, 25}},
-        {"two numbers on a leap day of the clock's year", MonthDayYearSlash, "2/29", {2024, 2, 29}},
-        {"year 0 is 1900", MonthDayYearSlash, "12/25/0", {1900, 12, 25}},
-        {"two-digit year is in the 1900s", MonthDayYearSlash, "12/25/99", {1999, 12, 25}},
-        {"one-digit year is in the 1900s", MonthDayYearSlash, "1/1/1", {1901, 1, 1}},
-        {"year 100 stays", MonthDayYearSlash, "12/25/100", {100, 12, 25}},
-        {"leading zeros cost nothing", MonthDayYearSlash, "0012/0025/001995", {1995, 12, 25}},
-        {"a leading zero before four digits", MonthDayYearSlash, "12/25/01995", {1995, 12, 25}},
-        {"last day", MonthDayYearSlash, "12/31/9999", {9999, 12, 31}},
-        {"leap day of a year divisible by 400", MonthDayYearSlash, "2/29/2000", {2000, 2, 29}},
-        {"day-month-year", DayMonthYearDot, "25.12.1995", {1995, 12, 25}},
-        {"day-month-year, two numbers are day first", DayMonthYearDot, "25.12", {2024, 12, 25}},
-        {"day-month-year with blanks and a short year", DayMonthYearDot, " 5 . 1 . 95 ", {1995, 1, 5}},
-        {"year-month-day", YearMonthDaySlash, "1995/12/25", {1995, 12, 25}},
-        {"year-month-day, two numbers are month first", YearMonthDaySlash, "12/25", {2024, 12, 25}},
-        {"year-month-day, a short year is in the 1900s", YearMonthDaySlash, "95/12/25", {1995, 12, 25}},
-        {"year-month-day with dashes", YearMonthDayDash, "1995-12-25", {1995, 12, 25}},
-        {"year-month-day with dashes, two numbers", YearMonthDayDash, "12-25", {2024, 12, 25}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TDateTime parsed = 0;
-        EXPECT_EQ(FailureOf([&] { parsed = ParseDateText(c.text, c.settings); }), "no failure");
-        EXPECT_EQ(parsed, DateFromParts(c.date.Year, c.date.Month, c.date.Day));
-    }
-}
-
-TEST(DateText, RefusesTextsThatAreNoDateWithTheWholeText)
-{
-    FixedClock clock(2023, 6, 15);
-    struct Case { const char* name; DateSettings settings; std::string text; };
-    const Case cases[] = {
-        {"the empty date field", MonthDayYearSlash, "  /  /    "},
-        {"empty", MonthDayYearSlash, ""},
-        {"blanks only", MonthDayYearSlash, "   "},
-        {"one number", MonthDayYearSlash, "12"},
-        {"nothing after the first separator", MonthDayYearSlash, "12/"},
-        {"nothing after the second separator", MonthDayYearSlash, "12/25/"},
-        {"a fifth significant digit", MonthDayYearSlash, "12/25/19951"},
-        {"a fifth digit after leading zeros", MonthDayYearSlash, "12/25/0019950"},
-        {"a run of digits far beyond any year", MonthDayYearSlash, "12/25/" + std::string(30, '9')},
-        {"a run of digits in the first number", MonthDayYearSlash, std::string(30, '9') + "/25/1995"},
-        {"the wrong separator", MonthDayYearSlash, "12-25-1995"},
-        {"blanks are no separator", MonthDayYearSlash, "12 25 1995"},
-        {"a letter after two numbers", MonthDayYearSlash, "12/25x"},
-        {"a third separator", MonthDayYearSlash, "12/25/1995/"},
-        {"two separators in a row", MonthDayYearSlash, "12//25/1995"},
-        {"a missing first number", MonthDayYearSlash, "/25/1995"},
-        {"a plus sign", MonthDayYearSlash, "+12/25/1995"},
-        {"a minus sign", MonthDayYearSlash, "12/-25/1995"},
-        {"a leading tab is no blank", MonthDayYearSlash, "\t12/25/1995"},
-        {"a trailing tab is no blank", MonthDayYearSlash, "12/25/1995\t"},
-        {"29 February of a common year", MonthDayYearSlash, "2/29/1995"},
-        {"29 February of the clock's common year", MonthDayYearSlash, "2/29"},
-        {"month 13", MonthDayYearSlash, "13/1/1995"},
-        {"month 0", MonthDayYearSlash, "0/1/1995"},
-        {"day 32", MonthDayYearSlash, "12/32/1995"},
-        {"year first under month-day-year", MonthDayYearSlash, "1995/12/25"},
-        {"month-day-year text under day-month-year", DayMonthYearDot, "12/25/1995"},
-        {"month 25 under day-month-year", DayMonthYearDot, "12.25.1995"},
-        {"day-month-year text under year-month-day", YearMonthDaySlash, "25/12/1995"},
-        {"slashes under year-month-day with dashes", YearMonthDayDash, "1995/12/25"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FailureOf([&] { ParseDateText(c.text, c.settings); }), "'" + c.text + "' is not a valid date");
-    }
-    EXPECT_EQ(FailureOf([] { ParseDateText("  /  /    ", MonthDayYearSlash); }),
-              "'  /  /    ' is not a valid date");
-}
-
-TEST(DateText, EveryShownDayReadsBack)
-{
-    // The Events page shows month/day/year in plain decimal numbers. From
-    // year 100 on the text reads back as the same day; years below 100 are
-    // read as years of the 1900s.
-    int mismatches = 0;
-    for (std::int32_t serial = 1; serial <= LastSerial && mismatches < 5; ++serial) {
-        DateParts parts = DateToParts(serial);
-        std::string text = std::to_string(parts.Month) + "/" + std::to_string(parts.Day) + "/"
-            + std::to_string(parts.Year);
-        TDateTime expected = parts.Year >= 100 ? serial : DateFromParts(static_cast<std::uint16_t>(parts.Year + 1900), parts.Month, parts.Day);
-        TDateTime parsed = -1;
-        std::string failure = "no failure";
-        try {
-            parsed = ParseDateText(text, MonthDayYearSlash);
-        } catch (const Failure& f) {
-            failure = f.Message();
-        }
-        if (parsed == expected)
-            continue;
-        ++mismatches;
-        ADD_FAILURE() << text << " read back as " << parsed << " (" << failure << "), expected " << expected;
     }
 }

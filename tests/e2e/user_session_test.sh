@@ -3,9 +3,10 @@
 # settings file, turn on advance reminders with 5 days, add two event files to
 # the list with the real file dialog, close; the settings file then holds
 # exactly that, and the next start with "test" reminds from both files.
-# usage: user_session_test.sh <dayspur>
+# usage: user_session_test.sh <dayspur> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
+make_event_file=$(realpath "$2")
 work=$(mktemp -d)
 cleanup() {
   kill $(jobs -p) 2>/dev/null || true
@@ -23,16 +24,8 @@ fail() {
 cp "$binary" "$work/dayspur"
 today='1997-03-10 10:00:00'
 # Two event files of one record each: Ann on today's day, Bob 5 days ahead.
-python3 - "$work" <<'PY'
-import struct, sys, datetime
-def serial(y, m, d):
-    return float(datetime.date(y, m, d).toordinal())
-def record(message, y, m, d):
-    text = message.encode("cp1252")
-    return bytes([len(text)]) + text.ljust(255, b"\0") + struct.pack("<d", serial(y, m, d))
-open(sys.argv[1] + "/ann.evt", "wb").write(record("Ann", 1990, 3, 10))
-open(sys.argv[1] + "/bob.evt", "wb").write(record("Bob", 1980, 3, 15))
-PY
+"$make_event_file" "$work/ann.evt" Ann 1990-03-10
+"$make_event_file" "$work/bob.evt" Bob 1980-03-15
 
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
 for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
@@ -41,6 +34,12 @@ export DISPLAY=":$(cat "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 openbox >/dev/null 2>&1 &
 sleep 0.5
+
+# Waits up to ten seconds for the process to end; fails if it runs on.
+ended() {
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
 
 find_window() {  # name pattern; prints the visible window's id
   for _ in $(seq 300); do
@@ -52,6 +51,7 @@ find_window() {  # name pattern; prints the visible window's id
 }
 
 (cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur >"$work/run1.log" 2>&1) &
+run1=$!
 window=$(find_window '^Dayspur - 1 of 1$') || fail "the window did not appear"
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -78,9 +78,7 @@ for file in ann.evt bob.evt; do
 done
 
 xdotool windowactivate --sync "$window" key alt+F4
-for _ in $(seq 100); do pgrep -f "$work/dayspur" >/dev/null || [[ ! -f "$work/dayspur.dat" ]] || break; sleep 0.1; done
-for _ in $(seq 100); do [[ -f "$work/dayspur.dat" ]] && break; sleep 0.1; done
-sleep 0.5
+ended "$run1" || fail "the window did not close"
 
 expected=$(printf '\r\n5\r\n3\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/ann.evt" "$work/bob.evt" | od -c)
 actual=$(od -c "$work/dayspur.dat" 2>/dev/null || true)
@@ -109,6 +107,7 @@ out=$(cd "$work" && env -u DISPLAY faketime "$today" ./dayspur test)
 rm -f "$work/dayspur.dat"
 printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/dayspur.dat"
 (cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur hide >"$work/run3.log" 2>&1) &
+run3=$!
 box=$(find_window '^dayspur$') || fail "hide showed no reminder box"
 xdotool windowactivate --sync "$box" key Return
 hidden=""
@@ -121,8 +120,7 @@ for _ in $(seq 100); do
 done
 [[ -n "$hidden" ]] || fail "hide did not start the window as an icon"
 xdotool windowmap --sync "$hidden" windowactivate --sync "$hidden" key alt+F4
-for _ in $(seq 100); do [[ -f "$work/dayspur.dat" ]] && grep -q '^F' "$work/dayspur.dat" && ! pgrep -f "$work/dayspur hide" >/dev/null && break; sleep 0.1; done
-[[ "$(od -c "$work/dayspur.dat")" == "$(printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" | od -c)" ]] \
-  || fail "the close after hide wrote $(od -c "$work/dayspur.dat")"
-pgrep -f "$work/dayspur hide" >/dev/null && fail "the window started with hide did not close"
+ended "$run3" || fail "the window started with hide did not close"
+[[ "$(od -c "$work/dayspur.dat" 2>/dev/null)" == "$(printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" | od -c)" ]] \
+  || fail "the close after hide wrote $(od -c "$work/dayspur.dat" 2>/dev/null)"
 echo "PASS"

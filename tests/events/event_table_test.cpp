@@ -2,7 +2,6 @@
 #include "host/failure.h"
 #include "support/test_support.h"
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -21,25 +20,11 @@
 
 namespace {
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
-
-// One record as it lies in a file, put together byte by byte: the length
-// byte, the characters, the slack filled with slack, the date little-endian.
-std::string Record(std::string_view message, std::uint64_t dateBits, char slack = '\0')
-{
-    std::string bytes(EventRecordSize, slack);
-    bytes[0] = static_cast<char>(message.size());
-    message.copy(bytes.data() + 1, message.size());
-    for (int i = 0; i < 8; ++i)
-        bytes[256 + i] = static_cast<char>((dateBits >> (8 * i)) & 0xFF);
-    return bytes;
-}
-
 std::string Records(int count, char slack = '\0')
 {
     std::string bytes;
     for (int i = 1; i <= count; ++i)
-        bytes += Record("file event " + std::to_string(i), Bits(728000.0 + i), slack);
+        bytes += EventRecordBytes("file event " + std::to_string(i), DateBits(728000.0 + i), slack);
     return bytes;
 }
 
@@ -204,37 +189,38 @@ TEST_F(EventFiles, ATruncatedFileLeavesTheTableExactlyAsItWas)
 
 TEST_F(EventFiles, OddRecordsLoadAsTheyStand)
 {
-    const std::uint64_t negativeNan = Bits(-std::numeric_limits<double>::quiet_NaN());
+    const std::uint64_t negativeNan = DateBits(-std::numeric_limits<double>::quiet_NaN());
     const DateParts none {};
-    struct Case { const char* name; std::uint8_t length; std::uint64_t date; DateParts parts; };
+    // days: the whole days that the reminder arithmetic takes from the date.
+    struct Case { const char* name; std::uint8_t length; std::uint64_t date; DateParts parts; std::int32_t days; };
     const Case cases[] = {
-        {"length 255", 255, Bits(728652.0), {1995, 12, 25}},
-        {"length 0", 0, Bits(728652.0), {1995, 12, 25}},
-        {"date bytes all zero", 16, 0, none},
-        {"NaN", 16, Bits(std::numeric_limits<double>::quiet_NaN()), none},
-        {"NaN with the sign bit", 16, negativeNan, none},
-        {"signalling NaN", 16, 0x7FF0000000000001u, none},
-        {"positive infinity", 16, Bits(std::numeric_limits<double>::infinity()), none},
-        {"negative infinity", 16, Bits(-std::numeric_limits<double>::infinity()), none},
-        {"negative", 16, Bits(-728652.0), none},
-        {"huge", 16, Bits(std::numeric_limits<double>::max()), none},
-        {"year beyond 16 bits", 16, Bits(23936167.0), none},
-        {"subnormal", 16, 1, none},
-        {"every bit set", 16, ~std::uint64_t {0}, none},
+        {"length 255", 255, DateBits(728652.0), {1995, 12, 25}, 728652},
+        {"length 0", 0, DateBits(728652.0), {1995, 12, 25}, 728652},
+        {"date bytes all zero", 16, 0, none, 0},
+        {"NaN", 16, DateBits(std::numeric_limits<double>::quiet_NaN()), none, INT32_MIN},
+        {"NaN with the sign bit", 16, negativeNan, none, INT32_MIN},
+        {"signalling NaN", 16, 0x7FF0000000000001u, none, INT32_MIN},
+        {"positive infinity", 16, DateBits(std::numeric_limits<double>::infinity()), none, INT32_MIN},
+        {"negative infinity", 16, DateBits(-std::numeric_limits<double>::infinity()), none, INT32_MIN},
+        {"negative", 16, DateBits(-728652.0), none, -728652},
+        {"huge", 16, DateBits(std::numeric_limits<double>::max()), none, INT32_MIN},
+        {"year beyond 16 bits", 16, DateBits(23936167.0), none, 23936167},
+        {"subnormal", 16, 1, none, 0},
+        {"every bit set", 16, ~std::uint64_t {0}, none, INT32_MIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The characters fill all 255 bytes, so the length byte alone says
         // what belongs to the message.
-        std::string record = Record(std::string(255, 'c'), c.date);
+        std::string record = EventRecordBytes(std::string(255, 'c'), c.date);
         record[0] = static_cast<char>(c.length);
         WriteBytes(dir.File("odd.evt"), record);
         ASSERT_EQ(Load(dir.File("odd.evt")), "no failure");
         ASSERT_EQ(table.NumEvents, 1);
         EXPECT_EQ(table[1].Message(), std::string(c.length, 'c'));
-        EXPECT_EQ(Bits(table[1].Date()), c.date);
+        EXPECT_EQ(DateBits(table[1].Date()), c.date);
         EXPECT_EQ(DateToParts(table[1].Date()), c.parts);
-        WholeDays(table[1].Date());
+        EXPECT_EQ(WholeDays(table[1].Date()), c.days);
     }
 }
 
@@ -302,14 +288,14 @@ TEST_F(EventFiles, WritingBackGivesTheSameBytesWithSlackZeroed)
 {
     // Slack that is not zero, a message that leaves no slack, and one that is
     // all slack.
-    const std::string file = Record("Anna's birthday", Bits(728652.0), '\xAA')
-        + Record(std::string(255, '\xE9'), Bits(730120.75), '\xAA')
-        + Record("", Bits(1.0), '\x55')
-        + Record("Meeting", Bits(std::numeric_limits<double>::quiet_NaN()), '\x01');
-    const std::string clean = Record("Anna's birthday", Bits(728652.0))
-        + Record(std::string(255, '\xE9'), Bits(730120.75))
-        + Record("", Bits(1.0))
-        + Record("Meeting", Bits(std::numeric_limits<double>::quiet_NaN()));
+    const std::string file = EventRecordBytes("Anna's birthday", DateBits(728652.0), '\xAA')
+        + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75), '\xAA')
+        + EventRecordBytes("", DateBits(1.0), '\x55')
+        + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()), '\x01');
+    const std::string clean = EventRecordBytes("Anna's birthday", DateBits(728652.0))
+        + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75))
+        + EventRecordBytes("", DateBits(1.0))
+        + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()));
     const std::string path = dir.File("dates.evt");
     WriteBytes(path, file);
     ASSERT_EQ(Load(path), "no failure");

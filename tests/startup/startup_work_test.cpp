@@ -15,28 +15,10 @@ namespace {
 
 const std::string DefaultBytes = "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n";
 
-struct Entry {
-    std::string message;
-    TDateTime date;
-};
-
 TDateTime Day(int year, int month, int day)
 {
     return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
                          static_cast<std::uint16_t>(day));
-}
-
-void WriteEventFileOf(const std::string& path, const std::vector<Entry>& entries)
-{
-    EventTable table;
-    for (const Entry& entry : entries) {
-        TEvent& record = table.Record(++table.NumEvents);
-        record.SetMessage(entry.message);
-        record.SetDate(entry.date);
-    }
-    WriteBytes(path, EncodeEventFile(table));
-    // Event files are opened for writing, also by an unprivileged child.
-    ::chmod(path.c_str(), 0666);
 }
 
 // Settings text with all three reminder kinds on and both windows 3 days.
@@ -99,8 +81,8 @@ protected:
     {
         Start();
         std::string summary = Joined(log);
-        summary += "settings: " + EncodeSettings(state) + "keep: " + (state.KeepSettingsFile ? "yes" : "no")
-            + "\nevents: " + std::to_string(state.Events.NumEvents) + "\n";
+        summary += "settings: " + EncodeSettings(state.Settings) + "keep: " + (state.KeepSettingsFile ? "yes" : "no")
+            + "\nevents: " + std::to_string(state.Events.NumEvents) + " shown: " + std::to_string(state.CurEvent) + "\n";
         summary += "close: " + Close() + "\n";
         summary += "records: " + std::to_string(RecordsHeld(state.Events)) + "\n";
         return summary;
@@ -111,13 +93,14 @@ protected:
 
 TEST_F(StartupWork, NoSettingsFileGivesTheDefaultsAndTestsNothing)
 {
-    state.FilesToTest = {"left over"};
+    state.Settings.FilesToTest = {"left over"};
     state.Events.Record(5);
     Start();
     EXPECT_EQ(log, std::vector<std::string> {});
-    EXPECT_EQ(EncodeSettings(state), DefaultBytes);
+    EXPECT_EQ(EncodeSettings(state.Settings), DefaultBytes);
     EXPECT_EQ(RecordsHeld(state.Events), 0);
     EXPECT_EQ(state.Events.NumEvents, 0);
+    EXPECT_EQ(state.CurEvent, 1);
     EXPECT_FALSE(state.KeepSettingsFile);
 
     EXPECT_EQ(Close(), "closed");
@@ -127,9 +110,9 @@ TEST_F(StartupWork, NoSettingsFileGivesTheDefaultsAndTestsNothing)
 TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
 {
     const std::string a = dir.File("a.evt"), b = dir.File("b.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
-    WriteEventFileOf(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
-    WriteEventFileOf(current, {{"current today", Day(1990, 3, 10)}});
+    MakeEventFile(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
+    MakeEventFile(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
+    MakeEventFile(current, {{"current today", Day(1990, 3, 10)}});
     // The windows come from the file: two days behind are reminded, three not.
     WriteBytes(settingsPath, SettingsBytes(current, {a, dir.File("gone.evt"), b, a}, "1\r\n2"));
     Start();
@@ -140,8 +123,8 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
         "box: A today (7)",
         "box: It is 1 day(s) before A tomorrow (17)",
     }));
-    EXPECT_EQ(state.FilesToTest, (std::vector<std::string> {a, b, a}));
-    EXPECT_EQ(state.EventFileName, current);
+    EXPECT_EQ(state.Settings.FilesToTest, (std::vector<std::string> {a, b, a}));
+    EXPECT_EQ(state.Settings.EventFileName, current);
     ASSERT_EQ(state.Events.NumEvents, 1);
     EXPECT_EQ(state.Events[1].Message(), "current today");
     EXPECT_EQ(state.CurEvent, 1);
@@ -153,17 +136,17 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 {
     const std::string a = dir.File("a.evt"), damaged = dir.File("damaged.evt"),
                       readOnly = dir.File("read-only.evt"), b = dir.File("b.evt");
-    WriteEventFileOf(a, {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
     WriteBytes(damaged, std::string(100, 'x'));
     ::chmod(damaged.c_str(), 0666);
-    WriteEventFileOf(readOnly, {{"read-only", Day(1990, 3, 10)}});
+    MakeEventFile(readOnly, {{"read-only", Day(1990, 3, 10)}});
     ::chmod(readOnly.c_str(), 0444);
-    WriteEventFileOf(b, {{"B", Day(1990, 3, 10)}});
+    MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, readOnly, b}));
     // Root may open any file for writing, so the work runs unprivileged.
     std::string outcome = RunUnprivileged([&] {
         Start();
-        return Joined(log) + "current: " + state.EventFileName + "\nfirst event: " + state.Events[1].Message();
+        return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
     });
     EXPECT_EQ(outcome, "box: A (7)\n"
                        "failure: Read beyond end of file\n"
@@ -175,7 +158,7 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(listed, {{"listed", Day(1990, 3, 10)}});
+    MakeEventFile(listed, {{"listed", Day(1990, 3, 10)}});
     struct Case { const char* name; const char* currentBytes; std::string named; std::vector<std::string> log; };
     const Case cases[] = {
         {"no current file named", nullptr, "", {"box: listed (7)"}},
@@ -192,7 +175,7 @@ TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
         log.clear();
         Start();
         EXPECT_EQ(log, c.log);
-        EXPECT_EQ(state.EventFileName, "");
+        EXPECT_EQ(state.Settings.EventFileName, "");
         // The table still holds the last tested file; the window begins a new
         // list over it.
         ASSERT_EQ(state.Events.NumEvents, 1);
@@ -206,8 +189,8 @@ TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 TEST_F(StartupWork, UnreadableSettingsFileIsKept)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
-    WriteEventFileOf(listed, {{"listed", Day(1990, 3, 10)}});
-    WriteEventFileOf(current, {{"current", Day(1990, 3, 10)}});
+    MakeEventFile(listed, {{"listed", Day(1990, 3, 10)}});
+    MakeEventFile(current, {{"current", Day(1990, 3, 10)}});
     // The file is left writable where it can be read, so that only the close's
     // own choice keeps it.
     struct Case { const char* name; std::string bytes; mode_t mode; const char* message; };
@@ -224,7 +207,7 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
         ::chmod(settingsPath.c_str(), c.mode);
         std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
         EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n"
-                  + "settings: " + DefaultBytes + "keep: yes\nevents: 0\nclose: closed\nrecords: 0\n");
+                  + "settings: " + DefaultBytes + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
         ::chmod(settingsPath.c_str(), 0644);
         EXPECT_EQ(ReadBytes(settingsPath), c.bytes);
     }
@@ -233,17 +216,17 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
 TEST_F(StartupWork, CloseWritesTheSettingsAndReleasesEveryRecord)
 {
     const std::string three = dir.File("three.evt"), one = dir.File("one.evt"), other = dir.File("other.evt");
-    WriteEventFileOf(three, {{"x", Day(1990, 1, 1)}, {"y", Day(1990, 1, 2)}, {"z", Day(1990, 1, 3)}});
-    WriteEventFileOf(one, {{"w", Day(1990, 1, 1)}});
+    MakeEventFile(three, {{"x", Day(1990, 1, 1)}, {"y", Day(1990, 1, 2)}, {"z", Day(1990, 1, 3)}});
+    MakeEventFile(one, {{"w", Day(1990, 1, 1)}});
     WriteBytes(settingsPath, SettingsBytes(one, {three}));
     Start();
     ASSERT_EQ(state.Events.NumEvents, 1);
     ASSERT_EQ(RecordsHeld(state.Events), 3); // slots beyond NumEvents keep their records
 
-    state.EventFileName = other;
-    state.BeforeDays = -56;
-    state.AfterOn = false;
-    state.FilesToTest.push_back(one);
+    state.Settings.EventFileName = other;
+    state.Settings.BeforeDays = -56;
+    state.Settings.AfterOn = false;
+    state.Settings.FilesToTest.push_back(one);
     EXPECT_EQ(Close(), "closed");
     EXPECT_EQ(ReadBytes(settingsPath), other + "\r\n-56\r\n3\r\nT\r\nF\r\nT\r\n" + three + "\r\n" + one + "\r\n");
     EXPECT_EQ(RecordsHeld(state.Events), 0);
@@ -253,7 +236,7 @@ TEST_F(StartupWork, CloseWritesTheSettingsAndReleasesEveryRecord)
 TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
 {
     const std::string listed = dir.File("listed.evt");
-    WriteEventFileOf(listed, {{"not due", Day(1990, 1, 1)}});
+    MakeEventFile(listed, {{"not due", Day(1990, 1, 1)}});
     const std::string bytes = SettingsBytes(listed, {});
 
     ::mkdir(settingsPath.c_str(), 0755);
@@ -265,14 +248,14 @@ TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
     WriteBytes(settingsPath, bytes);
     ::chmod(settingsPath.c_str(), 0444);
     std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
-    EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1\nclose: File access denied\nrecords: 0\n");
+    EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1 shown: 1\nclose: File access denied\nrecords: 0\n");
     EXPECT_EQ(ReadBytes(settingsPath), bytes);
 }
 
 TEST_F(StartupWork, TerminalRun)
 {
     const std::string good = dir.File("good.evt"), damaged = dir.File("damaged.evt");
-    WriteEventFileOf(good, {
+    MakeEventFile(good, {
         {"Caf\xe9 \x80uro", Day(1990, 3, 10)},
         {"\x1b[2Jwipe", Day(1990, 3, 10)},
         {"two\r\nlines\ttab", Day(1990, 3, 11)},
@@ -311,7 +294,7 @@ TEST_F(StartupWork, TerminalRun)
     }
 
     // On one stream, a failure stands between the boxes before and after it.
-    WriteEventFileOf(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
     std::ostringstream both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);

@@ -1,12 +1,14 @@
 #include "support/test_support.h"
 
+#include "calendar/date_text.h"
 #include "host/failure.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -25,6 +27,14 @@ void FixedClock::Set(int year, int month, int day, int hours, int minutes, int s
     reading_ = {year, month, day, hours, minutes, seconds, hundredths};
 }
 
+FixedRegionalDates::FixedRegionalDates(DateSettings settings)
+    : previous_ {RegionalDateOrder(), RegionalDateSeparator()}
+{
+    SetRegionalDateSettings(settings);
+}
+
+FixedRegionalDates::~FixedRegionalDates() { SetRegionalDateSettings(previous_); }
+
 TempDir::TempDir()
 {
     char pattern[] = "/tmp/dayspur-test-XXXXXX";
@@ -35,11 +45,29 @@ TempDir::TempDir()
     ::chmod(path_.c_str(), 0777);
 }
 
+namespace {
+
+// Gives the owner every right on each folder below path, so that the folders
+// can be listed and emptied whatever a test left them with.
+void OpenFoldersToOwner(const std::filesystem::path& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::directory_iterator it(path, ignored), end; it != end; it.increment(ignored))
+        if (it->is_directory(ignored) && !it->is_symlink(ignored))
+            OpenFoldersToOwner(it->path());
+}
+
+} // namespace
+
 TempDir::~TempDir()
 {
-    std::string command = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-    if (std::system(command.c_str()) != 0)
-        std::fprintf(stderr, "could not remove %s\n", path_.c_str());
+    OpenFoldersToOwner(path_);
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+    if (error)
+        std::fprintf(stderr, "could not remove %s: %s\n", path_.c_str(), error.message().c_str());
 }
 
 void WriteBytes(const std::string& path, std::string_view bytes)
@@ -64,20 +92,52 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// Sends text to the parent and ends the child there, without running the
+// exit handlers that the child shares with the parent.
+[[noreturn]] void EndChild(int pipeEnd, const std::string& text, int status)
+{
+    std::fflush(nullptr);
+    std::size_t sent = 0;
+    while (sent < text.size()) {
+        ssize_t wrote = ::write(pipeEnd, text.data() + sent, text.size() - sent);
+        if (wrote <= 0)
+            ::_exit(3);
+        sent += static_cast<std::size_t>(wrote);
+    }
+    ::_exit(status);
+}
+
+// The child's side: drop the privileges, run fn and end, whatever happens.
+[[noreturn]] void RunChild(const std::function<std::string()>& fn, int pipeEnd)
+{
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        EndChild(pipeEnd, "cannot drop to an unprivileged user", 2);
+    try {
+        EndChild(pipeEnd, fn(), 0);
+    } catch (const std::exception& e) {
+        EndChild(pipeEnd, e.what(), 1);
+    } catch (...) {
+        EndChild(pipeEnd, "something that is no std::exception was thrown", 1);
+    }
+}
+
+} // namespace
+
 std::string RunUnprivileged(const std::function<std::string()>& fn)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         throw std::runtime_error("pipe");
+    // Whatever the parent has buffered is written once, by the parent.
+    std::fflush(nullptr);
     pid_t child = ::fork();
+    if (child < 0)
+        throw std::runtime_error("fork");
     if (child == 0) {
         ::close(pipeEnds[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
-        std::string result = fn();
-        if (::write(pipeEnds[1], result.data(), result.size()) < 0)
-            ::_exit(3);
-        ::_exit(0);
+        RunChild(fn, pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
     std::string result;
@@ -88,8 +148,10 @@ std::string RunUnprivileged(const std::function<std::string()>& fn)
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed with status " + std::to_string(status);
+    if (!WIFEXITED(status))
+        return "child failed: ended by signal " + std::to_string(WTERMSIG(status));
+    if (WEXITSTATUS(status) != 0)
+        return "child failed: " + result;
     return result;
 }
 

@@ -1,8 +1,11 @@
 // Guards and fixtures shared by the tests: a fixed clock, fixed regional
-// settings, a temporary folder, and small file helpers.
+// settings, a temporary folder, and small file helpers. Event files are built
+// with event_files.h.
 #pragma once
 
 #include "host/clock.h"
+#include "host/regional.h"
+#include "support/event_files.h"
 
 #include <string>
 #include <string_view>
@@ -23,7 +26,20 @@ private:
     ClockSource previous_;
 };
 
-// A fresh folder under /tmp, removed with everything in it when the guard ends.
+// Fixes the regional date order and separator, as the date field and the
+// date text read them, until the guard ends.
+class FixedRegionalDates {
+public:
+    explicit FixedRegionalDates(DateSettings settings);
+    ~FixedRegionalDates();
+    FixedRegionalDates(const FixedRegionalDates&) = delete;
+    FixedRegionalDates& operator=(const FixedRegionalDates&) = delete;
+private:
+    DateSettings previous_;
+};
+
+// A fresh folder under /tmp, removed with everything in it when the guard
+// ends, also folders that a test has closed to their owner.
 class TempDir {
 public:
     TempDir();
@@ -44,7 +60,9 @@ bool Exists(const std::string& path);
 // to its end.
 std::string FailureOf(const std::function<void()>& action);
 
-// Runs fn in a child process that has dropped to an unprivileged user when
-// the tests run as root, so that permission bits count. Returns the text the
-// child wrote to its pipe (through the given callback's result).
+// Runs fn in a child process that has dropped to an unprivileged user (and
+// all supplementary groups) when the tests run as root, so that permission
+// bits count. Returns the text fn returned, or "child failed: " and why. The
+// child always ends with fn, also when fn throws, so no test runs twice.
+// An EXPECT inside fn counts only in the child: report through the text.
 std::string RunUnprivileged(const std::function<std::string()>& fn);

@@ -60,7 +60,7 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
     prompts.Files = {dir.File("saved")};
     window.Save1->trigger();
     EXPECT_EQ(Caption(), "Dayspur - saved.evt") << "the default extension is added";
-    EXPECT_EQ(window.State().EventFileName, dir.File("saved.evt"));
+    EXPECT_EQ(window.State().Settings.EventFileName, dir.File("saved.evt"));
     EXPECT_EQ(ReadBytes(dir.File("saved.evt")).size(), 264u);
 
     prompts.Files = {file};
@@ -154,7 +154,7 @@ TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
         prompts.Files = {c.path};
         window.Open1->trigger();
         EXPECT_EQ(prompts.Failures(), std::vector<std::string> {c.message});
-        EXPECT_EQ(window.State().EventFileName, file);
+        EXPECT_EQ(window.State().Settings.EventFileName, file);
         EXPECT_EQ(window.State().CurEvent, 2);
         EXPECT_EQ(window.State().Events.NumEvents, 2);
         EXPECT_EQ(window.State().Events[1].Message(), "kept");
@@ -175,7 +175,7 @@ TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
     window.SaveAs1->trigger();
     EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"File access denied"});
     EXPECT_TRUE(window.State().Modified);
-    EXPECT_EQ(window.State().EventFileName, dir.File("folder.evt"));
+    EXPECT_EQ(window.State().Settings.EventFileName, dir.File("folder.evt"));
     EXPECT_EQ(Caption(), "Dayspur - 1 of 1") << "the caption still shows the one before";
 
     // Save now writes to the chosen name and fails again; New stops before it

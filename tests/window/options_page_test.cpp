@@ -72,13 +72,13 @@ TEST_F(WindowTest, CheckBoxesSetTheirSwitchesAndEnableTheDayCounts)
     window.TabSet1->setCurrentIndex(1);
     Focus(window.BeforeBox);
     QTest::keyClick(window.BeforeBox, Qt::Key_Space);
-    EXPECT_FALSE(window.State().BeforeOn);
+    EXPECT_FALSE(window.State().Settings.BeforeOn);
     EXPECT_FALSE(window.BeforeSpin->isEnabled());
     QTest::mouseClick(window.AfterBox, Qt::LeftButton);
-    EXPECT_TRUE(window.State().AfterOn);
+    EXPECT_TRUE(window.State().Settings.AfterOn);
     EXPECT_TRUE(window.AfterSpin->isEnabled());
     QTest::mouseClick(window.SameDayBox, Qt::LeftButton);
-    EXPECT_TRUE(window.State().SameDayOn);
+    EXPECT_TRUE(window.State().Settings.SameDayOn);
     EXPECT_FALSE(window.State().Modified) << "the options are no event changes";
 
     ASSERT_TRUE(CloseWindow());
@@ -107,7 +107,7 @@ TEST_F(WindowTest, DayCountIsReadWhenTheFieldIsLeft)
         QTest::keyClick(window.BeforeSpin, Qt::Key_Delete);
         QTest::keyClicks(window.BeforeSpin, c.typed);
         TabOut();
-        EXPECT_EQ(window.State().BeforeDays, c.stored);
+        EXPECT_EQ(window.State().Settings.BeforeDays, c.stored);
         EXPECT_EQ(window.BeforeSpin->Text().toStdString(), c.shown);
     }
 }
@@ -120,13 +120,13 @@ TEST_F(WindowTest, ArrowsStopAtTheBounds)
     Focus(window.BeforeSpin);
     QTest::keyClick(window.BeforeSpin, Qt::Key_Up);
     TabOut();
-    EXPECT_EQ(window.State().BeforeDays, 10);
+    EXPECT_EQ(window.State().Settings.BeforeDays, 10);
     EXPECT_EQ(window.BeforeSpin->Text(), "10");
     Focus(window.AfterSpin);
     QTest::keyClick(window.AfterSpin, Qt::Key_Down);
     QTest::keyClick(window.AfterSpin, Qt::Key_Down);
     TabOut();
-    EXPECT_EQ(window.State().AfterDays, 1);
+    EXPECT_EQ(window.State().Settings.AfterDays, 1);
     EXPECT_EQ(window.AfterSpin->Text(), "1");
 }
 
@@ -138,8 +138,8 @@ TEST_F(WindowTest, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
     TForm1& window = Start();
     EXPECT_EQ(window.BeforeSpin->Text(), "1");
     EXPECT_EQ(window.AfterSpin->Text(), "10");
-    EXPECT_EQ(window.State().BeforeDays, -56);
-    EXPECT_EQ(window.State().AfterDays, 44);
+    EXPECT_EQ(window.State().Settings.BeforeDays, -56);
+    EXPECT_EQ(window.State().Settings.AfterDays, 44);
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(ReadBytes(SettingsFile()), "\r\n-56\r\n44\r\nT\r\nT\r\nT\r\n");
 
@@ -148,8 +148,8 @@ TEST_F(WindowTest, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
     again.TabSet1->setCurrentIndex(1);
     Focus(again.BeforeSpin);
     TabOut();
-    EXPECT_EQ(again.State().BeforeDays, 1);
-    EXPECT_EQ(again.State().AfterDays, 44) << "a field not left keeps its setting";
+    EXPECT_EQ(again.State().Settings.BeforeDays, 1);
+    EXPECT_EQ(again.State().Settings.AfterDays, 44) << "a field not left keeps its setting";
     // Tab went on to "Days after", whose count the close takes over.
     ASSERT_EQ(QApplication::focusWidget(), again.AfterSpin);
     ASSERT_TRUE(CloseWindow());
@@ -184,9 +184,9 @@ TEST_F(WindowTest, FilesAreAddedToTheListOnce)
     QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
     QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
     EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"That file is already on the list."});
-    EXPECT_EQ(window.State().FilesToTest, (std::vector<std::string> {first, upper}));
+    EXPECT_EQ(window.State().Settings.FilesToTest, (std::vector<std::string> {first, upper}));
     EXPECT_EQ(window.Memo1->toPlainText().toStdString(), first + "\n" + upper);
-    EXPECT_EQ(window.State().EventFileName, "");
+    EXPECT_EQ(window.State().Settings.EventFileName, "");
     EXPECT_FALSE(window.State().Modified);
     ASSERT_EQ(prompts.Requests.size(), 3u);
     EXPECT_EQ(prompts.Requests[0].Title, "Open Events");

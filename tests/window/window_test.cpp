@@ -239,6 +239,6 @@ TEST_F(WindowTest, DialogsShareTheirLastNameAndRefuseLongPaths)
     prompts.Files = {dir.File(std::string(250, 'n') + ".evt")};
     window.SaveAs1->trigger();
     EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Invalid filename"});
-    EXPECT_EQ(window.State().EventFileName, file);
+    EXPECT_EQ(window.State().Settings.EventFileName, file);
     EXPECT_EQ(Caption(), "Dayspur - 1 of 1 - one.evt");
 }
