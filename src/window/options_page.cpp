@@ -96,6 +96,8 @@ void TForm1::AfterSpinExit()
     SpinExit(AfterSpin, state_.AfterDays);
 }
 
+// A count out of range in the settings file stays in the state as read
+// until its field is left; meanwhile the field shows the nearer bound.
 void TForm1::SetOptionControls()
 {
     BeforeBox->setChecked(state_.BeforeOn);
