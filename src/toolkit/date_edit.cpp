@@ -1,6 +1,5 @@
 #include "toolkit/date_edit.h"
 
-#include "host/failure.h"
 #include "toolkit/focus_reason.h"
 
 #include <QApplication>
@@ -32,9 +31,11 @@ DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
     ShowMask();
     // Whatever QLineEdit still changes on its own (an input method, a
     // platform's paste gesture) is refused and put back.
-    ConnectGuarded(this, &QLineEdit::textEdited, this, guard_, [this] {
-        Beep();
-        ShowMask();
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        guard_.Run([this] {
+            Beep();
+            ShowMask();
+        });
     });
 }
 
@@ -59,7 +60,7 @@ bool DateEdit::ConfirmLeave()
         mask_.PlaceCursor(*mask_.FirstBlankRequiredPosition());
         ShowMask();
         Beep();
-        guard_.Run([] { throw Failure("Invalid input value.  Use escape key to abandon changes"); });
+        guard_.Report("Invalid input value.  Use escape key to abandon changes");
         return false;
     }
     entryMask_ = mask_;

@@ -65,7 +65,6 @@ public:
     // The cursor position of the first blank year position, if any.
     std::optional<int> FirstBlankRequiredPosition() const;
 
-    char Separator() const { return separator_; }
     bool IsSeparatorPosition(int position) const;
 
 private:

@@ -8,7 +8,6 @@ class ExitEdit : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
-    bool ConfirmLeave() { return true; }
 
 signals:
     void Exited();

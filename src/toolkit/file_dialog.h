@@ -13,7 +13,6 @@ public:
     // than 255 bytes fails with "Invalid filename" and is not kept.
     bool Execute(Prompts& prompts);
     const std::string& FileName() const { return fileName_; }
-    const FileDialogRequest& Request() const { return request_; }
 
 private:
     FileDialogRequest request_;

@@ -7,17 +7,22 @@
 
 bool Guard::Run(const std::function<void()>& handler)
 {
-    auto report = [this](const std::string& message) {
-        if (QWidget* grabber = QWidget::mouseGrabber())
-            grabber->releaseMouse();
-        prompts_.ShowFailure(message);
-    };
+    // Only a fault of the program itself gets past RunGuarded; it must still
+    // not unwind through Qt, whatever was thrown.
     try {
-        return RunGuarded(handler, report);
+        return RunGuarded(handler, [this](const std::string& message) { Report(message); });
     } catch (const std::exception& unexpected) {
-        // Only a fault of the program itself comes here; it must still not
-        // unwind through Qt.
-        report(unexpected.what());
-        return false;
+        Report(unexpected.what());
+    } catch (...) {
+        Report("Unexpected failure");
     }
+    return false;
+}
+
+void Guard::Report(const std::string& message)
+{
+    // A drag in progress would otherwise keep the mouse from the box.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    prompts_.ShowFailure(message);
 }

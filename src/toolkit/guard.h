@@ -5,24 +5,18 @@
 
 #include "toolkit/prompts.h"
 
-#include <QObject>
 #include <functional>
+#include <string>
 
 class Guard {
 public:
     explicit Guard(Prompts& prompts) : prompts_(prompts) {}
     // Returns whether the handler ran to its end.
     bool Run(const std::function<void()>& handler);
-    Prompts& Boxes() { return prompts_; }
+    // Shows a failure found without a throw (a check that refuses, a step
+    // that reports and goes on) just as Run shows one that left a handler.
+    void Report(const std::string& message);
+
 private:
     Prompts& prompts_;
 };
-
-// Connects a signal to a handler that runs inside the guard.
-template <typename Sender, typename Signal, typename Handler>
-QMetaObject::Connection ConnectGuarded(Sender* sender, Signal signal, QObject* context, Guard& guard,
-                                       Handler handler)
-{
-    return QObject::connect(sender, signal, context,
-                            [&guard, handler](auto&&...) { guard.Run(handler); });
-}

@@ -57,12 +57,6 @@ void SpinField::ShowValue(int value)
     update();
 }
 
-bool SpinField::ConfirmLeave()
-{
-    // Any text may be left behind; the window decides what it counts as.
-    return true;
-}
-
 void SpinField::stepBy(int steps)
 {
     const std::string typed = Text().toStdString();

@@ -18,8 +18,6 @@ public:
     // lowest must not be above highest.
     SpinModel(int lowest, int highest);
 
-    int Lowest() const { return lowest_; }
-    int Highest() const { return highest_; }
     // The value last shown or stepped to.
     int Value() const { return value_; }
 
@@ -54,8 +52,6 @@ public:
     void ShowValue(int value);
     // The value last shown or stepped to; a typed text does not change it.
     int Value() const { return model_.Value(); }
-    // Asked before every command: a spin field never refuses to be left.
-    bool ConfirmLeave();
 
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;

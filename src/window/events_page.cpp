@@ -1,14 +1,19 @@
-// The Events page: browsing, adding and editing events, the event file
-// commands, the caption and the save prompt.
+// The Events page: the shown event's message and date with the tool buttons,
+// and the commands of both menus that work on the event table (browsing,
+// adding, the event file commands and Test), the caption and the save prompt.
 #include "window/form1.h"
 
 #include "calendar/date_text.h"
 #include "host/paths.h"
+#include "host/regional.h"
 #include "host/text.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
+#include "window/pictures.h"
 
+#include <QAction>
 #include <QFile>
+#include <QToolButton>
 
 namespace {
 
@@ -17,7 +22,47 @@ QString FileNameShown(const std::string& path)
     return QFile::decodeName(QByteArray::fromStdString(FileNamePart(path)));
 }
 
+QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint, QRect geometry)
+{
+    auto* button = new QToolButton(page);
+    button->setIcon(QIcon(picture));
+    button->setIconSize(picture.size());
+    button->setToolTip(QString::fromLatin1(hint));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(geometry);
+    return button;
+}
+
 } // namespace
+
+void TForm1::CreateEventsPage(QWidget* page)
+{
+    Edit1 = new ExitEdit(page);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(8, 8, 281, 24);
+    Edit1->setToolTip(QStringLiteral("Message"));
+
+    DateEdit = new ::DateEdit(guard_, DateSettings {RegionalDateOrder(), RegionalDateSeparator()}, page);
+    DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    DateEdit->setGeometry(296, 8, 81, 24);
+    DateEdit->setToolTip(QStringLiteral("Date"));
+
+    // A tool button is its menu item: the item's binding takes over the
+    // pending edit and runs the handler.
+    SBPrev = ToolButton(page, PreviousPicture(), "Previous", {384, 8, 18, 25});
+    SBNext = ToolButton(page, NextPicture(), "Next", {408, 8, 18, 25});
+    SBAdd = ToolButton(page, AddPicture(), "Add", {432, 8, 25, 25});
+    SBTest = ToolButton(page, TestPicture(), "Test", {464, 8, 25, 25});
+    connect(SBPrev, &QToolButton::clicked, Previous1, &QAction::trigger);
+    connect(SBNext, &QToolButton::clicked, Next1, &QAction::trigger);
+    connect(SBAdd, &QToolButton::clicked, Add1, &QAction::trigger);
+    connect(SBTest, &QToolButton::clicked, Test1, &QAction::trigger);
+
+    QWidget::setTabOrder(Edit1, DateEdit);
+    AddPendingField(Edit1, &TForm1::Edit1Exit);
+    // The date field may refuse to be left, with a blank year position.
+    AddPendingField(DateEdit, &TForm1::DateEditExit, &::DateEdit::ConfirmLeave);
+}
 
 void TForm1::SetCaption(const std::string& text)
 {
@@ -49,6 +94,10 @@ void TForm1::Freshen()
     DateEdit->SetFieldText(DateFieldText(DateToParts(event.Date())));
 }
 
+// Either answer lets the command that asked go on. No drops the changes; Yes
+// saves them first, through the save dialog when there is no file yet, and a
+// cancelled dialog drops them all the same. Only a failing write stops the
+// command, by its failure.
 void TForm1::CheckScrew()
 {
     if (!state_.Modified)
@@ -157,4 +206,9 @@ void TForm1::DateEditExit()
     if (date != event.Date())
         state_.Modified = true;
     event.SetDate(date);
+}
+
+void TForm1::Test1Click()
+{
+    RunReminders(state_.Events, state_.Settings, [this](const std::string& text) { prompts_.ShowInfo(text); });
 }

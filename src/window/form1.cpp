@@ -1,62 +1,20 @@
+// The frame of the window, its menu, the binding of every handler, the change
+// of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
-#include "calendar/date_text.h"
-#include "host/regional.h"
-#include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
-#include "toolkit/spin_field.h"
 #include "window/pictures.h"
+#include "window/window_style.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QToolButton>
-
-namespace {
-
-constexpr int ClientWidth = 497;
-constexpr int ClientHeight = 68;
-
-// The nearest sans-serif font at a size in pixels, so that the layout stays
-// as designed on every display. Liberation Sans is as narrow as the captions
-// were designed for; DejaVu Sans is the fallback.
-QFont SansFont(int pixels)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint, QRect geometry)
-{
-    auto* button = new QToolButton(page);
-    button->setIcon(QIcon(picture));
-    button->setIconSize(picture.size());
-    button->setToolTip(QString::fromLatin1(hint));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setGeometry(geometry);
-    return button;
-}
-
-} // namespace
-
-template <typename Field>
-void TForm1::BindExit(Field* field, void (TForm1::*handler)())
-{
-    connect(field, &Field::Exited, this, [this, field, handler] {
-        if (!guard_.Run([this, handler] { (this->*handler)(); }))
-            field->setFocus();
-    });
-}
 
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -77,7 +35,7 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
 
     Notebook1 = new QStackedWidget(client);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
-    Notebook1->setGeometry(0, 0, ClientWidth, 47);
+    Notebook1->setGeometry(0, 0, ClientWidth, PageHeight);
     const char* captions[] = {"Events", "Reminder Options", "Files to Test"};
     for (const char* caption : captions) {
         auto* page = new QWidget;
@@ -97,13 +55,23 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     TabSet1->setExpanding(false);
     for (const char* caption : captions)
         TabSet1->addTab(QString::fromLatin1(caption));
-    TabSet1->setGeometry(0, 47, ClientWidth, 21);
-    connect(TabSet1, &QTabBar::currentChanged, this, [this](int tab) { guard_.Run([this, tab] { TabSet1Change(tab); }); });
+    TabSet1->setGeometry(0, PageHeight, ClientWidth, ClientHeight - PageHeight);
+    Bind(TabSet1, &QTabBar::currentChanged, &TForm1::TabSet1Change, PendingEdit::LeftAlone);
 
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The controls hold the guard, and their handlers use the state; a field
+    // that has the focus still hears of the window going. So they go first,
+    // while the guard and the state are here, and nothing they send on the
+    // way out reaches a handler.
+    const QList<QWidget*> controls = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls)
+        disconnect(control, nullptr, this, nullptr);
+    qDeleteAll(controls);
+}
 
 void TForm1::CreateMenu()
 {
@@ -134,117 +102,16 @@ void TForm1::CreateMenu()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    BindCommand(New1, &TForm1::New1Click);
-    BindCommand(Open1, &TForm1::Open1Click);
-    BindCommand(Save1, &TForm1::Save1Click);
-    BindCommand(SaveAs1, &TForm1::SaveAs1Click);
-    BindCommand(Exit1, &TForm1::Exit1Click);
-    BindCommand(Previous1, &TForm1::Previous1Click);
-    BindCommand(Next1, &TForm1::Next1Click);
-    BindCommand(Add1, &TForm1::Add1Click);
-    BindCommand(Test1, &TForm1::Test1Click);
-}
-
-void TForm1::CreateEventsPage(QWidget* page)
-{
-    Edit1 = new ExitEdit(page);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setGeometry(8, 8, 281, 24);
-    Edit1->setToolTip(QStringLiteral("Message"));
-    Edit1->setMaxLength(32767);
-
-    DateEdit = new ::DateEdit(guard_, DateSettings {RegionalDateOrder(), RegionalDateSeparator()}, page);
-    DateEdit->setObjectName(QStringLiteral("DateEdit"));
-    DateEdit->setGeometry(296, 8, 81, 24);
-    DateEdit->setToolTip(QStringLiteral("Date"));
-
-    SBPrev = ToolButton(page, PreviousPicture(), "Previous", {384, 8, 18, 25});
-    SBNext = ToolButton(page, NextPicture(), "Next", {408, 8, 18, 25});
-    SBAdd = ToolButton(page, AddPicture(), "Add", {432, 8, 25, 25});
-    SBTest = ToolButton(page, TestPicture(), "Test", {464, 8, 25, 25});
-    connect(SBPrev, &QToolButton::clicked, Previous1, &QAction::trigger);
-    connect(SBNext, &QToolButton::clicked, Next1, &QAction::trigger);
-    connect(SBAdd, &QToolButton::clicked, Add1, &QAction::trigger);
-    connect(SBTest, &QToolButton::clicked, Test1, &QAction::trigger);
-
-    QWidget::setTabOrder(Edit1, DateEdit);
-    BindExit(Edit1, &TForm1::Edit1Exit);
-    BindExit(DateEdit, &TForm1::DateEditExit);
-}
-
-void TForm1::CreateOptionsPage(QWidget* page)
-{
-    auto checkBox = [page](const char* caption, QRect geometry) {
-        auto* box = new QCheckBox(QString::fromLatin1(caption), page);
-        box->setFont(SansFont(13));
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        box->setPalette(palette);
-        box->setGeometry(geometry);
-        return box;
+    struct Command { QAction* item; void (TForm1::*handler)(); };
+    const Command commands[] = {
+        {New1, &TForm1::New1Click},           {Open1, &TForm1::Open1Click},
+        {Save1, &TForm1::Save1Click},         {SaveAs1, &TForm1::SaveAs1Click},
+        {Exit1, &TForm1::Exit1Click},         {Previous1, &TForm1::Previous1Click},
+        {Next1, &TForm1::Next1Click},         {Add1, &TForm1::Add1Click},
+        {Test1, &TForm1::Test1Click},
     };
-    BeforeBox = checkBox("Advance Reminders", {8, 3, 145, 17});
-    SameDayBox = checkBox("Same Day Reminders", {320, 13, 169, 17});
-    AfterBox = checkBox("Belated Reminders", {160, 3, 145, 17});
-
-    char decimal = ReadHostDecimalSeparator();
-    BeforeSpin = new SpinField(1, 10, decimal, page);
-    BeforeSpin->setGeometry(56, 19, 49, 26);
-    BeforeSpin->setToolTip(QStringLiteral("Days before"));
-    BeforeSpin->ShowValue(1);
-    BeforeSpin->setEnabled(false);
-    AfterSpin = new SpinField(1, 10, decimal, page);
-    AfterSpin->setGeometry(200, 19, 49, 26);
-    AfterSpin->setToolTip(QStringLiteral("Days after"));
-    AfterSpin->ShowValue(1);
-    AfterSpin->setEnabled(false);
-
-    BeforeBox->setObjectName(QStringLiteral("BeforeBox"));
-    SameDayBox->setObjectName(QStringLiteral("SameDayBox"));
-    AfterBox->setObjectName(QStringLiteral("AfterBox"));
-    BeforeSpin->setObjectName(QStringLiteral("BeforeSpin"));
-    AfterSpin->setObjectName(QStringLiteral("AfterSpin"));
-
-    QWidget::setTabOrder(BeforeBox, SameDayBox);
-    QWidget::setTabOrder(SameDayBox, AfterBox);
-    QWidget::setTabOrder(AfterBox, BeforeSpin);
-    QWidget::setTabOrder(BeforeSpin, AfterSpin);
-
-    auto runGuarded = [this](void (TForm1::*handler)()) { guard_.Run([this, handler] { (this->*handler)(); }); };
-    connect(BeforeBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::BeforeBoxClick); });
-    connect(AfterBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::AfterBoxClick); });
-    connect(SameDayBox, &QCheckBox::toggled, this, [=] { runGuarded(&TForm1::SameDayBoxClick); });
-    BindExit(BeforeSpin, &TForm1::BeforeSpinExit);
-    BindExit(AfterSpin, &TForm1::AfterSpinExit);
-}
-
-void TForm1::CreateFilesPage(QWidget* page)
-{
-    Memo1 = new QPlainTextEdit(page);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(0, 0, ClientWidth, 47);
-    Memo1->setReadOnly(true);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-
-    FileAddButton = new QPushButton(QStringLiteral("&Add..."), page);
-    FileAddButton->setObjectName(QStringLiteral("FileAddButton"));
-    FileAddButton->setGeometry(397, 10, 75, 27);
-    FileAddButton->raise();
-    QWidget::setTabOrder(FileAddButton, Memo1);
-    connect(FileAddButton, &QPushButton::clicked, this, [this] {
-        if (TakeOverPendingEdit())
-            guard_.Run([this] { FileAddButtonClick(); });
-    });
-}
-
-void TForm1::BindCommand(QAction* action, void (TForm1::*handler)())
-{
-    connect(action, &QAction::triggered, this, [this, handler] {
-        if (TakeOverPendingEdit())
-            guard_.Run([this, handler] { (this->*handler)(); });
-    });
+    for (const Command& command : commands)
+        Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
 }
 
 // The field that has the focus gives up its edit as if the focus left it, so
@@ -255,16 +122,32 @@ bool TForm1::TakeOverPendingEdit()
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !isAncestorOf(focus))
         return true;
-    auto within = [focus](QWidget* field) { return focus == field || field->isAncestorOf(focus); };
-    if (within(Edit1))
-        return guard_.Run([this] { Edit1Exit(); });
-    if (within(DateEdit))
-        return DateEdit->ConfirmLeave() && guard_.Run([this] { DateEditExit(); });
-    if (within(BeforeSpin))
-        return guard_.Run([this] { BeforeSpinExit(); });
-    if (within(AfterSpin))
-        return guard_.Run([this] { AfterSpinExit(); });
+    for (const PendingField& pending : pendingFields_) {
+        if (focus != pending.Field && !pending.Field->isAncestorOf(focus))
+            continue;
+        if (pending.MayLeave && !pending.MayLeave())
+            return false;
+        return guard_.Run([this, exit = pending.Exit] { (this->*exit)(); });
+    }
     return true;
+}
+
+void TForm1::TabSet1Change(int newTab)
+{
+    QWidget* focus = QApplication::focusWidget();
+    int shownPage = Notebook1->currentIndex();
+    QWidget* hidden = Notebook1->widget(shownPage);
+    bool focusOnHiddenPage = focus && hidden->isAncestorOf(focus);
+    // The field being hidden gives up its edit first; when it refuses, the
+    // page stays and the focus stays in the field.
+    if (focusOnHiddenPage && !TakeOverPendingEdit()) {
+        QSignalBlocker blocker(TabSet1);
+        TabSet1->setCurrentIndex(shownPage);
+        return;
+    }
+    Notebook1->setCurrentIndex(newTab);
+    if (focusOnHiddenPage)
+        FirstControl(newTab)->setFocus(Qt::TabFocusReason);
 }
 
 QWidget* TForm1::FirstControl(int page) const
@@ -278,10 +161,12 @@ QWidget* TForm1::FirstControl(int page) const
 
 void TForm1::FormCreate()
 {
+    // The start-up work reports each of its failures and goes on, so they
+    // reach the guard's box without a throw.
     guard_.Run([this] {
         RunStartupWork(
             state_, settingsPath_, [this](const std::string& text) { prompts_.ShowInfo(text); },
-            [this](const std::string& message) { prompts_.ShowFailure(message); });
+            [this](const std::string& message) { guard_.Report(message); });
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())
@@ -340,9 +225,4 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::Exit1Click()
 {
     close();
-}
-
-void TForm1::Test1Click()
-{
-    RunReminders(state_.Events, state_.Settings, [this](const std::string& text) { prompts_.ShowInfo(text); });
 }

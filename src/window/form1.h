@@ -8,6 +8,11 @@
 // controls in a few named steps; its handlers are short and call the core.
 // Every handler runs inside the guard, and every box or dialog goes through
 // Prompts, so tests can drive the window without a person.
+//
+// form1.cpp holds the frame, the menu, the binding of every handler, the page
+// change and the life cycle (start-up, close, a desktop shutdown);
+// events_page.cpp, options_page.cpp and files_page.cpp each hold one page's
+// controls and handlers.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -15,6 +20,12 @@
 #include "toolkit/guard.h"
 
 #include <QMainWindow>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <type_traits>
+#include <vector>
 
 class DateEdit;
 class ExitEdit;
@@ -50,41 +61,46 @@ public:
     const ProgramState& State() const { return state_; }
 
     // Component fields, named as the window's description names them.
-    QMenu* File1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Open1 = nullptr;
-    QAction* Save1 = nullptr;
-    QAction* SaveAs1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Event1 = nullptr;
-    QAction* Add1 = nullptr;
-    QAction* Previous1 = nullptr;
-    QAction* Next1 = nullptr;
-    QAction* N2 = nullptr;
-    QAction* Test1 = nullptr;
-    QTabBar* TabSet1 = nullptr;
-    QStackedWidget* Notebook1 = nullptr;
-    ExitEdit* Edit1 = nullptr;
-    QToolButton* SBPrev = nullptr;
-    QToolButton* SBNext = nullptr;
-    QToolButton* SBAdd = nullptr;
-    QToolButton* SBTest = nullptr;
-    ::DateEdit* DateEdit = nullptr;
-    QCheckBox* BeforeBox = nullptr;
-    QCheckBox* SameDayBox = nullptr;
-    QCheckBox* AfterBox = nullptr;
-    SpinField* BeforeSpin = nullptr;
-    QPushButton* FileAddButton = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    FileDialog SDlg;
-    FileDialog ODlg;
-    SpinField* AfterSpin = nullptr;
+    QMenu* File1 = nullptr;         // the File menu
+    QAction* New1 = nullptr;        // File > New: a new table of one event
+    QAction* Open1 = nullptr;       // File > Open...: load an event file
+    QAction* Save1 = nullptr;       // File > Save: write the current event file
+    QAction* SaveAs1 = nullptr;     // File > Save As...: write under a new name
+    QAction* N1 = nullptr;          // the File menu's separator before Exit
+    QAction* Exit1 = nullptr;       // File > Exit: close the window
+    QMenu* Event1 = nullptr;        // the Event menu
+    QAction* Add1 = nullptr;        // Event > Add: a new event after the last
+    QAction* Previous1 = nullptr;   // Event > Previous: show the event before
+    QAction* Next1 = nullptr;       // Event > Next: show the event after
+    QAction* N2 = nullptr;          // the Event menu's separator before Add
+    QAction* Test1 = nullptr;       // Event > Test: the reminders due today
+    QTabBar* TabSet1 = nullptr;     // the tab strip at the bottom that turns the pages
+    QStackedWidget* Notebook1 = nullptr;  // the three pages, one shown at a time
+    ExitEdit* Edit1 = nullptr;      // Events page: the shown event's message
+    QToolButton* SBPrev = nullptr;  // Events page: tool button for Previous
+    QToolButton* SBNext = nullptr;  // Events page: tool button for Next
+    QToolButton* SBAdd = nullptr;   // Events page: tool button for Add
+    QToolButton* SBTest = nullptr;  // Events page: tool button for Test
+    ::DateEdit* DateEdit = nullptr; // Events page: the shown event's date
+    QCheckBox* BeforeBox = nullptr;   // Options page: advance reminders on or off
+    QCheckBox* SameDayBox = nullptr;  // Options page: same-day reminders on or off
+    QCheckBox* AfterBox = nullptr;    // Options page: belated reminders on or off
+    SpinField* BeforeSpin = nullptr;  // Options page: days of advance reminders
+    QPushButton* FileAddButton = nullptr;  // Files page: add an event file to the list
+    QPlainTextEdit* Memo1 = nullptr;  // Files page: the files to test, one a line
+    FileDialog SDlg;                // the save dialog, for Save As and a first Save
+    FileDialog ODlg;                // the open dialog, shared by Open and Add...
+    SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
 
-    // Handlers; the commands are also reached through the menu, the short-cut
-    // keys and the tool buttons, which first take over a pending edit.
-    void Exit1Click();
-    void CheckScrew();
+    // Handlers. The commands are also reached through the short-cut keys and
+    // the tool buttons, and each first takes over a pending edit.
+    // In form1.cpp: the life cycle and the page change.
+    void Exit1Click();          // Exit: closes the window as its close button does
+    void TabSet1Change(int newTab);  // the tab strip turns to another page
+    void FormCloseQuery();      // a close is asked for: the save prompt
+    void FormClose();           // the window closes: settings written, records released
+    // In events_page.cpp.
+    void CheckScrew();          // the save prompt, before the table is dropped
     void New1Click();
     void Open1Click();
     void Save1Click();
@@ -93,33 +109,56 @@ public:
     void Next1Click();
     void Add1Click();
     void Test1Click();
-    void Freshen();
-    void Edit1Exit();
-    void DateEditExit();
-    void TabSet1Change(int newTab);
-    void FileAddButtonClick();
+    void Freshen();             // shows the current event in the two fields
+    void Edit1Exit();           // the message field is left: its text is stored
+    void DateEditExit();        // the date field is left: its date is stored
+    // In options_page.cpp.
     void BeforeBoxClick();
-    void BeforeSpinExit();
-    void AfterBoxClick();
     void SameDayBoxClick();
-    void AfterSpinExit();
-    void FormCloseQuery();
-    void FormClose();
+    void AfterBoxClick();
+    void BeforeSpinExit();      // "Days before" is left: its count is stored
+    void AfterSpinExit();       // "Days after" is left: its count is stored
+    // In files_page.cpp.
+    void FileAddButtonClick();  // Add...: a chosen file joins the list once
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // How a bound handler stands to an edit still pending in the field that
+    // has the focus.
+    enum class PendingEdit {
+        // The handler leaves it alone: a check box, or the page change, which
+        // decides for itself.
+        LeftAlone,
+        // The field gives up its edit first, and when it refuses the handler
+        // does not run: the commands, whichever way they come, and buttons.
+        TakenOver,
+        // The handler is the field's own exit: when it fails, the focus goes
+        // back to the field.
+        ItsExit,
+    };
+    // A field whose edit a command takes over: the check it makes before it
+    // may be left (none for most fields) and its exit handler.
+    struct PendingField {
+        QWidget* Field;
+        std::function<bool()> MayLeave;
+        void (TForm1::*Exit)();
+    };
+
     void CreateMenu();
     void CreateEventsPage(QWidget* page);
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
-    void BindCommand(QAction* action, void (TForm1::*handler)());
-    // A field's exit handler runs when the focus leaves it; when it fails,
-    // the focus goes back to the field.
+    // The one way a signal reaches a handler: inside the guard, after the
+    // pending edit as the handler needs it. The handler takes the signal's
+    // arguments or none.
+    template <typename Sender, typename Signal, typename... Args>
+    void Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...), PendingEdit pending);
+    // Enters a field in the table of pending edits and binds its exit.
     template <typename Field>
-    void BindExit(Field* field, void (TForm1::*handler)());
+    void AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)() = nullptr);
     bool TakeOverPendingEdit();
     void SetOptionControls();
     void ShowFilesToTest();
@@ -132,6 +171,31 @@ private:
     Guard guard_;
     std::string settingsPath_;
     ProgramState state_;
+    std::vector<PendingField> pendingFields_;
     bool centred_ = false;
     bool sessionEnded_ = false;
 };
+
+template <typename Sender, typename Signal, typename... Args>
+void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...), PendingEdit pending)
+{
+    connect(sender, signal, this, [this, sender, handler, pending](Args... args) {
+        if (pending == PendingEdit::TakenOver && !TakeOverPendingEdit())
+            return;
+        bool ran = guard_.Run([&] { (this->*handler)(args...); });
+        if constexpr (std::is_base_of_v<QWidget, Sender>) {
+            if (!ran && pending == PendingEdit::ItsExit)
+                sender->setFocus();
+        }
+    });
+}
+
+template <typename Field>
+void TForm1::AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)())
+{
+    std::function<bool()> check;
+    if (mayLeave)
+        check = [field, mayLeave] { return (field->*mayLeave)(); };
+    pendingFields_.push_back({field, std::move(check), exit});
+    Bind(field, &Field::Exited, pendingFields_.back().Exit, PendingEdit::ItsExit);
+}

@@ -1,33 +1,59 @@
-// The Reminder Options and Files to Test pages, and the change of page.
+// The Reminder Options page: the three switches and the two day counts.
 #include "window/form1.h"
 
+#include "host/regional.h"
 #include "host/text.h"
 #include "toolkit/spin_field.h"
+#include "window/window_style.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QFile>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTabBar>
 
-void TForm1::TabSet1Change(int newTab)
+#include <algorithm>
+#include <optional>
+
+void TForm1::CreateOptionsPage(QWidget* page)
 {
-    QWidget* focus = QApplication::focusWidget();
-    int shownPage = Notebook1->currentIndex();
-    QWidget* hidden = Notebook1->widget(shownPage);
-    bool focusOnHiddenPage = focus && hidden->isAncestorOf(focus);
-    // The field being hidden gives up its edit first; when it refuses, the
-    // page stays and the focus stays in the field.
-    if (focusOnHiddenPage && !TakeOverPendingEdit()) {
-        QSignalBlocker blocker(TabSet1);
-        TabSet1->setCurrentIndex(shownPage);
-        return;
-    }
-    Notebook1->setCurrentIndex(newTab);
-    if (focusOnHiddenPage)
-        FirstControl(newTab)->setFocus(Qt::TabFocusReason);
+    auto checkBox = [page](const char* caption, QRect geometry) {
+        auto* box = new QCheckBox(QString::fromLatin1(caption), page);
+        box->setFont(SansFont(13));
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        box->setPalette(palette);
+        box->setGeometry(geometry);
+        return box;
+    };
+    BeforeBox = checkBox("Advance Reminders", {8, 3, 145, 17});
+    SameDayBox = checkBox("Same Day Reminders", {320, 13, 169, 17});
+    AfterBox = checkBox("Belated Reminders", {160, 3, 145, 17});
+
+    char decimal = ReadHostDecimalSeparator();
+    BeforeSpin = new SpinField(1, 10, decimal, page);
+    BeforeSpin->setGeometry(56, 19, 49, 26);
+    BeforeSpin->setToolTip(QStringLiteral("Days before"));
+    BeforeSpin->ShowValue(1);
+    BeforeSpin->setEnabled(false);
+    AfterSpin = new SpinField(1, 10, decimal, page);
+    AfterSpin->setGeometry(200, 19, 49, 26);
+    AfterSpin->setToolTip(QStringLiteral("Days after"));
+    AfterSpin->ShowValue(1);
+    AfterSpin->setEnabled(false);
+
+    BeforeBox->setObjectName(QStringLiteral("BeforeBox"));
+    SameDayBox->setObjectName(QStringLiteral("SameDayBox"));
+    AfterBox->setObjectName(QStringLiteral("AfterBox"));
+    BeforeSpin->setObjectName(QStringLiteral("BeforeSpin"));
+    AfterSpin->setObjectName(QStringLiteral("AfterSpin"));
+
+    QWidget::setTabOrder(BeforeBox, SameDayBox);
+    QWidget::setTabOrder(SameDayBox, AfterBox);
+    QWidget::setTabOrder(AfterBox, BeforeSpin);
+    QWidget::setTabOrder(BeforeSpin, AfterSpin);
+
+    Bind(BeforeBox, &QCheckBox::toggled, &TForm1::BeforeBoxClick, PendingEdit::LeftAlone);
+    Bind(AfterBox, &QCheckBox::toggled, &TForm1::AfterBoxClick, PendingEdit::LeftAlone);
+    Bind(SameDayBox, &QCheckBox::toggled, &TForm1::SameDayBoxClick, PendingEdit::LeftAlone);
+    AddPendingField(BeforeSpin, &TForm1::BeforeSpinExit);
+    AddPendingField(AfterSpin, &TForm1::AfterSpinExit);
 }
 
 void TForm1::BeforeBoxClick()
@@ -70,6 +96,8 @@ void TForm1::AfterSpinExit()
     SpinExit(AfterSpin, state_.Settings.AfterDays);
 }
 
+// A count out of range in the settings file stays in the state as read
+// until its field is left; meanwhile the field shows the nearer bound.
 void TForm1::SetOptionControls()
 {
     BeforeBox->setChecked(state_.Settings.BeforeOn);
@@ -79,27 +107,4 @@ void TForm1::SetOptionControls()
     BeforeSpin->setEnabled(BeforeBox->isChecked());
     AfterSpin->setEnabled(AfterBox->isChecked());
     SameDayBox->setChecked(state_.Settings.SameDayOn);
-}
-
-void TForm1::ShowFilesToTest()
-{
-    QStringList lines;
-    for (const std::string& name : state_.Settings.FilesToTest)
-        lines << QFile::decodeName(QByteArray::fromStdString(name));
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
-}
-
-void TForm1::FileAddButtonClick()
-{
-    if (!ODlg.Execute(prompts_))
-        return;
-    const std::string& chosen = ODlg.FileName();
-    for (const std::string& listed : state_.Settings.FilesToTest) {
-        if (listed == chosen) {
-            prompts_.ShowInfo("That file is already on the list.");
-            return;
-        }
-    }
-    state_.Settings.FilesToTest.push_back(chosen);
-    ShowFilesToTest();
 }

@@ -262,7 +262,6 @@ TEST_F(SpinFieldTest, LeavingKeepsTheTextAsTyped)
         EXPECT_EQ(spin->Text(), c.typed);
         EXPECT_EQ(spin->Value(), 4);
         EXPECT_EQ(exited.count(), 1);
-        EXPECT_TRUE(spin->ConfirmLeave());
     }
 }
 

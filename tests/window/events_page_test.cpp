@@ -12,13 +12,6 @@ using Kind = ScriptedPrompts::Shown;
 
 namespace {
 
-// Leaves the focused field by Tab, as a person would.
-void TabOut()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QApplication::processEvents();
-}
-
 void TypeInto(QWidget* field, const QString& text)
 {
     field->setFocus();

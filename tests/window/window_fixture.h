@@ -34,6 +34,20 @@ inline std::string EventFileBytes(const std::vector<EventRow>& events)
     return EncodeEventFile(table);
 }
 
+// Gives a control the focus as Tab does.
+inline void Focus(QWidget* control)
+{
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+// Leaves the focused field by Tab, as a person would.
+inline void TabOut()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     WindowTest() : clock(1997, 3, 10, 9, 30) {}

@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <sys/stat.h>
 
 using Kind = ScriptedPrompts::Shown;
 
@@ -172,7 +173,7 @@ TEST_F(WindowTest, TestShowsTheDueRemindersOfTheTableInMemory)
     EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
 }
 
-TEST_F(WindowTest, TestFailureIsReportedAndTheProgramGoesOn)
+TEST_F(WindowTest, TestPassesOverAnEventThatIsNoDayAndRemindsTheRest)
 {
     // A date that stands for no day: the run passes it and reminds the rest.
     EventTable table;
@@ -188,6 +189,33 @@ TEST_F(WindowTest, TestFailureIsReportedAndTheProgramGoesOn)
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F4);
     EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"today (1)"});
     EXPECT_TRUE(prompts.Failures().empty());
+}
+
+// A command waits for the date field to give up its edit, and the field may
+// refuse in two ways: its own check (a blank year position) or its exit
+// handler (no such day). Either way the command does not run and the focus
+// stays in the field.
+TEST_F(WindowTest, CommandStopsWhenTheDateFieldRefusesToGiveUpItsEdit)
+{
+    struct Case { const char* name; std::vector<Qt::Key> keys; const char* failure; };
+    const Case cases[] = {
+        {"a blank year position", {Qt::Key_End, Qt::Key_Backspace},
+         "Invalid input value.  Use escape key to abandon changes"},
+        {"a month that is no month", {Qt::Key_Home, Qt::Key_1, Qt::Key_3}, "'13/10/1997' is not a valid date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompts.Clear();
+        TForm1& window = Start();
+        Focus(window.DateEdit);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(window.DateEdit, key);
+        QTest::keyClick(window.DateEdit, Qt::Key_F3);
+        EXPECT_EQ(prompts.Failures(), std::vector<std::string> {c.failure});
+        EXPECT_EQ(window.State().Events.NumEvents, 1) << "Add did not run";
+        EXPECT_EQ(QApplication::focusWidget(), window.DateEdit);
+    }
 }
 
 TEST_F(WindowTest, TabOrderOfEachPage)
@@ -241,4 +269,137 @@ TEST_F(WindowTest, DialogsShareTheirLastNameAndRefuseLongPaths)
     EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Invalid filename"});
     EXPECT_EQ(window.State().Settings.EventFileName, file);
     EXPECT_EQ(Caption(), "Dayspur - 1 of 1 - one.evt");
+}
+
+TEST_F(WindowTest, PageChangeTakesOverTheEditAndMovesTheFocus)
+{
+    TForm1& window = Start();
+    Focus(window.Edit1);
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, "typed before turning the page");
+    window.TabSet1->setCurrentIndex(1);
+    EXPECT_EQ(window.Notebook1->currentIndex(), 1);
+    EXPECT_EQ(window.State().Events[1].Message(), "typed before turning the page");
+    EXPECT_TRUE(window.State().Modified);
+    EXPECT_EQ(QApplication::focusWidget(), window.BeforeBox);
+
+    window.TabSet1->setCurrentIndex(2);
+    EXPECT_EQ(QApplication::focusWidget(), window.FileAddButton);
+    window.TabSet1->setCurrentIndex(0);
+    EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
+}
+
+TEST_F(WindowTest, PageChangeRefusedByAFailingExitHandlerKeepsThePage)
+{
+    TForm1& window = Start();
+    Focus(window.DateEdit);
+    QTest::keyClick(window.DateEdit, Qt::Key_Home);
+    QTest::keyClicks(window.DateEdit, "13");
+    window.TabSet1->setCurrentIndex(2);
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'13/10/1997' is not a valid date"});
+    EXPECT_EQ(window.Notebook1->currentIndex(), 0);
+    EXPECT_EQ(window.TabSet1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), window.DateEdit);
+}
+
+TEST_F(WindowTest, AStartWithoutSettingsFileWritesTheDefaultsAtClose)
+{
+    TForm1& window = Start();
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1");
+    EXPECT_EQ(window.Edit1->text(), "An event happens");
+    EXPECT_EQ(window.DateEdit->FieldText(), " 3/10/1997");
+    EXPECT_TRUE(window.SameDayBox->isChecked());
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadBytes(SettingsFile()), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
+}
+
+TEST_F(WindowTest, StartUpTestsListedFilesBeforeLoadingTheCurrentOne)
+{
+    std::string listed1 = MakeEventFile("one.evt", {{"one today", 1990, 3, 10}, {"one later", 1990, 3, 12}});
+    std::string damaged = dir.File("damaged.evt");
+    WriteBytes(damaged, "short");
+    std::string listed2 = MakeEventFile("two.evt", {{"two today", 1995, 3, 10}});
+    std::string current = MakeEventFile("current.evt", {{"current today", 1980, 3, 10}, {"x", 1980, 1, 1}});
+    WriteSettingsLines({current, "3", "3", "T", "F", "T", listed1, damaged, listed2});
+    TForm1& window = Start();
+    EXPECT_EQ(prompts.Log, (std::vector<Kind> {
+        {Kind::Info, "one today (7)"}, {Kind::Info, "It is 2 day(s) before one later (7)"},
+        {Kind::Failure, "Read beyond end of file"}, {Kind::Info, "two today (2)"}}));
+    EXPECT_EQ(window.State().Events.NumEvents, 2);
+    EXPECT_EQ(window.Edit1->text(), "current today");
+    EXPECT_EQ(Caption(), "Dayspur");
+    EXPECT_EQ(window.Memo1->toPlainText().toStdString(), listed1 + "\n" + damaged + "\n" + listed2);
+}
+
+TEST_F(WindowTest, UnreadableSettingsFileIsReportedAndLeftAsItWas)
+{
+    std::string listed = MakeEventFile("listed.evt", {{"due", 1990, 3, 10}});
+    std::string text = "\r\nseven\r\n3\r\nF\r\nF\r\nT\r\n" + listed + "\r\n";
+    WriteBytes(SettingsFile(), text);
+    TForm1& window = Start();
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'seven' is not a valid integer value"});
+    EXPECT_TRUE(prompts.Infos().empty()) << "nothing is tested";
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1");
+    EXPECT_TRUE(window.SameDayBox->isChecked());
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadBytes(SettingsFile()), text);
+}
+
+TEST_F(WindowTest, CloseReportsAFailingSettingsWriteAndClosesAllTheSame)
+{
+    ::mkdir(SettingsFile().c_str(), 0755);  // a folder where the settings file belongs
+    form = std::make_unique<TForm1>(prompts, SettingsFile());
+    form->FormCreate();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"File access denied"});
+    EXPECT_EQ(form->State().Events.NumEvents, 0) << "the records are released";
+}
+
+namespace {
+struct ScriptedSessionEnd : SessionEnd {
+    bool Interaction = true;
+    bool AllowsInteraction() override { return Interaction; }
+};
+} // namespace
+
+TEST_F(WindowTest, DesktopShutdownAsksToSaveAndWritesNoSettings)
+{
+    TForm1& window = Start();
+    Focus(window.Edit1);
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, "unsaved");
+    prompts.Answers = {false};
+    ScriptedSessionEnd session;
+    window.SessionEnding(session);
+    EXPECT_EQ(prompts.Texts(ScriptedPrompts::Shown::Question), std::vector<std::string> {"Save changes?"});
+    EXPECT_TRUE(CloseWindow());
+    EXPECT_FALSE(Exists(SettingsFile()));
+}
+
+// The window may go while its date field has the focus and an edit that was
+// never left. Whatever the field hears of the window going reaches no
+// handler: the state and the guard are still there, and no box appears.
+TEST_F(WindowTest, WindowGoesWithAnEditPendingInTheFocusedDateField)
+{
+    struct Case { const char* name; std::vector<Qt::Key> keys; const char* shown; };
+    const Case cases[] = {
+        {"a whole date, never stored", {Qt::Key_Home, Qt::Key_1, Qt::Key_2}, "12/10/1997"},
+        {"a blank year position, which refuses a leave", {Qt::Key_End, Qt::Key_Backspace}, " 3/10/199 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        TForm1& window = Start();
+        window.DateEdit->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(window.DateEdit, key);
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        ASSERT_EQ(window.DateEdit->FieldText(), c.shown);
+        form.reset();
+        EXPECT_TRUE(prompts.Log.empty());
+        EXPECT_FALSE(Exists(SettingsFile())) << "going is no close";
+    }
 }
