@@ -9,8 +9,10 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -74,19 +76,30 @@ int Print(const std::string& text)
 // folder, and the exit status needs no handing on.
 //
 // The module is looked for beside the executable (the build tree, a portable
-// folder), then in <libdir>/dayspur relative to it (installed), and last
-// where it was built, so that a copy of the built program in another folder
-// still has its window. The folder is not left to the loader's run path,
-// which would be searched for every library the executable needs as well.
+// folder), then in <libdir>/dayspur relative to it (installed). A program
+// without that installed folder then takes the module where it was built, so
+// that a copy of the built program in another folder still has its window;
+// an installed program never reaches into a build tree. The folder is not
+// left to the loader's run path, which would be searched for every library
+// the executable needs as well.
+std::string InstalledWindowFolder(const std::string& folder)
+{
+    // The executable's folder has no symbolic links in it, so ".." can be
+    // taken away by the text alone.
+    return std::filesystem::path(folder + DAYSPUR_WINDOW_FROM_BIN).lexically_normal().string();
+}
+
 std::vector<std::string> WindowModuleCandidates(const std::string& folder)
 {
     std::vector<std::string> candidates;
     // Without its own folder the program never looks in the current one.
     if (!folder.empty()) {
         candidates.push_back(folder + "dayspur_window.so");
-        candidates.push_back(folder + DAYSPUR_WINDOW_FROM_BIN "/dayspur_window.so");
+        candidates.push_back(InstalledWindowFolder(folder) + "/dayspur_window.so");
     }
-    candidates.push_back(DAYSPUR_WINDOW_BUILT);
+    struct stat installed {};
+    if (folder.empty() || ::stat(InstalledWindowFolder(folder).c_str(), &installed) != 0)
+        candidates.push_back(DAYSPUR_WINDOW_BUILT);
     return candidates;
 }
 
@@ -110,8 +123,7 @@ int RunWindow(int argc, char** argv, const std::string& argument)
             return CannotLoadWindow(::dlerror());
         return run(argc, argv, argument.c_str());
     }
-    return CannotLoadWindow("dayspur_window.so is neither beside the program nor in " + folder
-                            + DAYSPUR_WINDOW_FROM_BIN);
+    return CannotLoadWindow("dayspur_window.so is neither beside the program nor in " + InstalledWindowFolder(folder));
 }
 
 } // namespace
