@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -18,7 +19,7 @@
 
 namespace {
 
-// Every benchmark runs on 15 June 2026 at noon.
+// The event files are made for 15 June 2026 at noon.
 const ClockReading BenchDay {2026, 6, 15, 12, 0, 0, 0};
 
 class BenchFolder {
@@ -47,25 +48,47 @@ const BenchFolder& Folder()
     return folder;
 }
 
-// 400 events spread over the years and the months, none of them within three
-// days of 15 June; withDue puts a same-day, an advance and a belated one in.
-EventTable MakeTable(bool withDue)
+// The whole days from one date to another, counted within a year: the
+// distance of an anniversary from today, whichever side it lies.
+int DaysApart(int month, int day, const ClockReading& today)
+{
+    // A leap year takes every month and day that an event can have.
+    auto serial = [](int m, int d) {
+        return WholeDays(DateFromParts(2000, static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)));
+    };
+    int apart = std::abs(serial(month, day) - serial(today.Month, today.Day));
+    return std::min(apart, 366 - apart);
+}
+
+// An anniversary `shift` days from today (for an event of 1988, a leap year).
+TDateTime AnniversaryFromToday(const ClockReading& today, int shift)
+{
+    DateParts then = DateToParts(DateFromParts(static_cast<std::uint16_t>(today.Year),
+                                               static_cast<std::uint16_t>(today.Month),
+                                               static_cast<std::uint16_t>(today.Day))
+                                 + shift);
+    return DateFromParts(1988, then.Month, then.Day);
+}
+
+// 400 events spread over the years and the months, none of them within ten
+// days of today; withDue puts a same-day, an advance and a belated one in.
+EventTable MakeTable(bool withDue, const ClockReading& today = BenchDay)
 {
     EventTable table;
     for (int n = 1; n <= MaxEvents; ++n) {
-        auto month = static_cast<std::uint16_t>(1 + n % 12);
-        auto day = static_cast<std::uint16_t>(1 + n % 28);
-        if (month == 6 && day >= 10 && day <= 20)
-            day = static_cast<std::uint16_t>(day - 9);
+        int month = 1 + n % 12;
+        int day = 1 + n % 28;
+        if (DaysApart(month, day, today) <= 10)
+            month = 1 + (month + 5) % 12;
         auto year = static_cast<std::uint16_t>(1940 + n % 80);
         table.Record(n);
         table[n].SetMessage("Birthday of guest number " + std::to_string(n));
-        table[n].SetDate(DateFromParts(year, month, day));
+        table[n].SetDate(DateFromParts(year, static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)));
     }
     if (withDue) {
-        table[10].SetDate(DateFromParts(1990, 6, 15));
-        table[200].SetDate(DateFromParts(1985, 6, 17));
-        table[390].SetDate(DateFromParts(2001, 6, 13));
+        table[10].SetDate(AnniversaryFromToday(today, 0));
+        table[200].SetDate(AnniversaryFromToday(today, 2));
+        table[390].SetDate(AnniversaryFromToday(today, -2));
     }
     table.NumEvents = MaxEvents;
     return table;
@@ -166,15 +189,19 @@ void BM_RawWrite(benchmark::State& state)
 BENCHMARK(BM_RawWrite)->ArgName("fsync")->Arg(0)->Arg(1)->UseRealTime();
 
 // All three kinds of reminder on, three days each way: every event is looked
-// at for all of them.
+// at for all of them. The table is made for today. With hostClock the run
+// reads the host's clock, as the program does; otherwise a fixed reading of
+// today, so that the difference is what reading the clock costs.
 void BM_RunReminders(benchmark::State& state)
 {
     const bool withDue = state.range(0) != 0;
-    const EventTable table = MakeTable(withDue);
+    const bool hostClock = state.range(1) != 0;
+    const ClockReading today = ReadLocalClock();
+    ClockSource previous = SetClockSource(hostClock ? ClockSource() : ClockSource([today] { return today; }));
+    const EventTable table = MakeTable(withDue, today);
     ReminderSettings settings;
     settings.SameDayOn = settings.BeforeOn = settings.AfterOn = true;
     settings.BeforeDays = settings.AfterDays = 3;
-    ClockSource previous = SetClockSource([] { return BenchDay; });
     int shown = 0;
     for (auto _ : state) {
         shown = 0;
@@ -189,7 +216,7 @@ void BM_RunReminders(benchmark::State& state)
     state.counters["shown"] = shown;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents);
 }
-BENCHMARK(BM_RunReminders)->ArgName("due")->Arg(0)->Arg(3);
+BENCHMARK(BM_RunReminders)->ArgNames({"due", "hostClock"})->ArgsProduct({{0, 3}, {0, 1}});
 
 } // namespace
 

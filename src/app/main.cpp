@@ -1,17 +1,20 @@
-// The program entry: the start-up work with its reminders, then the window,
-// or with "test" the start-up work alone. Where no display can be opened,
-// "test" runs in the terminal instead.
+// The program entry. It decides from the command line and the environment
+// whether a window is to be shown; only then is the window part loaded.
+// Without a display, "test" runs the start-up work in the terminal, and
+// "--help" and "--version" answer anywhere without touching the settings.
+#include "app/window_entry.h"
+#include "host/paths.h"
 #include "startup/settings.h"
 #include "startup/terminal_run.h"
-#include "toolkit/qt_prompts.h"
-#include "window/form1.h"
 
-#include <QApplication>
-#include <QSessionManager>
-#include <QTimer>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -45,19 +48,94 @@ bool DisplayAvailable()
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 }
 
-class QtSessionEnd : public SessionEnd {
-public:
-    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
-    bool AllowsInteraction() override { return manager_.allowsInteraction(); }
-private:
-    QSessionManager& manager_;
-};
+const char Usage[] =
+    "Usage: dayspur [test | hide]\n"
+    "Reminds of the events in the listed event files that fall today, lie a few\n"
+    "days ahead or a few days behind, then opens the window to edit events.\n"
+    "\n"
+    "  test       test the listed event files and end; without a display each\n"
+    "             reminder is a line on standard output\n"
+    "  hide       start with the window minimised\n"
+    "  --help     show this text and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "Only the first word of the command line counts, and case matters.\n";
+
+int Print(const std::string& text)
+{
+    std::cout << text << std::flush;
+    return std::cout ? 0 : 1;
+}
+
+// The window part is a module of its own, dayspur_window.so, opened here only
+// when a window is to be shown, so that a terminal run maps no Qt library:
+// loading and relocating Qt takes many times longer than the whole terminal
+// test. A module was chosen over a second executable started in this one's
+// place because the process stays the same: /proc/self/exe still names this
+// executable, which gives the boxes their caption and the settings file its
+// folder, and the exit status needs no handing on.
+//
+// The module is looked for beside the executable (the build tree, a portable
+// folder), then in <libdir>/dayspur relative to it (installed). A program
+// without that installed folder then takes the module where it was built, so
+// that a copy of the built program in another folder still has its window;
+// an installed program never reaches into a build tree. The folder is not
+// left to the loader's run path, which would be searched for every library
+// the executable needs as well.
+std::string InstalledWindowFolder(const std::string& folder)
+{
+    // The executable's folder has no symbolic links in it, so ".." can be
+    // taken away by the text alone.
+    return std::filesystem::path(folder + DAYSPUR_WINDOW_FROM_BIN).lexically_normal().string();
+}
+
+std::vector<std::string> WindowModuleCandidates(const std::string& folder)
+{
+    std::vector<std::string> candidates;
+    // Without its own folder the program never looks in the current one.
+    if (!folder.empty()) {
+        candidates.push_back(folder + "dayspur_window.so");
+        candidates.push_back(InstalledWindowFolder(folder) + "/dayspur_window.so");
+    }
+    struct stat installed {};
+    if (folder.empty() || ::stat(InstalledWindowFolder(folder).c_str(), &installed) != 0)
+        candidates.push_back(DAYSPUR_WINDOW_BUILT);
+    return candidates;
+}
+
+int CannotLoadWindow(const std::string& why)
+{
+    std::cerr << "dayspur: the window part cannot be loaded: " << why << ".\n";
+    return 1;
+}
+
+int RunWindow(int argc, char** argv, const std::string& argument)
+{
+    const std::string folder = DirectoryPart(OwnExecutablePath());
+    for (const std::string& path : WindowModuleCandidates(folder)) {
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            return CannotLoadWindow(::dlerror());
+        auto* run = reinterpret_cast<DayspurRunWindowFunction*>(::dlsym(module, DAYSPUR_WINDOW_ENTRY));
+        if (!run)
+            return CannotLoadWindow(::dlerror());
+        return run(argc, argv, argument.c_str());
+    }
+    return CannotLoadWindow("dayspur_window.so is neither beside the program nor in " + InstalledWindowFolder(folder));
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string argument = FirstArgument(argc, argv);
+    if (argument == "--help")
+        return Print(Usage);
+    if (argument == "--version")
+        return Print("dayspur " DAYSPUR_VERSION "\n");
+
     if (!DisplayAvailable()) {
         if (argument == "test")
             return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
@@ -65,30 +143,5 @@ int main(int argc, char** argv)
                      "\"dayspur test\" tests the listed event files in the terminal.\n";
         return 1;
     }
-
-    // Positions and sizes are pixels as designed, on every display.
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Dayspur"));
-
-    QtPrompts prompts;
-    TForm1 form(prompts, SettingsPath());
-    form.FormCreate();
-    if (argument == "test")
-        return 0;
-
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
-        QtSessionEnd session(manager);
-        form.SessionEnding(session);
-    });
-    if (argument == "hide") {
-        // Window managers may pass over the initial iconic state of a new
-        // window, so the window is made an icon once it is mapped, without
-        // being made the active window.
-        form.setAttribute(Qt::WA_ShowWithoutActivating);
-        form.show();
-        QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
-    } else
-        form.show();
-    return application.exec();
+    return RunWindow(argc, argv, argument);
 }

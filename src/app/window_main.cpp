@@ -1,0 +1,55 @@
+// The window part of the program: the start-up work with its reminders in
+// boxes, then the window, or with "test" the start-up work alone. The program
+// entry opens this module only once it knows that a window is to be shown.
+#include "app/window_entry.h"
+#include "startup/settings.h"
+#include "toolkit/qt_prompts.h"
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QSessionManager>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class QtSessionEnd : public SessionEnd {
+public:
+    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    bool AllowsInteraction() override { return manager_.allowsInteraction(); }
+private:
+    QSessionManager& manager_;
+};
+
+} // namespace
+
+int DayspurRunWindow(int argc, char** argv, const char* firstArgument)
+{
+    const std::string argument = firstArgument;
+    // Positions and sizes are pixels as designed, on every display.
+    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dayspur"));
+
+    QtPrompts prompts;
+    TForm1 form(prompts, SettingsPath());
+    form.FormCreate();
+    if (argument == "test")
+        return 0;
+
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
+        QtSessionEnd session(manager);
+        form.SessionEnding(session);
+    });
+    if (argument == "hide") {
+        // Window managers may pass over the initial iconic state of a new
+        // window, so the window is made an icon once it is mapped, without
+        // being made the active window.
+        form.setAttribute(Qt::WA_ShowWithoutActivating);
+        form.show();
+        QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
+    } else
+        form.show();
+    return application.exec();
+}

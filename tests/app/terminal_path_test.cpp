@@ -1,0 +1,238 @@
+// The real dayspur binary on its two paths: a terminal run that maps no Qt
+// library, and a window start that loads the window part from wherever the
+// program was built or installed. Also --help and --version, which answer
+// anywhere without the settings file.
+#include "events/event_table.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+struct Outcome {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string BuildDir()
+{
+    const char* build = std::getenv("DAYSPUR_BINARY_DIR");
+    return build ? build : ".";
+}
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs a program with a clean environment: no display unless one is given.
+// A window that should not have opened waits for a person; it is stopped.
+Outcome RunProgram(const std::string& folder, const std::string& program, const std::string& arguments,
+            const std::string& environment = "", const std::string& date = "1997-03-10 12:00:00")
+{
+    std::string command = "cd " + Quoted(folder) + " && env -i PATH=/usr/bin:/bin HOME=" + Quoted(folder)
+        + " XDG_CONFIG_HOME=" + Quoted(folder + "/config") + " " + environment + " timeout 60 faketime '" + date + "' "
+        + Quoted(program) + " " + arguments + " >out.txt 2>err.txt";
+    int status = std::system(command.c_str());
+    Outcome run;
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadBytes(folder + "/out.txt");
+    run.Err = ReadBytes(folder + "/err.txt");
+    return run;
+}
+
+// The libraries that the dynamic loader reported loading (LD_DEBUG=libs).
+bool Loaded(const Outcome& run, const std::string& library)
+{
+    return run.Err.find("calling init: ") != std::string::npos
+        && run.Err.find(library) != std::string::npos;
+}
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+struct FileState {
+    std::string Bytes;
+    timespec Modified {};
+};
+
+FileState StateOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return {ReadBytes(path), info.st_mtim};
+}
+
+bool operator==(const FileState& a, const FileState& b)
+{
+    return a.Bytes == b.Bytes && a.Modified.tv_sec == b.Modified.tv_sec && a.Modified.tv_nsec == b.Modified.tv_nsec;
+}
+
+// A copy of the built program in a folder of its own, with its own settings
+// file listing one event file whose event is due on 10 March.
+class TerminalPathTest : public ::testing::Test {
+protected:
+    TerminalPathTest()
+    {
+        WriteBytes(Program(), ReadBytes(BuildDir() + "/src/app/dayspur"));
+        ::chmod(Program().c_str(), 0755);
+        EventTable table;
+        NewEvent(table, 1);
+        table[1].SetMessage("due");
+        table[1].SetDate(DateFromParts(1990, 3, 10));
+        table.NumEvents = 1;
+        WriteBytes(dir.File("due.evt"), EncodeEventFile(table));
+        WriteBytes(Settings(), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + dir.File("due.evt") + "\r\n");
+    }
+
+    std::string Program() const { return dir.File("dayspur"); }
+    std::string Settings() const { return dir.File("dayspur.dat"); }
+    Outcome Start(const std::string& arguments, const std::string& environment = "",
+                  const std::string& date = "1997-03-10 12:00:00")
+    {
+        return RunProgram(dir.Path(), Program(), arguments, environment, date);
+    }
+
+    TempDir dir;
+};
+
+} // namespace
+
+TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* environment;
+        const char* date;
+        bool window;
+        const char* out;
+    };
+    // On 10 August nothing is due, so the window start shows no box.
+    const Case cases[] = {
+        {"test without a display", "test", "", "1997-03-10 12:00:00", false, "due (7)\n"},
+        {"--help on a display", "--help", "QT_QPA_PLATFORM=offscreen", "1997-03-10 12:00:00", false, nullptr},
+        {"--version on a display", "--version", "DISPLAY=:97", "1997-03-10 12:00:00", false, nullptr},
+        {"test in a window", "test", "QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00", true, ""},
+    };
+    const FileState before = StateOf(Settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Start(c.arguments, std::string("LD_DEBUG=libs ") + c.environment, c.date);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        if (c.out) {
+            EXPECT_EQ(run.Out, c.out);
+        }
+        ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
+        EXPECT_EQ(Loaded(run, "libQt6"), c.window);
+        EXPECT_EQ(Loaded(run, "dayspur_window.so"), c.window);
+        EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
+    }
+}
+
+TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
+{
+    // A settings file that a start would read and refuse: neither --help nor
+    // --version reports it, and both leave it as it is.
+    WriteBytes(Settings(), "\r\nseven\r\n3\r\nF\r\nF\r\nT\r\n");
+    const std::string usage = "Usage: dayspur [test | hide]\n";
+    const std::string version = "dayspur " DAYSPUR_VERSION "\n";
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const std::string& out;
+    };
+    const Case cases[] = {
+        {"--help", "--help", usage},
+        {"--help before other words", "--help test", usage},
+        {"--version after blanks in its argument", "' --version'", version},
+        {"--version before other words", "--version hide", version},
+    };
+    const char* environments[] = {"", "DISPLAY=:97", "QT_QPA_PLATFORM=offscreen"};
+    for (const Case& c : cases) {
+        for (const char* environment : environments) {
+            SCOPED_TRACE(std::string(c.name) + " with environment '" + environment + "'");
+            const FileState before = StateOf(Settings());
+            Outcome run = Start(c.arguments, environment);
+            EXPECT_EQ(run.Status, 0);
+            EXPECT_EQ(run.Out.substr(0, c.out.size()), c.out);
+            EXPECT_EQ(run.Err, "");
+            EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
+
+            ::unlink(Settings().c_str());
+            run = Start(c.arguments, environment);
+            EXPECT_EQ(run.Status, 0);
+            EXPECT_FALSE(Exists(Settings())) << "a settings file was written";
+            WriteBytes(Settings(), before.Bytes);
+        }
+    }
+    EXPECT_EQ(Start("--version").Out, version) << "the version is one line";
+}
+
+TEST_F(TerminalPathTest, OtherSpellingsAreOrdinaryStarts)
+{
+    // Without a display an ordinary start says so on one line and ends with 1.
+    for (const char* arguments : {"--HELP", "-h", "help", "--help2", "--Version", "-v", "version"}) {
+        SCOPED_TRACE(arguments);
+        Outcome run = Start(arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_NE(run.Err.find("no display"), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not a shared object", std::string(4096, 'x'), "invalid ELF header"},
+        {"a library without the window's entry", ReadBytes("/lib/x86_64-linux-gnu/libm.so.6"), "undefined symbol"},
+    };
+    const FileState before = StateOf(Settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("dayspur_window.so"), c.bytes);
+        Outcome run = Start("test", "QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00");
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind("dayspur: the window part cannot be loaded: ", 0), 0u) << run.Err;
+        EXPECT_NE(run.Err.find(dir.File("dayspur_window.so")), std::string::npos) << run.Err;
+        EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
+        EXPECT_TRUE(StateOf(Settings()) == before);
+    }
+}
+
+TEST(InstalledProgramTest, FindsItsWindowPartAndReportsItMissing)
+{
+    TempDir root;
+    std::string install = "DESTDIR=" + Quoted(root.Path()) + " cmake --install " + Quoted(BuildDir())
+        + " >" + Quoted(root.File("install.log")) + " 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << ReadBytes(root.File("install.log"));
+    std::string program = root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur";
+    std::string module = root.Path() + DAYSPUR_INSTALL_LIBDIR "/dayspur/dayspur_window.so";
+    ASSERT_TRUE(Exists(program));
+    ASSERT_TRUE(Exists(module));
+
+    // With no settings file nothing is tested, and test writes none.
+    Outcome run = RunProgram(root.Path(), program, "test", "LD_DEBUG=libs");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_FALSE(Loaded(run, "libQt6"));
+
+    run = RunProgram(root.Path(), program, "test", "LD_DEBUG=libs QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Err.find("calling init: " + module), std::string::npos) << "the installed window part was not the one loaded: " << run.Err;
+
+    // An installed program never takes the module from the build tree.
+    ::unlink(module.c_str());
+    run = RunProgram(root.Path(), program, "test", "QT_QPA_PLATFORM=offscreen");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, "dayspur: the window part cannot be loaded: dayspur_window.so is neither beside the program nor in "
+                           + root.Path() + DAYSPUR_INSTALL_LIBDIR "/dayspur.\n");
+}
