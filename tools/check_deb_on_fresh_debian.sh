@@ -26,4 +26,6 @@ cp tools/check_installed_deb.sh "$carry/"
 git -C "$carry" init -q
 git -C "$carry" add .
 git -C "$carry" -c user.name=check -c user.email=check@localhost commit -q -m "the package to install"
-"$fresh" --repo "$carry" -- bash check_installed_deb.sh
+# fresh-debian's root folder is a private temporary folder (mode 0700); a
+# Debian system's is 0755, and the unprivileged person needs that.
+"$fresh" --repo "$carry" -- sh -c 'chmod 755 / && bash check_installed_deb.sh'
