@@ -25,8 +25,11 @@ person() {  # home folder, command...
 }
 home_of_person() { mkdir -p "$1" && chown 65534:65534 "$1"; }
 
-out=$(person /tmp "$(command -v dayspur)" --version 2>&1) || fail "dayspur --version ended with status $?: $out"
-[[ "$out" == *"$version"* ]] || fail "dayspur --version printed \"$out\", not the version $version"
+if out=$(person /tmp dayspur --version 2>&1); then
+  [[ "$out" == *"$version"* ]] || fail "dayspur --version printed \"$out\", not the version $version"
+else
+  fail "dayspur --version ended with status $?: $out"
+fi
 
 # An event of today: its date serial counts days from 1 January of year 1 and
 # is kept as a little-endian double; for serials from 2^19 to 2^20 (the years
