@@ -88,7 +88,7 @@ check_man_page() {
 
 check_elf() {  # file, "executable" or "shared object"
   file -b "$1" | grep -q "ELF.*$2" || fail "$1 is not an ELF $2: $(file -b "$1")"
-  [[ -x "$1" ]] || fail "$1 may not be run"
+  [[ "$2" != executable || -x "$1" ]] || fail "$1 may not be run"
   ldd "$1" | grep 'not found' && fail "$1 needs libraries that are missing"
   return 0
 }
