@@ -2,16 +2,19 @@
 # make test  builds everything and runs every test, the core tests also under
 #            AddressSanitizer and UndefinedBehaviorSanitizer
 # make bench builds and runs the benchmarks
+# make deb   builds the Debian package build-deb/dayspur_<version>_<arch>.deb,
+#            for the prefix /usr, its dependencies found by dpkg-shlibdeps
 # Each installs the Debian packages it needs first.
 
 BUILD := build
 SANITIZE_BUILD := build-sanitize
+DEB_BUILD := build-deb
 JOBS := $(shell nproc)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # Extra options for both configure steps, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
 
-.PHONY: all deps build sanitize test run bench screenshots clean
+.PHONY: all deps build sanitize test run bench deb screenshots clean
 
 all: build
 
@@ -24,6 +27,10 @@ $(BUILD)/CMakeCache.txt: | deps
 $(SANITIZE_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DDAYSPUR_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+
+$(DEB_BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(DEB_BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	  -DDAYSPUR_TESTS=OFF -DDAYSPUR_BENCH=OFF
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -43,8 +50,12 @@ bench: build
 	$(BUILD)/bench/event_store_bench
 	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur
 
+deb: deps $(DEB_BUILD)/CMakeCache.txt
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+
 screenshots: build
 	bash tools/screenshots.sh $(BUILD)/src/app/dayspur screenshots
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_BUILD)

@@ -4,6 +4,7 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "startup/settings_path.h"
 
 #include <limits>
 
@@ -57,11 +58,6 @@ Settings DefaultSettings()
     return settings;
 }
 
-std::string SettingsPath()
-{
-    return DirectoryPart(OwnExecutablePath()) + "dayspur.dat";
-}
-
 void ReadSettings(const std::string& path, Settings& settings)
 {
     LineReader lines(ReadFileBytes(path, false, std::numeric_limits<std::size_t>::max()));
@@ -98,5 +94,6 @@ std::string EncodeSettings(const Settings& settings)
 
 void WriteSettings(const std::string& path, const Settings& settings)
 {
+    MakeSettingsFolder(path);
     ReplaceFile(path, EncodeSettings(settings));
 }

@@ -1,0 +1,100 @@
+#include "startup/settings_path.h"
+
+#include "host/paths.h"
+#include "startup/settings.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char* const FileName = "dayspur.dat";
+
+bool Absolute(const char* path) { return path && path[0] == '/'; }
+
+// folder + "/" + name, without a doubled "/" when folder ends with one.
+std::string InFolder(std::string folder, const std::string& name)
+{
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/" + name;
+}
+
+// $HOME, or the account's home folder when HOME is unset or not absolute.
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (Absolute(home))
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        return found->pw_dir;
+    return {};
+}
+
+// The installed bin folder as the file system resolves it, so that it compares
+// with the resolved path of the executable even when the prefix holds a link.
+std::string InstalledBinDir()
+{
+    std::string folder = DAYSPUR_INSTALLED_BINDIR;
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved))
+        folder = resolved;
+    return folder;
+}
+
+// The settings path of the executable at that path, with this process's
+// environment.
+std::string SettingsPathOf(const std::string& executable)
+{
+    std::string home = HomeFolder();
+    return SettingsPathFor(executable, InstalledBinDir(), std::getenv("XDG_CONFIG_HOME"),
+                           home.empty() ? nullptr : home.c_str());
+}
+
+} // namespace
+
+std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir,
+                            const char* configHome, const char* home)
+{
+    std::string folder = DirectoryPart(executable);
+    std::string installed = installedBinDir;
+    if (installed.empty() || installed.back() != '/')
+        installed += '/';
+    if (folder != installed)
+        return folder + FileName;
+    if (Absolute(configHome))
+        return InFolder(configHome, std::string("dayspur/") + FileName);
+    if (Absolute(home))
+        return InFolder(home, std::string(".config/dayspur/") + FileName);
+    // Nowhere to keep a file for the person: the installed folder, whose
+    // write then fails with the file system's message.
+    return folder + FileName;
+}
+
+std::string SettingsPath()
+{
+    return SettingsPathOf(OwnExecutablePath());
+}
+
+void MakeSettingsFolder(const std::string& path)
+{
+    if (path != SettingsPathOf(InFolder(InstalledBinDir(), "dayspur")))
+        return;
+    // Each missing folder from the top down; a failure here is left for the
+    // write, which reports it with the file system's message.
+    std::string folder = DirectoryPart(path);
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+    }
+}

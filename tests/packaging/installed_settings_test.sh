@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The installed program keeps one settings file for each person. A second
+# build of Dayspur is configured for an install prefix of its own and installed
+# there, without DESTDIR, so the program run is the installed one; it is run
+# as an unprivileged person, who may not write the prefix's bin folder:
+#   - with XDG_CONFIG_HOME set, the first close of the window makes
+#     $XDG_CONFIG_HOME/dayspur/ with mode 0700 and writes dayspur.dat there;
+#   - with XDG_CONFIG_HOME unset, the same happens in ~/.config/dayspur/;
+#   - "dayspur test" in a terminal reads the file there;
+#   - a copy of the installed program run from elsewhere reads and writes
+#     dayspur.dat beside itself and leaves the person's file alone.
+# usage: installed_settings_test.sh <source dir> <build dir> <install prefix>
+set -euo pipefail
+source_dir=$(realpath "$1")
+build=$2
+prefix=$3
+
+work=$(mktemp -d)
+chmod 755 "$work"
+cleanup() {
+  kill $(jobs -p) 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  tail -n 20 "$work"/*.log >&2 2>/dev/null || true
+  exit 1
+}
+
+# CMAKE_ARGS carries the flags of the build being tested (warnings as errors in CI).
+# shellcheck disable=SC2086
+cmake -S "$source_dir" -B "$build" -DCMAKE_INSTALL_PREFIX="$prefix" -DDAYSPUR_TESTS=OFF \
+  -DDAYSPUR_BENCH=OFF ${CMAKE_ARGS:-} >"$work/configure.log" 2>&1 || fail "the build does not configure"
+cmake --build "$build" -j 4 >"$work/build.log" 2>&1 || fail "the build fails"
+rm -rf "$prefix"
+cmake --install "$build" >"$work/install.log" 2>&1 || fail "the install fails"
+installed=$prefix/bin/dayspur
+[[ -x "$installed" ]] || fail "$installed is not installed"
+
+# Root runs the program as "nobody", for whom permission bits count.
+as_person=()
+if [[ $(id -u) -eq 0 ]]; then
+  as_person=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+person_folder() {  # makes a folder that the person owns
+  mkdir -p "$1"
+  [[ $(id -u) -eq 0 ]] && chown 65534:65534 "$1"
+  return 0
+}
+
+# One event file of one record: a length byte, the message padded to 255
+# bytes, and the date as a little-endian double counting days from
+# 1 January of year 1 (10 March 1990 is day 726536, 10 March 1980 day 722884).
+event_file() {  # path, three-letter message, date bytes
+  { printf '\003%s' "$2"; head -c 252 /dev/zero; printf "$3"; } >"$1"
+}
+event_file "$work/ann.evt" Ann '\000\000\000\000\020\054\046\101'
+event_file "$work/bob.evt" Bob '\000\000\000\000\210\017\046\101'
+# The person may write the event files, as a person's own files are.
+chmod 666 "$work"/*.evt
+defaults=$'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'
+
+Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -ac 4>"$work/display" >/dev/null 2>&1 &
+for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start"
+display=":$(cat "$work/display")"
+DISPLAY=$display openbox >/dev/null 2>&1 &
+sleep 0.5
+
+# Starts the program in a window as the person, with the given environment,
+# and closes the window as a person would, which writes the settings.
+open_and_close() {  # program, environment...
+  local program=$1 pid window=
+  shift
+  "${as_person[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$display" "$@" "$program" >"$work/window.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
+    [[ -n "$window" ]] && break
+    sleep 0.1
+  done
+  [[ -n "$window" ]] || fail "the window of $program did not appear"
+  sleep 0.5
+  DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$program did not end when its window was closed; windows up:" \
+    "$(DISPLAY=$display xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
+  wait "$pid" || fail "$program ended with status $?"
+}
+
+mode() { stat -c %a "$1"; }
+holds() { [[ -f "$1" ]] && cmp -s "$1" <(printf '%s' "$2"); }  # file, its bytes
+
+# XDG_CONFIG_HOME set: its folder is made too.
+person_folder "$work/home1"
+open_and_close "$installed" HOME="$work/home1" XDG_CONFIG_HOME="$work/home1/config"
+holds "$work/home1/config/dayspur/dayspur.dat" "$defaults" ||
+  fail "the first close did not write the defaults to \$XDG_CONFIG_HOME/dayspur/dayspur.dat"
+[[ $(mode "$work/home1/config/dayspur") == 700 ]] || fail "\$XDG_CONFIG_HOME/dayspur is not private"
+[[ $(mode "$work/home1/config") == 700 ]] || fail "\$XDG_CONFIG_HOME is not private"
+[[ ! -e "$work/home1/.config" ]] || fail "~/.config was made although XDG_CONFIG_HOME is set"
+
+# XDG_CONFIG_HOME unset: ~/.config/dayspur.
+person_folder "$work/home2"
+open_and_close "$installed" HOME="$work/home2"
+personal=$work/home2/.config/dayspur/dayspur.dat
+holds "$personal" "$defaults" ||
+  fail "the first close did not write the defaults to ~/.config/dayspur/dayspur.dat"
+[[ $(mode "$work/home2/.config/dayspur") == 700 ]] || fail "~/.config/dayspur is not private"
+[[ -z "$(ls "$prefix/bin")" || "$(ls "$prefix/bin")" == dayspur ]] ||
+  fail "the installed program wrote beside itself: $(ls "$prefix/bin")"
+
+# The installed program's terminal test reads the person's file.
+printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$personal"
+out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
+  faketime '1997-03-10 12:00:00' "$installed" test 2>"$work/test.log") || fail "dayspur test failed"
+[[ "$out" == "Ann (7)" ]] || fail "dayspur test printed \"$out\", not the reminder of the person's listed file"
+
+# A copy elsewhere: its own file beside it, the person's file untouched.
+person_folder "$work/portable"
+cp "$installed" "$work/portable/dayspur"
+for module in "$prefix"/lib*/dayspur/*.so; do
+  [[ -f "$module" ]] && cp "$module" "$work/portable/"
+done
+printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/dayspur.dat"
+chmod 666 "$work/portable/dayspur.dat"
+cp "$personal" "$work/personal-before"
+out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
+  faketime '1997-03-10 12:00:00' "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test failed"
+[[ "$out" == "Bob (17)" ]] || fail "the copy printed \"$out\", not the reminder of the file listed beside it"
+open_and_close "$work/portable/dayspur" HOME="$work/home2"
+holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||
+  fail "the copy's close did not rewrite the dayspur.dat beside it"
+cmp -s "$personal" "$work/personal-before" || fail "the copy changed the person's settings file"
+echo "the installed program keeps its settings for each person; a copy keeps its own"

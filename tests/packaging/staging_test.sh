@@ -1,0 +1,135 @@
+#!/usr/bin/env bash
+# Installs the build into a staging folder (DESTDIR) and checks every file that
+# lands there: the desktop entries validate and name the installed program and
+# icon, the metainfo validates, the man page renders without a warning, every
+# icon has its folder's size and shows the window's icon pixel for pixel, and
+# the program and its window part are executables whose libraries all resolve.
+# A file that none of these checks knows fails the test, so nothing is
+# installed unchecked.
+# usage: staging_test.sh <build dir> <autostart folder> <source holding MainIconXpm>
+set -euo pipefail
+build=$1
+autostart=$2
+icon_source=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+stage=$work/stage
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+DESTDIR="$stage" cmake --install "$build" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }
+prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+root=$stage$prefix
+
+# The window's icon as ImageMagick reads a text image, to hold the rendered
+# icons against.
+{
+  echo '/* XPM */'
+  echo 'static const char* icon[] = {'
+  sed -n '/MainIconXpm\[\] = {/,/^};/p' "$icon_source" | sed '1d;$d'
+  echo '};'
+} >"$work/icon.xpm"
+# Differing pixels between two pictures, transparency shown as the window's
+# light grey background.
+differing() {
+  convert "$1" -background '#C0C0C0' -flatten "$work/a.png"
+  convert "$2" -background '#C0C0C0' -flatten "$work/b.png"
+  compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true
+}
+# Fails unless the picture is the window's icon.
+expect_icon() {  # picture, what it was made from
+  local pixels
+  pixels=$(differing "$1" "$work/icon.xpm")
+  [[ "$pixels" == 0 ]] || fail "$2 is not the window's icon: $pixels"
+}
+
+check_desktop_entry() {  # file, expected Exec
+  local output
+  output=$(desktop-file-validate "$1" 2>&1) || fail "$1 does not validate: $output"
+  grep -E '(error|warning):' <<<"$output" && fail "$1: desktop-file-validate complains"
+  [[ "$(sed -n 's/^Exec=//p' "$1")" == "$2" ]] || fail "$1: Exec is not \"$2\""
+  [[ "$(sed -n 's/^Icon=//p' "$1")" == dayspur ]] || fail "$1: Icon is not dayspur"
+}
+
+check_png() {
+  local size expected actual
+  size=$(basename "$(dirname "$(dirname "$1")")")
+  expected="${size%x*} ${size#*x} PNG"
+  actual=$(identify -format '%w %h %m' "$1")
+  [[ "$actual" == "$expected" ]] || fail "$1 is \"$actual\", not \"$expected\""
+  # Sizes that are whole multiples of the icon give it back exactly when
+  # sampled down to 32 pixels.
+  if (( ${size%x*} % 32 == 0 )); then
+    convert "$1" -sample 32x32 "$work/sampled.png"
+    expect_icon "$work/sampled.png" "$1"
+  fi
+}
+
+check_svg() {
+  rsvg-convert -w 32 -h 32 "$1" -o "$work/svg.png" || { fail "$1 does not render"; return; }
+  expect_icon "$work/svg.png" "$1"
+}
+
+check_man_page() {
+  local warnings text
+  warnings=$(MANWIDTH=80 man -l --warnings "$1" 2>&1 >"$work/man.txt") || fail "$1 does not render"
+  [[ -z "$warnings" ]] || fail "$1 renders with warnings: $warnings"
+  text=$(cat "$work/man.txt")
+  for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
+    grep -q "^$heading\$" <<<"$text" || fail "$1 has no $heading section"
+  done
+  for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME; do
+    grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
+  done
+  grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
+  return 0
+}
+
+check_elf() {  # file, "executable" or "shared object"
+  file -b "$1" | grep -q "ELF.*$2" || fail "$1 is not an ELF $2: $(file -b "$1")"
+  [[ "$2" != executable || -x "$1" ]] || fail "$1 may not be run"
+  ldd "$1" | grep 'not found' && fail "$1 needs libraries that are missing"
+  return 0
+}
+
+required=(
+  "$root/bin/dayspur"
+  "$root/share/applications/dayspur.desktop"
+  "$stage$autostart/dayspur.desktop"
+  "$root/share/metainfo/org.dayspur.dayspur.metainfo.xml"
+  "$root/share/man/man1/dayspur.1.gz"
+  "$root/share/icons/hicolor/scalable/apps/dayspur.svg"
+)
+for size in 16 22 24 32 48 64 128 256; do
+  required+=("$root/share/icons/hicolor/${size}x${size}/apps/dayspur.png")
+done
+for file in "${required[@]}"; do
+  [[ -f "$file" ]] || fail "${file#"$stage"} is not installed"
+done
+
+checked=0
+while IFS= read -r -d '' file; do
+  name=${file#"$stage"}
+  case "$name" in
+    "$prefix/bin/dayspur") check_elf "$file" executable ;;
+    "$prefix"/lib*/dayspur/*.so) check_elf "$file" "shared object" ;;
+    "$prefix/share/applications/dayspur.desktop") check_desktop_entry "$file" dayspur ;;
+    "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test" ;;
+    "$prefix"/share/metainfo/*.metainfo.xml)
+      output=$(appstreamcli validate --no-net "$file" 2>&1) || fail "$name does not validate: $output"
+      launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$file")
+      [[ -f "$root/share/applications/$launchable" ]] || fail "$name launches \"$launchable\", which is not installed" ;;
+    "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
+    "$prefix"/share/icons/hicolor/*/apps/dayspur.png) check_png "$file" ;;
+    "$prefix"/share/icons/hicolor/scalable/apps/dayspur.svg) check_svg "$file" ;;
+    *) fail "$name is installed but no check knows it" ;;
+  esac
+  checked=$((checked + 1))
+done < <(find "$stage" -type f -print0)
+
+if (( failures > 0 )); then
+  echo "$failures failure(s) in the staged install of $checked file(s)" >&2
+  exit 1
+fi
+echo "all $checked installed files check out"
