@@ -28,7 +28,7 @@ public:
 
 private:
     std::string path_;
-    int fd_;
+    int fd_ = -1;
 };
 
 // Reads the regular file from its start until the buffer is full or the file
