@@ -4,6 +4,7 @@
 # make bench builds and runs the benchmarks
 # make deb   builds the Debian package build-deb/dayspur_<version>_<arch>.deb,
 #            for the prefix /usr, its dependencies found by dpkg-shlibdeps
+# make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
 # Each installs the Debian packages it needs first.
 
 BUILD := build
@@ -13,8 +14,12 @@ JOBS := $(shell nproc)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 # Extra options for both configure steps, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
+FUZZ_BUILD := build-fuzz
+FUZZ_SECONDS ?= 60
+# make test runs each fuzz target over its corpus and then this long.
+FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all deps build sanitize test run bench deb screenshots clean
+.PHONY: all deps build sanitize fuzz-build fuzz test run bench deb screenshots clean
 
 all: build
 
@@ -40,8 +45,18 @@ sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-test: build sanitize
+$(FUZZ_BUILD)/CMakeCache.txt: | deps
+	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) $(CMAKE_ARGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+fuzz: fuzz-build
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+test: build sanitize fuzz-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 run: build
 	$(BUILD)/src/app/dayspur
@@ -58,4 +73,4 @@ screenshots: build
 	bash tools/screenshots.sh $(BUILD)/src/app/dayspur screenshots
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_BUILD) $(FUZZ_BUILD)

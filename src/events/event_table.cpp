@@ -71,8 +71,9 @@ void OpenEventFile(EventTable& table, const std::string& name)
         return;
     if (!table.spare_)
         table.spare_ = std::make_unique<TEvent[]>(MaxEvents);
-    std::size_t size = ReadFileInto(name, true, reinterpret_cast<char*>(table.spare_.get()),
-                                    MaxEvents * EventRecordSize);
+    // A load only reads, so a file that may not be written loads all the same.
+    std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.spare_.get()),
+                                       MaxEvents * EventRecordSize);
     if (size % EventRecordSize != 0)
         throw Failure("Read beyond end of file");
     int count = static_cast<int>(size / EventRecordSize);

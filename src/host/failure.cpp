@@ -40,6 +40,7 @@ std::string FileErrorMessage(int errorNumber, const std::string& path)
         return DirectoryExists(path) ? "File not found" : "Invalid filename";
     case ENOTDIR:
     case ENAMETOOLONG:
+    case ELOOP:
         return "Invalid filename";
     case EMFILE:
     case ENFILE:
@@ -52,6 +53,7 @@ std::string FileErrorMessage(int errorNumber, const std::string& path)
         return "File access denied";
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return "Disk full";
     default:
         return "I/O error " + std::to_string(errorNumber);

@@ -7,10 +7,15 @@
 #include <stdexcept>
 #include <string>
 
+// The message is kept as the byte string it was made from: a line of a file
+// quoted in it may hold a NUL, which what() would end at.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& message) : std::runtime_error(message) {}
-    std::string Message() const { return what(); }
+    explicit Failure(const std::string& message) : std::runtime_error(message), message_(message) {}
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // Runs one step. A Failure that leaves it (or a failed allocation, reported

@@ -1,22 +1,69 @@
-// Whole-file reads and safe replacement of a file. Every failure is a
-// Failure with the message of its cause.
+// Reading regular files and replacing them safely. Every failure is a
+// Failure with the message of its cause. Only regular files are read or
+// replaced: a FIFO, a device, a socket or a directory in their place fails at
+// once with "File access denied", and nothing here ever waits on one.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
-// Reads at most maxBytes from the start of the file. openForWriting asks for
-// read and write access, as event files are opened, so a file that may not be
-// written cannot be read this way either.
-std::string ReadFileBytes(const std::string& path, bool openForWriting, std::size_t maxBytes);
+struct stat;
 
-// The same into the caller's buffer; returns the number of bytes read. A
-// regular file is read up to its size without a further read for its end.
-std::size_t ReadFileInto(const std::string& path, bool openForWriting, char* buffer, std::size_t capacity);
+// A regular file opened for reading only, so that a file that may not be
+// written (a protected file, a read-only share) is read all the same.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::string& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-// Replaces the file's content with bytes, never leaving a half-written file:
-// the new content goes to a file beside the target, is flushed to disk (unless
-// flushToDisk is false, for measurements) and is renamed over the target. An
-// existing target that may not be written fails with "File access denied" and
-// keeps its permission bits otherwise; a symbolic link is followed.
+    // Reads until the buffer is full or the file ends; returns how many bytes
+    // came, fewer than capacity only at the end of the file.
+    std::size_t Read(char* buffer, std::size_t capacity);
+    // Closes now, so that a failing close is reported.
+    void Close();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// Reads the regular file from its start until the buffer is full or the file
+// ends; returns the number of bytes read.
+std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t capacity);
+
+// Replaces the file's content with bytes, never leaving a half-written file.
+// The new content goes to an unnamed file in the target's folder where the
+// file system has them (else to a hidden scratch file of a fixed-length
+// name), is flushed to disk, given a name and renamed over the target, and
+// the folder is flushed so that the rename lasts. flushToDisk false leaves
+// out both flushes, for measurements. An existing target that may not be
+// written fails with "File access denied"; one that may keeps its permission
+// bits; a new file gets 0666 less the umask. A symbolic link is followed.
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true);
+
+// The system calls that reading and replacing make, in one place, so that a
+// test can make any one of them fail. Each behaves as its namesake.
+struct FileSystemCalls {
+    int (*Open)(const char* path, int flags, mode_t mode);
+    int (*OpenAt)(int folder, const char* path, int flags, mode_t mode);
+    int (*Stat)(const char* path, struct stat* info);
+    int (*FStat)(int fd, struct stat* info);
+    ssize_t (*ReadLink)(const char* path, char* buffer, std::size_t size);
+    ssize_t (*Read)(int fd, void* buffer, std::size_t size);
+    ssize_t (*Write)(int fd, const void* buffer, std::size_t size);
+    int (*FChmod)(int fd, mode_t mode);
+    int (*FSync)(int fd);
+    int (*LinkAt)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+    int (*RenameAt)(int fromFolder, const char* from, int toFolder, const char* to);
+    int (*UnlinkAt)(int folder, const char* path, int flags);
+    int (*Close)(int fd);
+};
+
+// The host's own calls.
+FileSystemCalls HostFileSystemCalls();
+// Puts calls in place of the ones in use and returns those.
+FileSystemCalls SetFileSystemCalls(const FileSystemCalls& calls);

@@ -1,5 +1,8 @@
 #include "host/paths.h"
 
+#include "host/failure.h"
+#include "host/text.h"
+
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +28,12 @@ bool FileFound(const std::string& name)
         return false;
     struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+void CheckKeepableName(const std::string& name)
+{
+    if (name.size() > MaxStringLength || name.find_first_of("\r\n\x1a") != std::string::npos)
+        throw Failure("Invalid filename");
 }
 
 std::string OwnExecutablePath()

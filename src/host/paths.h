@@ -11,5 +11,10 @@ std::string DirectoryPart(const std::string& path);  // up to and including the 
 // "." (a hidden file).
 bool FileFound(const std::string& name);
 
+// A name the program is to keep (a file chosen in a dialog) fails with
+// "Invalid filename" when the settings file could not hold it as one line:
+// longer than 255 bytes, or holding a CR, an LF or a Ctrl-Z.
+void CheckKeepableName(const std::string& name);
+
 // The resolved path of the running executable.
 std::string OwnExecutablePath();

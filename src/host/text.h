@@ -20,8 +20,10 @@ void AppendCut(std::string& text, std::string_view piece);
 std::optional<std::int32_t> ParseIntegerText(std::string_view text);
 
 std::string Win1252ToUtf8(std::string_view bytes);
-// Characters without a Windows-1252 form, and bytes that are no UTF-8,
-// become "?".
+// Characters without a Windows-1252 form become "?", and so does each byte
+// that does not start a well-formed, shortest-form UTF-8 sequence (an
+// overlong form, a surrogate, a code point above U+10FFFF, a cut sequence).
 std::string Utf8ToWin1252(std::string_view utf8);
-// For a terminal: Windows-1252 to UTF-8 with every control character as "?".
+// For a terminal: Windows-1252 to UTF-8 with every control character (NUL,
+// escape, line ends, DEL and the C1 range) as "?".
 std::string Win1252ToTerminalText(std::string_view bytes);

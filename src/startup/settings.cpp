@@ -6,37 +6,66 @@
 #include "host/text.h"
 #include "startup/settings_path.h"
 
-#include <limits>
+#include <algorithm>
 
 namespace {
 
 // Lines as the reader sees them: a CR ends a line and an LF right after it
 // belongs to that end; Ctrl-Z ends the data; only 255 bytes of a line count.
+// The file is read in pieces and the rest of a long line is passed over, so
+// a file of any size takes no more memory than one piece.
 class LineReader {
 public:
-    explicit LineReader(const std::string& bytes)
-        : data_(bytes.substr(0, bytes.find('\x1a'))) {}
+    explicit LineReader(const std::string& path) : file_(path) {}
 
-    bool Ended() const { return p_ >= data_.size(); }
+    bool Ended() { return Peek() < 0; }
 
     std::string Next()
     {
-        std::size_t end = data_.find('\r', p_);
-        if (end == std::string::npos)
-            end = data_.size();
-        std::string line = CutToLimit(std::string_view(data_).substr(p_, end - p_));
-        p_ = end;
-        if (p_ < data_.size()) {
-            ++p_;
-            if (p_ < data_.size() && data_[p_] == '\n')
-                ++p_;
+        std::string line;
+        while (Peek() >= 0) {
+            const char* begin = piece_ + at_;
+            const char* end = piece_ + size_;
+            const char* stop = std::find_if(begin, end, [](char c) { return c == '\r' || c == '\x1a'; });
+            const auto length = static_cast<std::size_t>(stop - begin);
+            line.append(begin, std::min(length, MaxStringLength - line.size()));
+            at_ += length;
+            if (stop != end)
+                break;
+        }
+        if (Peek() == '\r') {
+            ++at_;
+            if (Peek() == '\n')
+                ++at_;
         }
         return line;
     }
 
+    void Close() { file_.Close(); }
+
 private:
-    std::string data_;
-    std::size_t p_ = 0;
+    // The next byte, or -1 at the end of the data.
+    int Peek()
+    {
+        if (at_ == size_ && !ended_) {
+            size_ = file_.Read(piece_, sizeof piece_);
+            at_ = 0;
+            ended_ = size_ == 0;
+        }
+        if (ended_)
+            return -1;
+        if (piece_[at_] == '\x1a') {
+            // Nothing after a Ctrl-Z counts, so nothing more is read.
+            ended_ = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(piece_[at_]);
+    }
+
+    ReadOnlyFile file_;
+    char piece_[4096];
+    std::size_t at_ = 0, size_ = 0;
+    bool ended_ = false;
 };
 
 std::int8_t DayCount(const std::string& line)
@@ -60,7 +89,7 @@ Settings DefaultSettings()
 
 void ReadSettings(const std::string& path, Settings& settings)
 {
-    LineReader lines(ReadFileBytes(path, false, std::numeric_limits<std::size_t>::max()));
+    LineReader lines(path);
     settings.EventFileName = lines.Next();
     settings.BeforeDays = DayCount(lines.Next());
     settings.AfterDays = DayCount(lines.Next());
@@ -72,6 +101,7 @@ void ReadSettings(const std::string& path, Settings& settings)
         if (FileFound(name))
             settings.FilesToTest.push_back(name);
     }
+    lines.Close();
     if (!FileFound(settings.EventFileName))
         settings.EventFileName.clear();
 }

@@ -1,8 +1,6 @@
 #include "toolkit/file_dialog.h"
 
-#include "host/failure.h"
 #include "host/paths.h"
-#include "host/text.h"
 
 FileDialog::FileDialog(FileDialogRequest request)
     : request_(std::move(request)), fileName_(request_.StartName)
@@ -22,8 +20,7 @@ bool FileDialog::Execute(Prompts& prompts)
     if (!request.DefaultExtension.empty() && FileNamePart(path).find('.') == std::string::npos
         && !(request.MustExist && FileFound(path)))
         path += "." + request.DefaultExtension;
-    if (path.size() > MaxStringLength)
-        throw Failure("Invalid filename");
+    CheckKeepableName(path);
     fileName_ = path;
     return true;
 }

@@ -9,8 +9,9 @@
 class FileDialog {
 public:
     explicit FileDialog(FileDialogRequest request);
-    // Shows the dialog; false when the user cancelled. A chosen path longer
-    // than 255 bytes fails with "Invalid filename" and is not kept.
+    // Shows the dialog; false when the user cancelled. A chosen path that the
+    // settings file could not keep (longer than 255 bytes, or holding a CR,
+    // an LF or a Ctrl-Z) fails with "Invalid filename" and is not kept.
     bool Execute(Prompts& prompts);
     const std::string& FileName() const { return fileName_; }
 

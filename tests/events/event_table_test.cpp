@@ -246,23 +246,24 @@ TEST_F(EventFiles, LoadFailuresChangeNothing)
     }
 }
 
-TEST_F(EventFiles, AReadOnlyFileCannotBeLoaded)
+TEST_F(EventFiles, AReadOnlyFileLoadsButIsNotReplaced)
 {
-    // Event files are opened for reading and writing. The writable file shows
-    // that the unprivileged child can load at all.
+    // A load only reads. The unreadable file shows that the unprivileged
+    // child meets permission bits at all.
     WriteBytes(dir.File("locked.evt"), Records(2));
-    WriteBytes(dir.File("open.evt"), Records(2));
+    WriteBytes(dir.File("unreadable.evt"), Records(2));
     ::chmod(dir.File("locked.evt").c_str(), 0444);
-    ::chmod(dir.File("open.evt").c_str(), 0666);
+    ::chmod(dir.File("unreadable.evt").c_str(), 0222);
     Fill(10);
     auto attempt = [&](const std::string& path) {
         return RunUnprivileged([&] {
             std::string outcome = Load(path);
-            return outcome + ", " + std::to_string(table.NumEvents) + " events";
+            return outcome + ", " + std::to_string(table.NumEvents) + " events, save: " + Write(path);
         });
     };
-    EXPECT_EQ(attempt(dir.File("locked.evt")), "File access denied, 10 events");
-    EXPECT_EQ(attempt(dir.File("open.evt")), "no failure, 2 events");
+    EXPECT_EQ(attempt(dir.File("locked.evt")), "no failure, 2 events, save: File access denied");
+    EXPECT_EQ(attempt(dir.File("unreadable.evt")), "File access denied, 10 events, save: no failure");
+    EXPECT_EQ(ReadBytes(dir.File("locked.evt")), Records(2));
 }
 
 TEST_F(EventFiles, AShorterFileLeavesTheSlotsAboveForReuse)
@@ -347,7 +348,7 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
             return std::string("no limit");
         return Write(full);
     });
-    EXPECT_EQ(outcome, "I/O error " + std::to_string(EFBIG));
+    EXPECT_EQ(outcome, "Disk full") << "a file-size limit is a full disk";
     EXPECT_EQ(ReadBytes(full), old);
 
     EXPECT_EQ(NamesIn(dir.Path()), names) << "a scratch file was left";

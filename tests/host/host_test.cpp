@@ -4,9 +4,26 @@
 #include "host/text.h"
 #include "support/test_support.h"
 
+#include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+std::set<std::string> NamesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
 
 TEST(Paths, NamePartAndDirectoryPartSplitAtTheLastSlash)
 {
@@ -48,6 +65,8 @@ TEST(Failures, ErrorNumbersGiveTheSystemsMessages)
         {"missing file", ENOENT, dir.File("gone.evt"), "File not found"},
         {"missing directory", ENOENT, dir.File("nowhere/gone.evt"), "Invalid filename"},
         {"not a directory", ENOTDIR, "", "Invalid filename"},
+        {"a name component too long", ENAMETOOLONG, "", "Invalid filename"},
+        {"a loop of symbolic links", ELOOP, "", "Invalid filename"},
         {"too many files", EMFILE, "", "Too many open files"},
         {"system table full", ENFILE, "", "Too many open files"},
         {"access", EACCES, "", "File access denied"},
@@ -55,6 +74,7 @@ TEST(Failures, ErrorNumbersGiveTheSystemsMessages)
         {"read-only file system", EROFS, "", "File access denied"},
         {"disk full", ENOSPC, "", "Disk full"},
         {"quota", EDQUOT, "", "Disk full"},
+        {"file-size limit", EFBIG, "", "Disk full"},
         {"anything else", EIO, "", "I/O error 5"},
     };
     for (const Case& c : cases) {
@@ -73,6 +93,38 @@ TEST(Failures, RunGuardedReportsAndGoesOn)
     EXPECT_EQ(reported, "Disk full");
     EXPECT_FALSE(RunGuarded([] { throw std::bad_alloc(); }, report));
     EXPECT_EQ(reported, "Out of memory");
+}
+
+// A line of a file quoted in a message may hold any byte, a NUL included.
+TEST(Failures, MessagesAreByteStrings)
+{
+    const char bytes[] = "'3\0x' is not a valid integer value";
+    const std::string message(bytes, sizeof bytes - 1);
+    ASSERT_EQ(message.size(), 34u);
+    EXPECT_EQ(Failure(message).Message(), message);
+    std::string reported;
+    RunGuarded([&] { throw Failure(message); }, [&](const std::string& text) { reported = text; });
+    EXPECT_EQ(reported, message);
+    EXPECT_EQ(Win1252ToTerminalText(reported), "'3?x' is not a valid integer value");
+}
+
+TEST(Paths, NamesTheSettingsFileCouldNotKeepAreRefused)
+{
+    struct Case { const char* name; std::string path; bool kept; };
+    const Case cases[] = {
+        {"plain", "/home/ann/dates.evt", true},
+        {"spaces, colons and Latin-1", "/a/b c:d\xe9.evt", true},
+        {"255 bytes", "/" + std::string(254, 'n'), true},
+        {"256 bytes", "/" + std::string(255, 'n'), false},
+        {"a CR", "/a/b\rc.evt", false},
+        {"an LF", "/a/b\nc.evt", false},
+        {"a CR LF at the end", "/a/b.evt\r\n", false},
+        {"a Ctrl-Z", "/a/b\x1a.evt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FailureOf([&] { CheckKeepableName(c.path); }), c.kept ? "no failure" : "Invalid filename");
+    }
 }
 
 TEST(Text, IntegerText)
@@ -113,6 +165,36 @@ TEST(Text, Windows1252RoundTripsEveryByte)
     EXPECT_EQ(Win1252ToUtf8("\x80\xe9"), "\u20ac\u00e9");
     EXPECT_EQ(Utf8ToWin1252("\u20ac \u00e9 \u4e2d \xff"), "\x80 \xe9 ? ?");
     EXPECT_EQ(Win1252ToTerminalText("a\x1b[31m\x9d\x7f\x80"), "a?[31m??\u20ac");
+}
+
+// Each byte that does not start a well-formed, shortest-form sequence is one
+// "?"; the bytes after it are read afresh.
+TEST(Text, Utf8IsDecodedStrictly)
+{
+    struct Case { const char* name; std::string utf8; std::string bytes; };
+    const Case cases[] = {
+        {"ASCII and Latin-1", "a\u00e9\u00ff", "a\xe9\xff"},
+        {"euro sign, three bytes", "\xe2\x82\xac", "\x80"},
+        {"no Windows-1252 form", "\u4e2d\U0001F600", "??"},
+        {"largest code point", "\xf4\x8f\xbf\xbf", "?"},
+        {"overlong slash", "\xc0\xaf", "??"},
+        {"overlong NUL", "\xc0\x80", "??"},
+        {"overlong in three bytes", "\xe0\x80\xaf", "???"},
+        {"overlong in four bytes", "\xf0\x80\x80\xaf", "????"},
+        {"high surrogate", "\xed\xa0\x80", "???"},
+        {"low surrogate", "\xed\xbf\xbf", "???"},
+        {"last before the surrogates", "\xed\x9f\xbf", "?"},
+        {"above U+10FFFF", "\xf4\x90\x80\x80", "????"},
+        {"lead bytes that never start one", "\xf5\xfe\xff", "???"},
+        {"a lone continuation byte", "a\x80" "b", "a?b"},
+        {"a cut sequence before ASCII", "\xe2\x82z", "??z"},
+        {"a cut sequence at the end", "z\xe2\x82", "z??"},
+        {"a valid sequence after a bad lead", "\xc3\xc3\xa9", "?\xe9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToWin1252(c.utf8), c.bytes);
+    }
 }
 
 TEST(ReplaceFile, WritesCompleteFilesAndKeepsModes)
@@ -168,4 +250,61 @@ TEST(ReplaceFile, FailuresLeaveTheOldContent)
     });
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(locked), "old");
+}
+
+// The scratch file's name does not grow with the target's, so every name the
+// file system takes can be saved.
+TEST(ReplaceFile, NamesOfAnyLengthTheFileSystemTakes)
+{
+    for (std::size_t length : {1u, 247u, 248u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        const std::string name(length, 'n');
+        WriteBytes(dir.File(name), "old");
+        EXPECT_EQ(FailureOf([&] { ReplaceFile(dir.File(name), "new"); }), "no failure");
+        EXPECT_EQ(ReadBytes(dir.File(name)), "new");
+        EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {name}));
+    }
+    TempDir dir;
+    EXPECT_EQ(FailureOf([&] { ReplaceFile(dir.File(std::string(256, 'n')), "new"); }), "Invalid filename");
+    EXPECT_TRUE(NamesIn(dir.Path()).empty());
+}
+
+// A new file gets 0666 less the umask, and an existing one keeps its bits,
+// without the umask of the whole process ever being changed to learn it:
+// another thread watches it all through the saves.
+TEST(ReplaceFile, NewFilesFollowTheUmaskWhichNoSaveChanges)
+{
+    TempDir dir;
+    const mode_t saved = ::umask(027);
+    std::atomic<bool> saving {true};
+    std::atomic<int> changes {0};
+    std::thread watcher([&] {
+        while (saving) {
+            std::string status = ReadBytes("/proc/self/status");
+            std::size_t at = status.find("Umask:");
+            if (at != std::string::npos && std::stoul(status.substr(at + 6), nullptr, 8) != 027)
+                ++changes;
+        }
+    });
+    const std::string fresh = dir.File("fresh.evt"), kept = dir.File("kept.evt");
+    WriteBytes(kept, "old");
+    ::chmod(kept.c_str(), 0604);
+    std::set<mode_t> freshModes, keptModes;
+    struct stat info {};
+    for (int i = 0; i < 500; ++i) {
+        ::unlink(fresh.c_str());
+        ReplaceFile(fresh, "new", false);
+        ReplaceFile(kept, "new", false);
+        ::stat(fresh.c_str(), &info);
+        freshModes.insert(info.st_mode & 07777);
+        ::stat(kept.c_str(), &info);
+        keptModes.insert(info.st_mode & 07777);
+    }
+    saving = false;
+    watcher.join();
+    ::umask(saved);
+    EXPECT_EQ(changes, 0) << "the umask changed while files were saved";
+    EXPECT_EQ(freshModes, (std::set<mode_t> {0640}));
+    EXPECT_EQ(keptModes, (std::set<mode_t> {0604}));
 }

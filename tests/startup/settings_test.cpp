@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -116,6 +119,10 @@ TEST_F(SettingsFile, ReaderSeesLines)
          Make(longPath, 7, 3, true, true, true, {longPath})},
         {"after a failing line 3 the values before it are new, the later ones old", current + "\r\n5\r\nfive\r\nT\r\nT\r\nT\r\n",
          Make(current, 5, 9, false, false, true), "'five' is not a valid integer value"},
+        {"a NUL in a line is one of its bytes, also in the message", "\r\n3\0x\r\n3\r\n"s,
+         Make("", 1, 9, false, false, true), "'3\0x' is not a valid integer value"s},
+        {"a NUL ends no line", "\r\n7\0\r\n"s, Make("", 1, 9, false, false, true),
+         "'7\0' is not a valid integer value"s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,6 +283,60 @@ TEST_F(SettingsFile, ReadFailuresAreFileSystemMessages)
     WriteBytes(path, "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(path.c_str(), 0);
     EXPECT_EQ(RunUnprivileged([&] { return ReadAt(path).failure.value_or("read"); }), "File access denied");
+}
+
+// Lines of any length read the same wherever the file's pieces happen to end:
+// a line end split between two pieces, a Ctrl-Z at the start of one, the
+// 255 bytes kept of a line that runs over several.
+TEST_F(SettingsFile, LongLinesReadTheSameWhereverTheyEnd)
+{
+    const std::string listed = dir.File("listed.evt");
+    WriteBytes(listed, "");
+    for (std::size_t length : {255u, 4094u, 4095u, 4096u, 4097u, 65535u, 65536u, 200000u}) {
+        SCOPED_TRACE(length);
+        const std::string first = std::string(length - 1, 'a') + "b";
+        WriteBytes(path, first + "\r\n" + std::string(length - 1, ' ') + "7\r\n3\r\nT\r\nF\r\nT\r\n" + listed
+                             + "\r\n" + std::string(length, 'x') + "\r\n\x1a" + listed + "\r\n");
+        ReadOutcome outcome = ReadAt(path);
+        if (length == 255) {
+            // Within the limit the spaces before the 7 are all kept.
+            EXPECT_EQ(outcome.failure, std::nullopt);
+            EXPECT_EQ(outcome.settings.BeforeDays, 7);
+        } else {
+            // Cut at 255 bytes, line 2 is spaces only.
+            EXPECT_EQ(outcome.failure, "'" + std::string(255, ' ') + "' is not a valid integer value");
+            WriteBytes(path, first + "\r\n7\r\n3\r\nT\r\nF\r\nT\r\n" + std::string(length, 'x') + "\r\n" + listed
+                                 + "\r\n\x1a" + listed + "\r\n");
+            outcome = ReadAt(path);
+            EXPECT_EQ(outcome.failure, std::nullopt);
+        }
+        EXPECT_EQ(outcome.settings.BeforeDays, 7);
+        EXPECT_EQ(outcome.settings.AfterDays, 3);
+        EXPECT_TRUE(outcome.settings.BeforeOn && !outcome.settings.AfterOn && outcome.settings.SameDayOn);
+        EXPECT_EQ(outcome.settings.FilesToTest, std::vector<std::string> {listed});
+    }
+}
+
+// A huge settings file takes no more memory than a small one: a child that
+// may not grow by more than 16 MB reads one of 100 MB, a single line.
+TEST_F(SettingsFile, AHugeFileIsReadInLittleMemory)
+{
+    WriteBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), 100 << 20), 0);
+    std::string outcome = RunUnprivileged([&] {
+        std::string status = ReadBytes("/proc/self/status");
+        rlimit data {};
+        ::getrlimit(RLIMIT_DATA, &data);
+        data.rlim_cur = std::stoull(status.substr(status.find("VmData:") + 7)) * 1024 + (16 << 20);
+        if (::setrlimit(RLIMIT_DATA, &data) != 0)
+            return std::string("no limit");
+        try {
+            return ReadAt(path).failure.value_or("no failure");
+        } catch (const std::bad_alloc&) {
+            return std::string("out of memory");
+        }
+    });
+    EXPECT_EQ(outcome, "'' is not a valid integer value");
 }
 
 // The settings file lies beside the executable, whatever the current

@@ -135,15 +135,15 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
 TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 {
     const std::string a = dir.File("a.evt"), damaged = dir.File("damaged.evt"),
-                      readOnly = dir.File("read-only.evt"), b = dir.File("b.evt");
+                      unreadable = dir.File("unreadable.evt"), b = dir.File("b.evt");
     MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
     WriteBytes(damaged, std::string(100, 'x'));
     ::chmod(damaged.c_str(), 0666);
-    MakeEventFile(readOnly, {{"read-only", Day(1990, 3, 10)}});
-    ::chmod(readOnly.c_str(), 0444);
+    MakeEventFile(unreadable, {{"unreadable", Day(1990, 3, 10)}});
+    ::chmod(unreadable.c_str(), 0222);
     MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
-    WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, readOnly, b}));
-    // Root may open any file for writing, so the work runs unprivileged.
+    WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, unreadable, b}));
+    // Root may read any file, so the work runs unprivileged.
     std::string outcome = RunUnprivileged([&] {
         Start();
         return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
