@@ -112,12 +112,12 @@ TEST_F(WindowTest, DeletingTheLastEventLeavesAnEmptyTableUntilAdd)
     EXPECT_FALSE(window.DateEdit->isEnabled());
     EXPECT_EQ(window.Edit1->text(), "");
     EXPECT_EQ(window.DateEdit->FieldText(), "  /  /    ");
-    EXPECT_FALSE(DeleteOffered(window)) << "the menu shows Delete greyed";
 
     prompts.Clear();
     window.Delete1->trigger();
     EXPECT_TRUE(prompts.Log.empty()) << "with no event there is nothing to ask about";
     EXPECT_EQ(window.State().Events.NumEvents, 0);
+    EXPECT_FALSE(DeleteOffered(window)) << "the menu shows Delete greyed";
 
     prompts.Files = {dir.File("empty.evt")};
     window.SaveAs1->trigger();
