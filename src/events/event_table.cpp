@@ -4,6 +4,7 @@
 #include "host/file_io.h"
 #include "host/text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -47,6 +48,16 @@ TEvent& EventTable::Record(int n)
         held_[n - 1] = true;
     }
     return records_[n - 1];
+}
+
+void EventTable::Remove(int n)
+{
+    if (!records_ || n < 1 || n > NumEvents)
+        return;
+    // The removed record goes to the end of the events rather than being
+    // overwritten, so no slot is left holding a second copy of an event.
+    std::rotate(records_.get() + (n - 1), records_.get() + n, records_.get() + NumEvents);
+    --NumEvents;
 }
 
 void EventTable::Clear()

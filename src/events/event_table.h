@@ -40,6 +40,11 @@ public:
     const TEvent& operator[](int n) const { return records_[n - 1]; }
     // Slot n's record, made (all zero) when the slot has none yet.
     TEvent& Record(int n);
+    // Takes event n (1 to NumEvents) out of the table: the events after it
+    // move up one slot and NumEvents drops by one. The slot that stops being
+    // an event keeps a record, for a later NewEvent to reuse. Any other n
+    // does nothing.
+    void Remove(int n);
     void Clear(); // all slots empty, NumEvents 0, every record released
 
 private:

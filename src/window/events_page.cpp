@@ -185,6 +185,22 @@ void TForm1::Add1Click()
     SetCaption(EventCaption(false));
 }
 
+void TForm1::Delete1Click()
+{
+    // An empty table shows no event, so there is nothing to ask about.
+    if (state_.Events.NumEvents < 1 || !prompts_.AskYesNo("Delete this event?"))
+        return;
+    state_.Events.Remove(state_.CurEvent);
+    state_.Modified = true;
+    // The next event has moved up into the shown slot; when the last one
+    // went, the one before it is shown. An emptied table stays at slot 1,
+    // as an empty file leaves it.
+    if (state_.CurEvent > state_.Events.NumEvents && state_.CurEvent > 1)
+        --state_.CurEvent;
+    Freshen();
+    SetCaption(EventCaption(true));
+}
+
 void TForm1::Edit1Exit()
 {
     if (!state_.Events.Holds(state_.CurEvent) || state_.Events.NumEvents < 1)

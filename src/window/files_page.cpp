@@ -1,12 +1,40 @@
-// The Files to Test page: the list of event files tested at every start, and
-// Add... to put one more on it.
+// The Files to Test page: the list of event files tested at every start,
+// Add... to put one more on it, and Remove from list (also the Delete key) to
+// take the line under the text cursor off it.
 #include "window/form1.h"
 
 #include "window/window_style.h"
 
+#include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+
+#include <algorithm>
+
+namespace {
+
+QStringList LinesShown(const std::vector<std::string>& files)
+{
+    QStringList lines;
+    for (const std::string& name : files)
+        lines << QFile::decodeName(QByteArray::fromStdString(name));
+    return lines;
+}
+
+// Where line n begins in the list's text: the lines before it, each with the
+// line break after it.
+int LineStart(const QStringList& lines, qsizetype n)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        start += lines[i].size() + 1;
+    return static_cast<int>(start);
+}
+
+} // namespace
 
 void TForm1::CreateFilesPage(QWidget* page)
 {
@@ -14,9 +42,22 @@ void TForm1::CreateFilesPage(QWidget* page)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(0, 0, ClientWidth, PageHeight);
     Memo1->setReadOnly(true);
+    // Nothing can be typed into the list, but the arrow keys move its text
+    // cursor, which shows the line that Remove from list takes off.
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The Delete key is the item's short cut only while the list has the
+    // focus, so it stays the text key everywhere else.
+    RemoveFile1 = new QAction(QStringLiteral("&Remove from list"), Memo1);
+    RemoveFile1->setShortcut(QKeySequence(Qt::Key_Delete));
+    RemoveFile1->setShortcutContext(Qt::WidgetShortcut);
+    Memo1->addAction(RemoveFile1);
+    Bind(RemoveFile1, &QAction::triggered, &TForm1::RemoveFile1Click, PendingEdit::TakenOver);
+    Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    Bind(Memo1, &QWidget::customContextMenuRequested, &TForm1::ShowFilesMenu, PendingEdit::LeftAlone);
 
     FileAddButton = new QPushButton(QStringLiteral("&Add..."), page);
     FileAddButton->setObjectName(QStringLiteral("FileAddButton"));
@@ -28,10 +69,25 @@ void TForm1::CreateFilesPage(QWidget* page)
 
 void TForm1::ShowFilesToTest()
 {
-    QStringList lines;
-    for (const std::string& name : state_.Settings.FilesToTest)
-        lines << QFile::decodeName(QByteArray::fromStdString(name));
-    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    Memo1->setPlainText(LinesShown(state_.Settings.FilesToTest).join(QLatin1Char('\n')));
+    RemoveFile1->setEnabled(!state_.Settings.FilesToTest.empty());
+}
+
+// The list's own menu (Copy, Select All) with Remove from list after it. A
+// right click first puts the text cursor where it points, so the line taken
+// off is the one clicked; a click into a selection keeps it, for Copy.
+void TForm1::ShowFilesMenu(const QPoint& position)
+{
+    QTextCursor cursor = Memo1->textCursor();
+    QTextCursor pointed = Memo1->cursorForPosition(position);
+    if (!cursor.hasSelection() || pointed.position() < cursor.selectionStart()
+        || pointed.position() > cursor.selectionEnd())
+        Memo1->setTextCursor(pointed);
+    QMenu* menu = Memo1->createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(RemoveFile1);
+    menu->popup(Memo1->viewport()->mapToGlobal(position));
 }
 
 void TForm1::FileAddButtonClick()
@@ -47,4 +103,28 @@ void TForm1::FileAddButtonClick()
     }
     state_.Settings.FilesToTest.push_back(chosen);
     ShowFilesToTest();
+}
+
+void TForm1::RemoveFile1Click()
+{
+    std::vector<std::string>& files = state_.Settings.FilesToTest;
+    if (files.empty())
+        return;
+    // The line is found by the cursor's place in the text rather than by
+    // its block, so that a name holding a line break still counts as one
+    // line of the list.
+    const QStringList lines = LinesShown(files);
+    const int cursor = Memo1->textCursor().position();
+    qsizetype line = 0;
+    for (qsizetype start = 0; line + 1 < lines.size() && cursor > start + lines[line].size(); ++line)
+        start += lines[line].size() + 1;
+    files.erase(files.begin() + line);
+    ShowFilesToTest();
+    // The cursor goes to the line that took the removed one's place, or to
+    // the last, so the next Delete takes the line now shown there.
+    if (files.empty())
+        return;
+    QTextCursor moved = Memo1->textCursor();
+    moved.setPosition(LineStart(LinesShown(files), std::min<qsizetype>(line, static_cast<qsizetype>(files.size()) - 1)));
+    Memo1->setTextCursor(moved);
 }

@@ -93,6 +93,7 @@ void TForm1::CreateMenu()
     N2 = Event1->addSeparator();
     Add1 = Event1->addAction(QStringLiteral("&Add"));
     Add1->setShortcut(QKeySequence(Qt::Key_F3));
+    Delete1 = Event1->addAction(QStringLiteral("&Delete"));
     Test1 = Event1->addAction(QStringLiteral("&Test"));
     Test1->setShortcut(QKeySequence(Qt::Key_F4));
 
@@ -112,6 +113,9 @@ void TForm1::CreateMenu()
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
+    Bind(Delete1, &QAction::triggered, &TForm1::Delete1Click, PendingEdit::TakenOver);
+    // With no event in the table the item is shown greyed.
+    connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
 }
 
 // The field that has the focus gives up its edit as if the focus left it, so

@@ -70,6 +70,7 @@ public:
     QAction* Exit1 = nullptr;       // File > Exit: close the window
     QMenu* Event1 = nullptr;        // the Event menu
     QAction* Add1 = nullptr;        // Event > Add: a new event after the last
+    QAction* Delete1 = nullptr;     // Event > Delete: takes the shown event out
     QAction* Previous1 = nullptr;   // Event > Previous: show the event before
     QAction* Next1 = nullptr;       // Event > Next: show the event after
     QAction* N2 = nullptr;          // the Event menu's separator before Add
@@ -88,6 +89,7 @@ public:
     SpinField* BeforeSpin = nullptr;  // Options page: days of advance reminders
     QPushButton* FileAddButton = nullptr;  // Files page: add an event file to the list
     QPlainTextEdit* Memo1 = nullptr;  // Files page: the files to test, one a line
+    QAction* RemoveFile1 = nullptr;   // Files page: the list's "Remove from list" (also Delete)
     FileDialog SDlg;                // the save dialog, for Save As and a first Save
     FileDialog ODlg;                // the open dialog, shared by Open and Add...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
@@ -108,6 +110,7 @@ public:
     void Previous1Click();
     void Next1Click();
     void Add1Click();
+    void Delete1Click();        // asks, then takes the shown event out of the table
     void Test1Click();
     void Freshen();             // shows the current event in the two fields
     void Edit1Exit();           // the message field is left: its text is stored
@@ -120,6 +123,7 @@ public:
     void AfterSpinExit();       // "Days after" is left: its count is stored
     // In files_page.cpp.
     void FileAddButtonClick();  // Add...: a chosen file joins the list once
+    void RemoveFile1Click();    // the line under the text cursor leaves the list
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -162,6 +166,7 @@ private:
     bool TakeOverPendingEdit();
     void SetOptionControls();
     void ShowFilesToTest();
+    void ShowFilesMenu(const QPoint& position);
     void SetCaption(const std::string& text);
     void SpinExit(SpinField* field, std::int8_t& days);
     std::string EventCaption(bool withFile) const;

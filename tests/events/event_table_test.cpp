@@ -353,3 +353,62 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
 
     EXPECT_EQ(NamesIn(dir.Path()), names) << "a scratch file was left";
 }
+
+TEST_F(EventFiles, RemovingAnEventClosesUpTheTable)
+{
+    // Ten events, of which the first five are a file's; slots 6 to 10 are
+    // left from before, no events.
+    struct Case { const char* name; int remove; std::vector<int> left; };
+    const Case cases[] = {
+        {"the first", 1, {2, 3, 4, 5}},
+        {"one in the middle", 3, {1, 2, 4, 5}},
+        {"the last", 5, {1, 2, 3, 4}},
+        {"slot 0 is no event", 0, {1, 2, 3, 4, 5}},
+        {"a slot above the events is no event", 6, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table.Clear();
+        Fill(10);
+        table.NumEvents = 5;
+        Snapshot before = SlotsOf(table);
+        table.Remove(c.remove);
+        ASSERT_EQ(table.NumEvents, static_cast<int>(c.left.size()));
+        Snapshot after = SlotsOf(table);
+        for (std::size_t i = 0; i < c.left.size(); ++i)
+            EXPECT_EQ(after[i], before[c.left[i] - 1]) << "slot " << i + 1;
+        for (int i = 6; i <= 10; ++i)
+            EXPECT_EQ(after[i - 1], before[i - 1]) << "slot " << i << " above the events changed";
+        // The slot that stopped being an event keeps its record for reuse.
+        EXPECT_TRUE(table.Holds(5));
+
+        std::string expected;
+        for (int kept : c.left)
+            expected += EventRecordBytes("old event " + std::to_string(kept), DateBits(700000.25 + kept));
+        ASSERT_EQ(Write(dir.File("left.evt")), "no failure");
+        EXPECT_EQ(ReadBytes(dir.File("left.evt")), expected);
+    }
+}
+
+TEST_F(EventFiles, RemovingTheOnlyEventLeavesAnEmptyTableThatGrowsAgain)
+{
+    Fill(1);
+    const TEvent* record = &table[1];
+    table.Remove(1);
+    EXPECT_EQ(table.NumEvents, 0);
+    EXPECT_TRUE(table.Holds(1));
+    ASSERT_EQ(Write(dir.File("empty.evt")), "no failure");
+    EXPECT_EQ(ReadBytes(dir.File("empty.evt")), "");
+
+    table.Remove(1);
+    EXPECT_EQ(table.NumEvents, 0) << "an empty table has nothing to remove";
+
+    NewEvent(table, 1);
+    table.NumEvents = 1;
+    EXPECT_EQ(&table[1], record) << "the slot's record is reused";
+    EXPECT_EQ(table[1].Message(), "An event happens");
+
+    EventTable never;
+    never.Remove(1);
+    EXPECT_EQ(never.NumEvents, 0);
+}

@@ -76,7 +76,8 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
         {window.New1, "&New", ""}, {window.Open1, "&Open...", "Ctrl+O"},
         {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", ""},
         {window.Exit1, "E&xit", ""}, {window.Previous1, "&Previous", "F1"},
-        {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Test1, "&Test", "F4"},
+        {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Delete1, "&Delete", ""},
+        {window.Test1, "&Test", "F4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -90,11 +91,8 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
     QList<QAction*> fileItems = window.File1->actions();
     ASSERT_EQ(fileItems.size(), 6);
     EXPECT_EQ(fileItems[4], window.N1);
-    QList<QAction*> eventItems = window.Event1->actions();
-    ASSERT_EQ(eventItems.size(), 5);
-    EXPECT_EQ(eventItems[0], window.Previous1);
-    EXPECT_EQ(eventItems[2], window.N2);
-    EXPECT_EQ(eventItems[3], window.Add1);
+    EXPECT_EQ(window.Event1->actions(),
+              (QList<QAction*> {window.Previous1, window.Next1, window.N2, window.Add1, window.Delete1, window.Test1}));
 }
 
 // Every short cut belongs to the window: from each page, with the focus in
