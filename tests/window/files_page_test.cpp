@@ -209,12 +209,11 @@ TEST_F(WindowTest, NameWithALineBreakIsOneLineOfTheList)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        WriteBytes(SettingsFile(), SettingsWithList({a}));
+        // Add... refuses such a name, but a settings file edited by hand can
+        // list one: only a CR ends a line there.
+        WriteBytes(SettingsFile(), SettingsWithList({a, broken, c}));
         TForm1& window = Start();
         window.TabSet1->setCurrentIndex(2);
-        prompts.Files = {broken, c};
-        QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
-        QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
         ASSERT_EQ(window.State().Settings.FilesToTest, (std::vector<std::string> {a, broken, c}));
         Focus(window.Memo1);
         for (int i = 0; i < k.down; ++i)
