@@ -201,7 +201,8 @@ void TForm1::FormCreate()
     guard_.Run([this] {
         RunStartupWork(
             state_, settingsPath_, [this](const std::string& text) { prompts_.ShowInfo(text); },
-            [this](const std::string& message) { guard_.Report(message); });
+            // The boxes name no file, as the system's own messages do.
+            [this](const std::string&, const std::string& message) { guard_.Report(message); });
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())
