@@ -7,6 +7,7 @@
 #include "startup/settings.h"
 #include "startup/terminal_run.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -130,6 +131,9 @@ int RunWindow(int argc, char** argv, const std::string& argument)
 
 int main(int argc, char** argv)
 {
+    // A file-size limit then fails the write with EFBIG, reported as "Disk
+    // full", instead of ending the program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string argument = FirstArgument(argc, argv);
     if (argument == "--help")
         return Print(Usage);

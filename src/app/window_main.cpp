@@ -5,24 +5,12 @@
 #include "startup/settings.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/session_end.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QTimer>
 #include <cstdlib>
 #include <string>
-
-namespace {
-
-class QtSessionEnd : public SessionEnd {
-public:
-    explicit QtSessionEnd(QSessionManager& manager) : manager_(manager) {}
-    bool AllowsInteraction() override { return manager_.allowsInteraction(); }
-private:
-    QSessionManager& manager_;
-};
-
-} // namespace
 
 int DayspurRunWindow(int argc, char** argv, const char* firstArgument)
 {
@@ -38,10 +26,7 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument)
     if (argument == "test")
         return 0;
 
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &form, [&form](QSessionManager& manager) {
-        QtSessionEnd session(manager);
-        form.SessionEnding(session);
-    });
+    FollowSessionEnd(application, form);
     if (argument == "hide") {
         // Window managers may pass over the initial iconic state of a new
         // window, so the window is made an icon once it is mapped, without

@@ -5,6 +5,12 @@
 
 namespace {
 
+// The report of a failure that belongs to the file at path.
+std::function<void(const std::string&)> ReportFor(const ReportFailure& report, const std::string& path)
+{
+    return [&report, path](const std::string& message) { report(path, message); };
+}
+
 // Reads the settings file into state, or leaves the defaults there when the
 // file is missing or cannot be read. Returns whether the listed files and the
 // current event file are to be loaded.
@@ -16,7 +22,7 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
     // Read into a fresh value, so a file that fails part-way leaves none of
     // its lines behind.
     Settings read;
-    if (!RunGuarded([&] { ReadSettings(settingsPath, read); }, report)) {
+    if (!RunGuarded([&] { ReadSettings(settingsPath, read); }, ReportFor(report, settingsPath))) {
         state.KeepSettingsFile = true;
         return false;
     }
@@ -33,13 +39,13 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
     if (ReadStartupSettings(state, settingsPath, report)) {
         // A file that cannot be loaded is reported and not tested; the table
         // then still holds the file before it, which is not tested again.
-        for (const std::string& name : state.Settings.FilesToTest)
-            RunGuarded([&] {
-                OpenEventFile(state.Events, name);
-                RunReminders(state.Events, state.Settings, show);
-            }, report);
+        for (const std::string& name : state.Settings.FilesToTest) {
+            if (RunGuarded([&] { OpenEventFile(state.Events, name); }, ReportFor(report, name)))
+                RunGuarded([&] { RunReminders(state.Events, state.Settings, show); }, ReportFor(report, {}));
+        }
 
-        if (!RunGuarded([&] { OpenEventFile(state.Events, state.Settings.EventFileName); }, report))
+        const std::string current = state.Settings.EventFileName;
+        if (!RunGuarded([&] { OpenEventFile(state.Events, current); }, ReportFor(report, current)))
             state.Settings.EventFileName.clear();
     }
     state.CurEvent = 1;

@@ -22,7 +22,10 @@ struct ProgramState {
     bool KeepSettingsFile = false;
 };
 
-using ReportFailure = std::function<void(const std::string& message)>;
+// A failure of the start-up work with the path of the file it belongs to (the
+// settings file, a listed file or the current event file), or an empty path
+// for a failure that belongs to no file.
+using ReportFailure = std::function<void(const std::string& path, const std::string& message)>;
 
 // Afterwards CurEvent is 1, whichever way the work went.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,

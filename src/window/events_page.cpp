@@ -94,21 +94,24 @@ void TForm1::Freshen()
     DateEdit->SetFieldText(DateFieldText(DateToParts(event.Date())));
 }
 
-// Either answer lets the command that asked go on. No drops the changes; Yes
-// saves them first, through the save dialog when there is no file yet, and a
-// cancelled dialog drops them all the same. Only a failing write stops the
-// command, by its failure.
-void TForm1::CheckScrew()
+// No drops the changes and lets the command that asked go on; Yes saves them
+// first, through the save dialog when there is no file yet. A save that did
+// not happen (the dialog cancelled) stops the command, as a failing write
+// does by its failure, so the typing is never lost.
+bool TForm1::CheckScrew()
 {
     if (!state_.Modified)
-        return;
-    if (prompts_.AskYesNo("Save changes?"))
-        Save1Click();
+        return true;
+    if (!prompts_.AskYesNo("Save changes?"))
+        return true;
+    Save1Click();
+    return !state_.Modified;
 }
 
 void TForm1::New1Click()
 {
-    CheckScrew();
+    if (!CheckScrew())
+        return;
     state_.Modified = false;
     NewEvent(state_.Events, 1);
     state_.Events.NumEvents = 1;
@@ -120,7 +123,8 @@ void TForm1::New1Click()
 
 void TForm1::Open1Click()
 {
-    CheckScrew();
+    if (!CheckScrew())
+        return;
     if (!ODlg.Execute(prompts_))
         return;
     OpenEventFile(state_.Events, ODlg.FileName());

@@ -59,10 +59,15 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     Bind(TabSet1, &QTabBar::currentChanged, &TForm1::TabSet1Change, PendingEdit::LeftAlone);
 
     setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+
+    // The session manager's quit, when a shutdown goes through, comes to the
+    // application, not to the window.
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 TForm1::~TForm1()
 {
+    QCoreApplication::instance()->removeEventFilter(this);
     // The controls hold the guard, and their handlers use the state; a field
     // that has the focus still hears of the window going. So they go first,
     // while the guard and the state are here, and nothing they send on the
@@ -77,13 +82,16 @@ void TForm1::CreateMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
+    New1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
     Open1 = File1->addAction(QStringLiteral("&Open..."));
     Open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     Save1 = File1->addAction(QStringLiteral("&Save"));
     Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     SaveAs1 = File1->addAction(QStringLiteral("Save &As..."));
+    SaveAs1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 
     Event1 = menuBar()->addMenu(QStringLiteral("&Event"));
     Previous1 = Event1->addAction(QStringLiteral("&Previous"));
@@ -116,6 +124,20 @@ void TForm1::CreateMenu()
     Bind(Delete1, &QAction::triggered, &TForm1::Delete1Click, PendingEdit::TakenOver);
     // With no event in the table the item is shown greyed.
     connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
+
+    // The desktop's keys for turning the pages, beside the tab strip. They
+    // are in no menu; the page change decides about a pending edit itself.
+    NextPage = new QAction(this);
+    NextPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
+    PreviousPage = new QAction(this);
+    PreviousPage->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
+    for (QAction* action : {NextPage, PreviousPage}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+    Bind(NextPage, &QAction::triggered, &TForm1::NextPageClick, PendingEdit::LeftAlone);
+    Bind(PreviousPage, &QAction::triggered, &TForm1::PreviousPageClick, PendingEdit::LeftAlone);
 }
 
 // The field that has the focus gives up its edit as if the focus left it, so
@@ -154,6 +176,19 @@ void TForm1::TabSet1Change(int newTab)
         FirstControl(newTab)->setFocus(Qt::TabFocusReason);
 }
 
+// The pages turn round, as a desktop's tabbed windows do: after the last
+// comes the first. The tab strip's change runs the page change with its
+// rules.
+void TForm1::NextPageClick()
+{
+    TabSet1->setCurrentIndex((TabSet1->currentIndex() + 1) % TabSet1->count());
+}
+
+void TForm1::PreviousPageClick()
+{
+    TabSet1->setCurrentIndex((TabSet1->currentIndex() + TabSet1->count() - 1) % TabSet1->count());
+}
+
 QWidget* TForm1::FirstControl(int page) const
 {
     switch (page) {
@@ -170,7 +205,8 @@ void TForm1::FormCreate()
     guard_.Run([this] {
         RunStartupWork(
             state_, settingsPath_, [this](const std::string& text) { prompts_.ShowInfo(text); },
-            [this](const std::string& message) { guard_.Report(message); });
+            // The boxes name no file, as the system's own messages do.
+            [this](const std::string&, const std::string& message) { guard_.Report(message); });
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())
@@ -180,9 +216,9 @@ void TForm1::FormCreate()
     state_.Modified = false;
 }
 
-void TForm1::FormCloseQuery()
+bool TForm1::FormCloseQuery()
 {
-    CheckScrew();
+    return CheckScrew();
 }
 
 void TForm1::FormClose()
@@ -192,13 +228,19 @@ void TForm1::FormClose()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (sessionEnded_) {
+    // The close of a shutdown that goes through: the save prompt was offered
+    // when the session asked for the data, and the settings are not written.
+    if (closingForSessionEnd_) {
         event->accept();
         return;
     }
-    // A failing save in the close query keeps the window open; a failing
-    // settings write is reported and the window closes all the same.
-    if (!TakeOverPendingEdit() || !guard_.Run([this] { FormCloseQuery(); })) {
+    // Any other close is an ordinary one, and a shutdown asked for before it
+    // is over. A save in the close query that fails or does not happen keeps
+    // the window open; a failing settings write is reported and the window
+    // closes all the same.
+    sessionEnding_ = false;
+    bool goOn = false;
+    if (!TakeOverPendingEdit() || !guard_.Run([this, &goOn] { goOn = FormCloseQuery(); }) || !goOn) {
         event->ignore();
         return;
     }
@@ -206,11 +248,34 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::SessionEnding(SessionEnd& session)
+bool TForm1::SessionEnding(SessionEnd& session)
 {
-    if (session.AllowsInteraction() && TakeOverPendingEdit())
-        guard_.Run([this] { FormCloseQuery(); });
-    sessionEnded_ = true;
+    // Each request stands for itself: one that came before and was called
+    // off, or was only a checkpoint, leaves nothing behind.
+    sessionEnding_ = false;
+    bool goOn = true;
+    if (session.AllowsInteraction()) {
+        bool saved = false;
+        goOn = TakeOverPendingEdit() && guard_.Run([this, &saved] { saved = FormCloseQuery(); }) && saved;
+    }
+    sessionEnding_ = goOn;
+    return goOn;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // The session manager quits the program once every program has given its
+    // data for a shutdown: that quit, after the save prompt, is the shutdown
+    // going through, and the window closes as part of it. A quit without a
+    // shutdown before it closes the window in the ordinary way, as Qt then
+    // does by itself.
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit && sessionEnding_) {
+        sessionEnding_ = false;
+        closingForSessionEnd_ = true;
+        close();
+        closingForSessionEnd_ = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::showEvent(QShowEvent* event)

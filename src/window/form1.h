@@ -39,7 +39,10 @@ class QTabBar;
 class QToolButton;
 class SpinField;
 
-// What a desktop session's shutdown offers the window.
+// What a desktop session's shutdown offers the window while it asks the
+// window to commit its data. The shutdown then either goes through, and the
+// session manager's quit closes the window, or it is called off, and the
+// window goes on as before.
 class SessionEnd {
 public:
     virtual ~SessionEnd() = default;
@@ -54,8 +57,12 @@ public:
 
     // The start-up work, run once before the window is first shown.
     void FormCreate();
-    // A desktop shutdown: the save prompt only; the settings are not written.
-    void SessionEnding(SessionEnd& session);
+    // A desktop shutdown asks for the data: the save prompt only. Returns
+    // false when the person's save did not happen (its dialog cancelled, or
+    // the write failed): the shutdown is then to be called off. When the
+    // shutdown goes through, the window closes without its close query and
+    // without writing the settings; any other close is an ordinary one.
+    bool SessionEnding(SessionEnd& session);
 
     ProgramState& State() { return state_; }
     const ProgramState& State() const { return state_; }
@@ -75,6 +82,8 @@ public:
     QAction* Next1 = nullptr;       // Event > Next: show the event after
     QAction* N2 = nullptr;          // the Event menu's separator before Add
     QAction* Test1 = nullptr;       // Event > Test: the reminders due today
+    QAction* NextPage = nullptr;    // no menu item: the page after, by the desktop's keys
+    QAction* PreviousPage = nullptr;  // no menu item: the page before, by the desktop's keys
     QTabBar* TabSet1 = nullptr;     // the tab strip at the bottom that turns the pages
     QStackedWidget* Notebook1 = nullptr;  // the three pages, one shown at a time
     ExitEdit* Edit1 = nullptr;      // Events page: the shown event's message
@@ -99,10 +108,12 @@ public:
     // In form1.cpp: the life cycle and the page change.
     void Exit1Click();          // Exit: closes the window as its close button does
     void TabSet1Change(int newTab);  // the tab strip turns to another page
-    void FormCloseQuery();      // a close is asked for: the save prompt
+    void NextPageClick();       // the tab strip turns to the page after, the first after the last
+    void PreviousPageClick();   // the tab strip turns to the page before, the last before the first
+    bool FormCloseQuery();      // a close is asked for: the save prompt; false keeps the window
     void FormClose();           // the window closes: settings written, records released
     // In events_page.cpp.
-    void CheckScrew();          // the save prompt, before the table is dropped
+    bool CheckScrew();          // the save prompt, before the table is dropped; false: stop
     void New1Click();
     void Open1Click();
     void Save1Click();
@@ -127,6 +138,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -178,7 +190,10 @@ private:
     ProgramState state_;
     std::vector<PendingField> pendingFields_;
     bool centred_ = false;
-    bool sessionEnded_ = false;
+    // The save prompt was answered for a shutdown whose quit may follow.
+    bool sessionEnding_ = false;
+    // The window is being closed by the quit of a shutdown that goes through.
+    bool closingForSessionEnd_ = false;
 };
 
 template <typename Sender, typename Signal, typename... Args>

@@ -95,7 +95,7 @@ TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
 
     Outcome run = Start("test", "", "1997-02-28 08:00:00");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "Read beyond end of file.\n");
+    EXPECT_EQ(run.Err, "dayspur: " + damaged + ": Read beyond end of file.\n");
     EXPECT_EQ(run.Out, "leap (5)\nafter it (6)\n") << "29 February is reminded on 28 February in a common year";
 }
 
@@ -104,7 +104,7 @@ TEST_F(ProgramTest, UnreadableSettingsFileFailsTheTerminalRun)
     SettingsLines({"", "seven"});
     Outcome run = Start("test");
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Err, "'seven' is not a valid integer value.\n");
+    EXPECT_EQ(run.Err, "dayspur: " + Settings() + ": 'seven' is not a valid integer value.\n");
     EXPECT_EQ(run.Out, "");
 }
 

@@ -61,7 +61,7 @@ protected:
     {
         RunStartupWork(
             state, settingsPath, [this](const std::string& text) { log.push_back("box: " + text); },
-            [this](const std::string& message) { log.push_back("failure: " + message); });
+            [this](const std::string&, const std::string& message) { log.push_back("failure: " + message); });
     }
 
     // The close, with its failure as text.
@@ -261,6 +261,11 @@ TEST_F(StartupWork, TerminalRun)
         {"two\r\nlines\ttab", Day(1990, 3, 11)},
     });
     WriteBytes(damaged, "short");
+    // A damaged listed file whose name is made to drive a terminal: an
+    // escape, a bell, "å" in UTF-8, a stray byte, a line feed, a C1 control
+    // character and a delete.
+    const std::string nasty = dir.File("\x1b]0;owned\x07\xc3\xa5r\xff\n\xc2\x9b[2J\x7f.evt");
+    WriteBytes(nasty, "short");
     struct Case {
         const char* name;
         std::string settings; // empty: no settings file
@@ -273,9 +278,13 @@ TEST_F(StartupWork, TerminalRun)
          "Caf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\nIt is 1 day(s) before two??lines?tab (7)\n", "", 0},
         {"a failure goes to the error stream and the rest is tested", SettingsBytes("", {damaged, good}),
          "Caf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\nIt is 1 day(s) before two??lines?tab (7)\n",
-         "Read beyond end of file.\n", 1},
+         "dayspur: " + damaged + ": Read beyond end of file.\n", 1},
         {"a settings line never reaches the terminal raw", SettingsBytes("", {good}, "\x1b]0;x\x07\r\n3"), "",
-         "'?]0;x?' is not a valid integer value.\n", 1},
+         "dayspur: " + settingsPath + ": '?]0;x?' is not a valid integer value.\n", 1},
+        {"the current event file is named", SettingsBytes(damaged, {}), "",
+         "dayspur: " + damaged + ": Read beyond end of file.\n", 1},
+        {"a path prints as UTF-8 with control characters and stray bytes as ?", SettingsBytes("", {nasty}), "",
+         "dayspur: " + dir.Path() + "/?]0;owned?\u00e5r???[2J?.evt: Read beyond end of file.\n", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -298,6 +307,6 @@ TEST_F(StartupWork, TerminalRun)
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
     std::ostringstream both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);
-    EXPECT_EQ(both.str(), "A (7)\nRead beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
+    EXPECT_EQ(both.str(), "A (7)\ndayspur: " + damaged + ": Read beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
                           "It is 1 day(s) before two??lines?tab (7)\n");
 }

@@ -70,6 +70,10 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
     EXPECT_EQ(Caption(), "Dayspur - 1 of 3 - three.evt") << "Save leaves the caption";
 }
 
+// At the prompt, No lets the command go on and drop the changes; Yes saves
+// first, and a save that does not happen (its dialog cancelled) stops the
+// command: the table, Modified and the window stay, and the prompt comes
+// again next time.
 TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
 {
     std::string other = MakeEventFile("other.evt", {{"other", 1980, 1, 1}});
@@ -79,19 +83,25 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
         std::deque<bool> answers;
         std::deque<std::optional<std::string>> files;
         bool saved;            // the typed message reached saved.evt
-        bool modifiedAfter;
-        bool closed;
+        bool stopped;          // the command stopped: table, flag and window as they were
+        const char* caption;   // afterwards, while the window is open
+        const char* shown;     // the message shown afterwards
     };
     const std::string saved = dir.File("saved.evt");
     const Case cases[] = {
-        {"new, No discards", "new", {false}, {}, false, false, false},
-        {"new, Yes, dialog cancelled: nothing saved, changes discarded", "new", {true}, {std::nullopt}, false, false, false},
-        {"new, Yes, saved", "new", {true}, {saved}, true, false, false},
-        {"open, No, dialog cancelled: table and flag stay", "open", {false}, {std::nullopt}, false, true, false},
-        {"open, Yes, saved, then another file", "open", {true}, {saved, other}, true, false, false},
-        {"close, No closes without saving", "close", {false}, {}, false, true, true},
-        {"close, Yes with a cancelled dialog closes", "close", {true}, {std::nullopt}, false, true, true},
-        {"close, Yes saves and closes", "close", {true}, {saved}, true, false, true},
+        {"new, No discards", "new", {false}, {}, false, false, "Dayspur - 1 of 1", "An event happens"},
+        {"new, Yes, dialog cancelled: New stops", "new", {true}, {std::nullopt}, false, true, "Dayspur - 1 of 1", "typed"},
+        {"new, Yes, saved", "new", {true}, {saved}, true, false, "Dayspur - 1 of 1", "An event happens"},
+        {"open, No, dialog cancelled: table and flag stay", "open", {false}, {std::nullopt}, false, true,
+         "Dayspur - 1 of 1", "typed"},
+        {"open, Yes, save dialog cancelled: Open stops before its dialog", "open", {true}, {std::nullopt, other},
+         false, true, "Dayspur - 1 of 1", "typed"},
+        {"open, Yes, saved, then another file", "open", {true}, {saved, other}, true, false,
+         "Dayspur - 1 of 1 - other.evt", "other"},
+        {"close, No closes without saving", "close", {false}, {}, false, false, nullptr, nullptr},
+        {"close, Yes, dialog cancelled: the window stays", "close", {true}, {std::nullopt}, false, true,
+         "Dayspur - 1 of 1", "typed"},
+        {"close, Yes saves and closes", "close", {true}, {saved}, true, false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,10 +123,26 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
         if (c.saved) {
             EXPECT_EQ(ReadBytes(saved).substr(0, 6), std::string("\x05typed", 6));
         }
-        EXPECT_EQ(window.State().Modified, c.modifiedAfter);
-        EXPECT_EQ(closed, c.closed);
-        if (c.closed) {
-            EXPECT_TRUE(Exists(SettingsFile()));
+        bool closes = std::string(c.command) == "close" && !c.stopped;
+        EXPECT_EQ(closed, closes);
+        EXPECT_EQ(Exists(SettingsFile()), closes) << "only a close that happens writes the settings";
+        if (c.caption) {
+            EXPECT_EQ(Caption(), c.caption);
+            EXPECT_EQ(window.Edit1->text().toStdString(), c.shown);
+        }
+        if (c.stopped) {
+            EXPECT_TRUE(window.State().Modified);
+            EXPECT_EQ(window.State().Events[1].Message(), "typed");
+            EXPECT_EQ(window.State().Settings.EventFileName, "");
+            EXPECT_TRUE(prompts.Failures().empty()) << "a cancelled dialog is no failure";
+            // The edit still counts as unsaved: the next command asks again.
+            prompts.Clear();
+            prompts.Answers = {false};
+            window.Next1->trigger();
+            window.New1->trigger();
+            EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+        } else if (!closes) {
+            EXPECT_FALSE(window.State().Modified);
         }
         form.reset();
     }

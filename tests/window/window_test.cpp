@@ -12,9 +12,23 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWindow>
+#include <functional>
 #include <sys/stat.h>
 
 using Kind = ScriptedPrompts::Shown;
+
+namespace {
+
+// Types over the message with the focus in it, and stays there.
+void TypeIntoMessage(TForm1& window, const char* text)
+{
+    Focus(window.Edit1);
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, text);
+}
+
+} // namespace
 
 TEST_F(WindowTest, ClientAreaIsFixedAndHasNoMaximiseButton)
 {
@@ -73,9 +87,9 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
     TForm1& window = Start();
     struct Case { QAction* item; const char* caption; const char* shortCut; };
     const Case cases[] = {
-        {window.New1, "&New", ""}, {window.Open1, "&Open...", "Ctrl+O"},
-        {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", ""},
-        {window.Exit1, "E&xit", ""}, {window.Previous1, "&Previous", "F1"},
+        {window.New1, "&New", "Ctrl+N"}, {window.Open1, "&Open...", "Ctrl+O"},
+        {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", "Ctrl+Shift+S"},
+        {window.Exit1, "E&xit", "Ctrl+Q"}, {window.Previous1, "&Previous", "F1"},
         {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Delete1, "&Delete", ""},
         {window.Test1, "&Test", "F4"},
     };
@@ -140,6 +154,103 @@ TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
         EXPECT_EQ(window.State().Events.NumEvents, before + 1);
         EXPECT_EQ(window.Notebook1->currentIndex(), page);
     }
+}
+
+// The desktop's keys for the pages reach the window from every control that
+// can have the focus, and turn round at the ends.
+TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
+{
+    // Events from a file are dated at midnight, so leaving the date field
+    // unchanged stores nothing new.
+    std::string file = MakeEventFile("current.evt", {{"current", 1990, 1, 1}});
+    WriteSettingsLines({file, "3", "3", "T", "T", "T"});
+    TForm1& window = Start();
+    struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; int step; };
+    const Key keys[] = {
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
+        {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {"Ctrl+Shift+Tab as a keyboard sends it", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    struct Control { const char* name; int page; QWidget* widget; };
+    const Control controls[] = {
+        {"message", 0, window.Edit1},          {"date", 0, window.DateEdit},
+        {"advance box", 1, window.BeforeBox},  {"same-day box", 1, window.SameDayBox},
+        {"belated box", 1, window.AfterBox},   {"days before", 1, window.BeforeSpin},
+        {"days after", 1, window.AfterSpin},   {"add file", 2, window.FileAddButton},
+        {"list", 2, window.Memo1},
+    };
+    for (const Key& k : keys) {
+        for (const Control& c : controls) {
+            SCOPED_TRACE(std::string(k.name) + " in " + c.name);
+            window.TabSet1->setCurrentIndex(c.page);
+            Focus(c.widget);
+            ASSERT_EQ(QApplication::focusWidget(), c.widget);
+            QTest::keyClick(c.widget, k.key, k.modifiers);
+            int expected = (c.page + k.step + 3) % 3;
+            EXPECT_EQ(window.Notebook1->currentIndex(), expected);
+            EXPECT_EQ(window.TabSet1->currentIndex(), expected);
+        }
+    }
+    EXPECT_TRUE(prompts.Log.empty());
+    EXPECT_FALSE(window.State().Modified) << "turning the pages changes nothing to save";
+}
+
+// A page key runs the page change with its rules: the edit is taken over
+// first, and a failing exit keeps the page and the focus.
+TEST_F(WindowTest, PageKeysTakeOverTheEditOrKeepThePage)
+{
+    TForm1& window = Start();
+    Focus(window.Edit1);
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, "typed");
+    QTest::keyClick(window.Edit1, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(window.Notebook1->currentIndex(), 1);
+    EXPECT_EQ(window.State().Events[1].Message(), "typed");
+    EXPECT_TRUE(window.State().Modified);
+    EXPECT_EQ(QApplication::focusWidget(), window.BeforeBox);
+
+    QTest::keyClick(window.BeforeBox, Qt::Key_PageUp, Qt::ControlModifier);
+    ASSERT_EQ(window.Notebook1->currentIndex(), 0);
+    Focus(window.DateEdit);
+    QTest::keyClick(window.DateEdit, Qt::Key_Home);
+    QTest::keyClicks(window.DateEdit, "13");
+    QTest::keyClick(window.DateEdit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'13/10/1997' is not a valid date"});
+    EXPECT_EQ(window.Notebook1->currentIndex(), 0);
+    EXPECT_EQ(window.TabSet1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), window.DateEdit);
+}
+
+// The desktop's keys for New, Save As and Exit run the same handlers as their
+// menu items, after the pending edit, from a field that has the focus.
+TEST_F(WindowTest, DesktopKeysForNewSaveAsAndExit)
+{
+    TForm1& window = Start();
+    TypeIntoMessage(window, "typed, not left");
+    prompts.Files = {dir.File("kept.evt")};
+    QTest::keyClick(window.Edit1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompts.Texts(Kind::Dialog), std::vector<std::string> {"Save Events As"});
+    EXPECT_EQ(ReadBytes(dir.File("kept.evt")).substr(1, 15), "typed, not left");
+    EXPECT_EQ(Caption(), "Dayspur - kept.evt");
+
+    TypeIntoMessage(window, "again");
+    prompts.Clear();
+    prompts.Answers = {false};
+    QTest::keyClick(window.Edit1, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 1");
+    EXPECT_EQ(window.Edit1->text(), "An event happens");
+
+    TypeIntoMessage(window, "last words");
+    prompts.Clear();
+    prompts.Answers = {false};
+    QTest::keyClick(window.Edit1, Qt::Key_Q, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(Exists(SettingsFile()));
 }
 
 TEST_F(WindowTest, ToolButtonsRunTheHandlersOfTheirMenuItems)
@@ -356,24 +467,135 @@ TEST_F(WindowTest, CloseReportsAFailingSettingsWriteAndClosesAllTheSame)
 }
 
 namespace {
+
 struct ScriptedSessionEnd : SessionEnd {
     bool Interaction = true;
     bool AllowsInteraction() override { return Interaction; }
 };
+
+// Stands where Qt would take the quit further (close what is left, end the
+// loop), so that the test goes on after the window has heard it. Installed
+// before the window, it sees the quit after the window does.
+struct QuitStopper : QObject {
+    QuitStopper() { QCoreApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Quit; }
+};
+
+// The session manager's quit, as it comes when a shutdown goes through.
+void SessionManagerQuits()
+{
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    QApplication::processEvents();
+}
+
 } // namespace
 
+// A shutdown asks the save prompt once; when it goes through, its quit closes
+// the window without asking again and without writing the settings. A save
+// the person wanted that does not happen calls the shutdown off.
 TEST_F(WindowTest, DesktopShutdownAsksToSaveAndWritesNoSettings)
 {
+    QuitStopper stopper;
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    struct Case {
+        const char* name;
+        bool interaction;
+        std::deque<bool> answers;
+        std::deque<std::optional<std::string>> files;
+        bool goesOn;           // the shutdown may go on
+        const char* failure;   // the box the person saw, if any
+    };
+    const Case cases[] = {
+        {"No", true, {false}, {}, true, nullptr},
+        {"Yes, saved", true, {true}, {dir.File("saved.evt")}, true, nullptr},
+        {"no interaction allowed: nothing asked", false, {}, {}, true, nullptr},
+        {"Yes, dialog cancelled: called off", true, {true}, {std::nullopt}, false, nullptr},
+        {"Yes, the write fails: called off", true, {true}, {dir.File("folder.evt")}, false, "File access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        ::unlink(SettingsFile().c_str());
+        TForm1& window = Start();
+        TypeIntoMessage(window, "unsaved");
+        prompts.Answers = c.answers;
+        prompts.Files = c.files;
+        ScriptedSessionEnd session;
+        session.Interaction = c.interaction;
+        EXPECT_EQ(window.SessionEnding(session), c.goesOn);
+        EXPECT_EQ(prompts.Texts(Kind::Question),
+                  c.interaction ? std::vector<std::string> {"Save changes?"} : std::vector<std::string> {});
+        EXPECT_EQ(prompts.Failures(), c.failure ? std::vector<std::string> {c.failure} : std::vector<std::string> {});
+        if (c.goesOn) {
+            prompts.Clear();
+            SessionManagerQuits();
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_TRUE(prompts.Log.empty()) << "the shutdown's close asks nothing more";
+            EXPECT_FALSE(Exists(SettingsFile()));
+        } else {
+            EXPECT_TRUE(window.isVisible());
+            EXPECT_TRUE(window.State().Modified);
+            EXPECT_EQ(window.State().Events[1].Message(), "unsaved");
+        }
+        form.reset();
+    }
+}
+
+// A shutdown that was called off (here or by another program) leaves no
+// trace: whichever way the person closes the window later, the close asks
+// "Save changes?" and writes the settings.
+TEST_F(WindowTest, CloseAfterACancelledShutdownIsAnOrdinaryOne)
+{
+    QuitStopper stopper;
+    struct Case { const char* name; std::function<void(TForm1&)> close; };
+    const Case cases[] = {
+        {"the window system's close, as Alt+F4 sends it", [](TForm1& w) { w.windowHandle()->close(); }},
+        {"Ctrl+Q", [](TForm1& w) { QTest::keyClick(w.Edit1, Qt::Key_Q, Qt::ControlModifier); }},
+        {"File > Exit", [](TForm1& w) { w.Exit1->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        ::unlink(SettingsFile().c_str());
+        TForm1& window = Start();
+        TypeIntoMessage(window, "before the shutdown");
+        prompts.Answers = {false};
+        ScriptedSessionEnd session;
+        ASSERT_TRUE(window.SessionEnding(session));
+        // No quit comes: the shutdown was called off. The person goes on.
+        TypeIntoMessage(window, "typed after it");
+        prompts.Clear();
+        prompts.Answers = {false};
+        c.close(window);
+        QApplication::processEvents();
+        EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_TRUE(Exists(SettingsFile()));
+        form.reset();
+    }
+
+    // After the person's own close was stopped (the save dialog cancelled),
+    // a quit is no longer the shutdown's: it does not close the window
+    // unasked, and Qt's own close of what is left runs the close query.
+    prompts.Clear();
+    ::unlink(SettingsFile().c_str());
     TForm1& window = Start();
-    Focus(window.Edit1);
-    window.Edit1->selectAll();
-    QTest::keyClicks(window.Edit1, "unsaved");
+    TypeIntoMessage(window, "kept");
     prompts.Answers = {false};
     ScriptedSessionEnd session;
-    window.SessionEnding(session);
-    EXPECT_EQ(prompts.Texts(ScriptedPrompts::Shown::Question), std::vector<std::string> {"Save changes?"});
+    ASSERT_TRUE(window.SessionEnding(session));
+    prompts.Answers = {true};
+    prompts.Files = {std::nullopt};
+    EXPECT_FALSE(CloseWindow());
+    prompts.Clear();
+    prompts.Answers = {false};
+    SessionManagerQuits();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.State().Modified);
     EXPECT_TRUE(CloseWindow());
-    EXPECT_FALSE(Exists(SettingsFile()));
+    EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+    EXPECT_TRUE(Exists(SettingsFile()));
 }
 
 // The window may go while its date field has the focus and an edit that was

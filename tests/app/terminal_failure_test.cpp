@@ -1,0 +1,100 @@
+// The real dayspur binary in a terminal with no display: each failure of the
+// start-up work is one line on standard error that names the file it
+// belongs to, as command-line programs do.
+#include "calendar/calendar.h"
+#include "support/test_support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+class TerminalFailure : public ::testing::Test {
+protected:
+    TerminalFailure()
+    {
+        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
+        std::string binary = std::string(build ? build : ".") + "/src/app/dayspur";
+        WriteBytes(dir.File("dayspur"), ReadBytes(binary));
+        ::chmod(dir.File("dayspur").c_str(), 0755);
+    }
+
+    std::string Settings() const { return dir.File("dayspur.dat"); }
+
+    void SettingsLines(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\r\n";
+        WriteBytes(Settings(), text);
+    }
+
+    // "dayspur test" on 10 March 1997 with no display; the status, then
+    // standard output and standard error, each after a line of its own.
+    std::string RunTest() const
+    {
+        std::string command = "cd '" + dir.Path() + "' && env -i PATH=/usr/bin:/bin HOME=/tmp"
+            " faketime '1997-03-10 12:00:00' ./dayspur test >out.txt 2>err.txt";
+        int status = std::system(command.c_str());
+        return "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\nout:\n"
+            + ReadBytes(dir.File("out.txt")) + "err:\n" + ReadBytes(dir.File("err.txt"));
+    }
+
+    TempDir dir;
+};
+
+TDateTime Day(int year, int month, int day)
+{
+    return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                         static_cast<std::uint16_t>(day));
+}
+
+} // namespace
+
+TEST_F(TerminalFailure, EachLineNamesTheFileItBelongsTo)
+{
+    std::string due = MakeEventFile(dir.File("due.evt"), {{"due", Day(1990, 3, 10)}});
+    std::string locked = MakeEventFile(dir.File("locked.evt"), {{"never read", Day(1990, 3, 10)}});
+    ::chmod(locked.c_str(), 0);
+    std::string current = dir.File("current.evt");
+    WriteBytes(current, std::string(300, 'x'));
+    ::chmod(current.c_str(), 0666);
+    SettingsLines({current, "3", "3", "F", "F", "T", locked, due});
+    // Permission bits count only for a user other than root.
+    EXPECT_EQ(RunUnprivileged([&] { return RunTest(); }),
+              "status 1\nout:\ndue (7)\nerr:\n"
+              "dayspur: " + locked + ": File access denied.\n"
+              "dayspur: " + current + ": Read beyond end of file.\n");
+}
+
+TEST_F(TerminalFailure, DamagedSettingsFileIsNamed)
+{
+    struct Case { const char* name; std::string bytes; mode_t mode; std::string message; };
+    const Case cases[] = {
+        {"line 2 no integer", "\r\nseven\r\n3\r\n", 0644, "'seven' is not a valid integer value"},
+        {"file ends after line 2", "\r\n3\r\n", 0644, "'' is not a valid integer value"},
+        {"file may not be read", "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n", 0, "File access denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(Settings(), c.bytes);
+        ::chmod(Settings().c_str(), c.mode);
+        EXPECT_EQ(RunUnprivileged([&] { return RunTest(); }),
+                  "status 1\nout:\nerr:\ndayspur: " + Settings() + ": " + c.message + ".\n");
+        ::chmod(Settings().c_str(), 0644);
+        EXPECT_EQ(ReadBytes(Settings()), c.bytes) << "the test run writes nothing";
+    }
+}
+
+// A file name is the file system's bytes: it prints as UTF-8, and nothing in
+// it reaches the terminal as a control character or starts a line.
+TEST_F(TerminalFailure, PathsCannotDriveTheTerminal)
+{
+    std::string name = dir.File("\xc3\xa5r \x1b[2J\x1b]0;owned\x07\n\xc2\x9b""31m.evt");
+    WriteBytes(name, "short");
+    SettingsLines({"", "3", "3", "F", "F", "T", name});
+    EXPECT_EQ(RunTest(), "status 1\nout:\nerr:\ndayspur: " + dir.Path()
+                             + "/\u00e5r ?[2J?]0;owned???31m.evt: Read beyond end of file.\n");
+}
