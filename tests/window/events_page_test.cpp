@@ -404,6 +404,40 @@ TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
     }
 }
 
+// A command or a page change that takes the date over ends the entry as a
+// leave does: Escape then brings back the date as stored, not the one before.
+TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
+{
+    struct Case { const char* name; std::function<void(TForm1&)> takeOver; };
+    const Case cases[] = {
+        {"Save by Ctrl+S", [](TForm1& window) { QTest::keyClick(window.DateEdit, Qt::Key_S, Qt::ControlModifier); }},
+        {"a page change and back", [](TForm1& window) {
+             QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
+             QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(0).center());
+             QTest::mouseClick(window.DateEdit, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(1990, 12, 25)}});
+        WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+        form.reset();
+        TForm1& window = Start();
+        Focus(window.Edit1);
+        TabOut();
+        QTest::keyClick(window.DateEdit, Qt::Key_Home);
+        QTest::keyClick(window.DateEdit, Qt::Key_0);
+        c.takeOver(window);
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        EXPECT_EQ(window.State().Events[1].Date(), SerialOfDay(1990, 2, 25));
+        QTest::keyClick(window.DateEdit, Qt::Key_Escape);
+        EXPECT_EQ(window.DateEdit->text().toStdString(), "02/25/1990");
+        TabOut();
+        EXPECT_EQ(window.State().Events[1].Date(), SerialOfDay(1990, 2, 25));
+        EXPECT_TRUE(prompts.Failures().empty());
+    }
+}
+
 TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
 {
     TForm1& window = Start();
