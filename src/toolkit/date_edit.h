@@ -41,8 +41,9 @@ public:
     void TakenOver();
 
 signals:
-    // The focus left the field for another control and the check passed. Not
-    // sent when a box or a menu merely takes the window's activation.
+    // The person moved the focus to another control and the check passed.
+    // Not sent when a box or a menu merely takes the window's activation, nor
+    // when the program moves the focus.
     void Exited();
     // A key was refused or the check failed (the field has beeped).
     void Refused();
