@@ -51,6 +51,13 @@ std::string DateEdit::FieldText() const
     return mask_.Text();
 }
 
+bool DateEdit::Shows(const std::string& text) const
+{
+    DateMask fitted = mask_;
+    fitted.SetText(text);
+    return fitted.Text() == mask_.Text();
+}
+
 bool DateEdit::ConfirmLeave()
 {
     if (Edited() && !mask_.YearComplete()) {
@@ -63,8 +70,12 @@ bool DateEdit::ConfirmLeave()
         guard_.Report("Invalid input value.  Use escape key to abandon changes");
         return false;
     }
-    entryMask_ = mask_;
     return true;
+}
+
+void DateEdit::TakenOver()
+{
+    entryMask_ = mask_;
 }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
@@ -146,15 +157,13 @@ void DateEdit::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     guard_.Run([this, reason = event->reason()] {
-        if (!entered_) {
-            entered_ = true;
-            entryMask_ = mask_;
-        }
-        // QLineEdit selects everything on Tab; in a field that is typed over
-        // position by position the cursor goes to the start instead.
+        // Entered from the keyboard, the whole date is selected, so that a
+        // date typed over it keeps none of the old digits. A click places
+        // the cursor, and the focus coming back after a box or a refusal
+        // leaves the cursor where it was.
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
             reason == Qt::ShortcutFocusReason)
-            mask_.PlaceCursor(0);
+            mask_.SelectAll();
         ShowMask();
     });
 }
@@ -165,12 +174,13 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     guard_.Run([this, reason] {
         TakeCursorFromWidget();
-        if (!LeavesControl(reason) || !entered_)
+        if (!LeavesControl(reason) || !ConfirmLeave())
             return;
-        if (!ConfirmLeave())
-            return;
-        entered_ = false;
         emit Exited();
+        // A failing exit handler gives the focus back to the field: that
+        // leave was refused, and the entry goes on.
+        if (!hasFocus())
+            entryMask_ = mask_;
     });
 }
 

@@ -3,6 +3,11 @@
 // a year position blank, and restores its text on Escape. Short-cut keys and
 // Tab pass on untouched, so that the window's commands and focus moves work
 // from inside the field.
+//
+// An entry lasts from the person entering the field until a leave that
+// succeeds: Escape brings back the text from its start. A refused leave (the
+// field's own check or its exit handler) and Enter do not end it, and neither
+// does a focus move made by the program or a box that borrows the focus.
 #pragma once
 
 #include "host/regional.h"
@@ -23,16 +28,22 @@ public:
     void SetFieldText(const std::string& text);
     // The ten positions with the separators, blanks as spaces.
     std::string FieldText() const;
+    // Whether the field holds exactly what SetFieldText(text) would show.
+    bool Shows(const std::string& text) const;
 
-    // The check made when the focus leaves, and by the window before a
-    // command: an edited field with a blank year position beeps, reports the
-    // failure, keeps the focus with the cursor on that position, and returns
-    // false. Otherwise the current text counts as unchanged from here on.
+    // The check made when the focus leaves, on Enter, and by the window
+    // before a command: an edited field with a blank year position beeps,
+    // reports the failure, keeps the focus with the cursor on that position,
+    // and returns false. It ends no entry.
     bool ConfirmLeave();
+    // The window took the edit over as if the focus had left: the entry
+    // ends, and the text as it stands is the one Escape brings back.
+    void TakenOver();
 
 signals:
-    // The focus left the field for another control and the check passed. Not
-    // sent when a box or a menu merely takes the window's activation.
+    // The person moved the focus to another control and the check passed.
+    // Not sent when a box or a menu merely takes the window's activation, nor
+    // when the program moves the focus.
     void Exited();
     // A key was refused or the check failed (the field has beeped).
     void Refused();
@@ -58,9 +69,8 @@ private:
 
     Guard& guard_;
     DateMask mask_;
-    // The text as the focus came in (or as last confirmed or set).
+    // The text at the start of the entry: as the last leave that succeeded
+    // left it, or as the program set it. Nothing else changes the text
+    // between two entries, so no focus-in needs to take it again.
     DateMask entryMask_;
-    // The focus came in and has not yet really left; boxes and menus that
-    // borrow the focus do not end it.
-    bool entered_ = false;
 };

@@ -84,9 +84,13 @@ bool DateMask::Type(char typed)
         MoveTo(cursor_, false);
         return true;
     }
-    const int group = GroupAt(cursor_);
+    // Over a selection the separator, like a digit, blanks the selection
+    // first and goes on from where it began.
+    const int start = Settle(std::min(anchor_, cursor_));
+    const int group = GroupAt(start);
     if (group < 0 || group + 1 >= static_cast<int>(groups_.size()))
         return false;
+    BlankSelection();
     MoveTo(groups_[group + 1].First, false);
     return true;
 }

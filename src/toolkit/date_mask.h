@@ -32,11 +32,13 @@ public:
     // The same with "_" for each blank, as the field shows it.
     std::string DisplayText() const;
 
-    // A typed character: a digit fills the position at the cursor (replacing
-    // a selection) and moves on over a separator; the separator moves the
-    // cursor to the start of the next group. Returns false when the character
-    // is refused: anything else, a digit at the end, the separator in the last
-    // group.
+    // A typed character: a digit fills the position at the cursor and moves
+    // on over a separator; the separator moves the cursor to the start of the
+    // next group, except just after a digit that stepped over it. Either key
+    // typed over a selection blanks it first and starts where it began, so a
+    // date typed over a selected one keeps none of its digits. Returns false
+    // when the character is refused (and changes nothing): anything else, a
+    // digit at the end, the separator in the last group.
     bool Type(char typed);
     // Blank the selection, or the position at the cursor (Delete) or the one
     // before it (Backspace). Separators stay.

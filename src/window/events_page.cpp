@@ -60,8 +60,9 @@ void TForm1::CreateEventsPage(QWidget* page)
 
     QWidget::setTabOrder(Edit1, DateEdit);
     AddPendingField(Edit1, &TForm1::Edit1Exit);
-    // The date field may refuse to be left, with a blank year position.
-    AddPendingField(DateEdit, &TForm1::DateEditExit, &::DateEdit::ConfirmLeave);
+    // The date field may refuse to be left, with a blank year position; an
+    // edit taken over ends its entry, as a leave would.
+    AddPendingField(DateEdit, &TForm1::DateEditExit, &::DateEdit::ConfirmLeave, &::DateEdit::TakenOver);
 }
 
 void TForm1::SetCaption(const std::string& text)
@@ -221,8 +222,13 @@ void TForm1::DateEditExit()
 {
     if (!state_.Events.Holds(state_.CurEvent) || state_.Events.NumEvents < 1)
         return;
-    TDateTime date = ParseDateText(DateEdit->FieldText());
     TEvent& event = state_.Events[state_.CurEvent];
+    // A field left as Freshen shows the stored date keeps that date as it
+    // is: its time of day, which the field does not show, and a year below
+    // 100, which the text would read as 19xx.
+    if (DateEdit->Shows(DateFieldText(DateToParts(event.Date()))))
+        return;
+    TDateTime date = ParseDateText(DateEdit->FieldText());
     if (date != event.Date())
         state_.Modified = true;
     event.SetDate(date);

@@ -153,7 +153,11 @@ bool TForm1::TakeOverPendingEdit()
             continue;
         if (pending.MayLeave && !pending.MayLeave())
             return false;
-        return guard_.Run([this, exit = pending.Exit] { (this->*exit)(); });
+        if (!guard_.Run([this, exit = pending.Exit] { (this->*exit)(); }))
+            return false;
+        if (pending.TakenOver)
+            pending.TakenOver();
+        return true;
     }
     return true;
 }
@@ -172,8 +176,11 @@ void TForm1::TabSet1Change(int newTab)
         return;
     }
     Notebook1->setCurrentIndex(newTab);
+    // The stacked widget has handed the focus to the field the page had
+    // last; moving it on is the program's move too, so that field, never
+    // entered by the person, is not left.
     if (focusOnHiddenPage)
-        FirstControl(newTab)->setFocus(Qt::TabFocusReason);
+        FirstControl(newTab)->setFocus(Qt::OtherFocusReason);
 }
 
 // The pages turn round, as a desktop's tabbed windows do: after the last

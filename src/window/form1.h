@@ -156,11 +156,13 @@ private:
         ItsExit,
     };
     // A field whose edit a command takes over: the check it makes before it
-    // may be left (none for most fields) and its exit handler.
+    // may be left (none for most fields), its exit handler, and what it is
+    // told when the exit handler took the edit over (nothing for most).
     struct PendingField {
         QWidget* Field;
         std::function<bool()> MayLeave;
         void (TForm1::*Exit)();
+        std::function<void()> TakenOver;
     };
 
     void CreateMenu();
@@ -174,7 +176,8 @@ private:
     void Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...), PendingEdit pending);
     // Enters a field in the table of pending edits and binds its exit.
     template <typename Field>
-    void AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)() = nullptr);
+    void AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)() = nullptr,
+                         void (Field::*takenOver)() = nullptr);
     bool TakeOverPendingEdit();
     void SetOptionControls();
     void ShowFilesToTest();
@@ -211,11 +214,15 @@ void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...
 }
 
 template <typename Field>
-void TForm1::AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)())
+void TForm1::AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)(),
+                             void (Field::*takenOver)())
 {
     std::function<bool()> check;
     if (mayLeave)
         check = [field, mayLeave] { return (field->*mayLeave)(); };
-    pendingFields_.push_back({field, std::move(check), exit});
+    std::function<void()> told;
+    if (takenOver)
+        told = [field, takenOver] { (field->*takenOver)(); };
+    pendingFields_.push_back({field, std::move(check), exit, std::move(told)});
     Bind(field, &Field::Exited, pendingFields_.back().Exit, PendingEdit::ItsExit);
 }

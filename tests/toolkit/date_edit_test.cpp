@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,7 +163,6 @@ TEST_F(DateEditTest, LeavingWithABlankYearAfterAChangeIsRefused)
         {"Tab", [this] { QTest::keyClick(field, Qt::Key_Tab); }},
         {"Shift+Tab", [this] { QTest::keyClick(field, Qt::Key_Backtab); }},
         {"a click on the other field", [this] { QTest::mouseClick(other, Qt::LeftButton); }},
-        {"the program moving the focus", [this] { other->setFocus(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,8 +182,10 @@ TEST_F(DateEditTest, LeavingWithABlankYearAfterAChangeIsRefused)
         EXPECT_EQ(exited->count(), 0);
         EXPECT_EQ(refused->count(), 1);
         EXPECT_EQ(Shown(), "12/25/19__");
-        // Escape abandons the change; then the focus may go.
+        // The refused leave was no new entry: Escape abandons the change, and
+        // then the focus may go.
         QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(Shown(), "12/25/1990");
         QTest::keyClick(field, Qt::Key_Tab);
         EXPECT_TRUE(other->hasFocus());
         EXPECT_EQ(exited->count(), 1);
@@ -249,11 +251,45 @@ TEST_F(DateEditTest, EnterChecksWithoutLeaving)
     EXPECT_EQ(prompts.Failures().size(), 1u);
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(exited->count(), 0);
-    // The confirmed text is the one Escape now returns to.
-    QTest::keyClick(field, Qt::Key_Home);
-    QTest::keyClick(field, Qt::Key_0);
-    QTest::keyClick(field, Qt::Key_Escape);
+    // Enter ended no entry: Escape still returns to the text from before.
     EXPECT_EQ(Shown(), "12/25/1980");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(Shown(), "12/25/1990");
+}
+
+// Only the person leaves a field. The program moving the focus away and back
+// runs no check and no exit, and the entry goes on.
+TEST_F(DateEditTest, ProgramFocusMovesAreNoLeave)
+{
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"an edit with a blank year", {Qt::Key_End, Qt::Key_Backspace}, "12/25/199_"},
+        {"a whole new date", {Qt::Key_Home, Qt::Key_0}, "02/25/1990"},
+        {"no edit", {}, "12/25/1990"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exited->clear();
+        Enter("12/25/1990");
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(field, key);
+        other->setFocus();
+        EXPECT_TRUE(other->hasFocus());
+        field->setFocus();
+        EXPECT_TRUE(field->hasFocus());
+        EXPECT_TRUE(prompts.Failures().empty());
+        EXPECT_EQ(exited->count(), 0);
+        EXPECT_EQ(Shown(), c.shown);
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(Shown(), "12/25/1990");
+        // The person's leave still counts.
+        QTest::keyClick(field, Qt::Key_Tab);
+        EXPECT_EQ(exited->count(), 1);
+    }
 }
 
 TEST_F(DateEditTest, ConfirmLeaveAnswersForTheWindow)
@@ -355,18 +391,46 @@ TEST_F(DateEditTest, NothingGoesRoundTheMask)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-TEST_F(DateEditTest, TabbingInPutsTheCursorAtTheStart)
+// Entered from the keyboard the field selects its whole text, and a date
+// typed over it keeps none of the old digits; a click only places the cursor.
+TEST_F(DateEditTest, EnteringFromTheKeyboardSelectsTheWholeDate)
 {
-    Enter("12/25/1990");
-    QTest::keyClick(field, Qt::Key_End);
-    QTest::keyClick(field, Qt::Key_Tab);
-    ASSERT_TRUE(other->hasFocus());
-    QTest::keyClick(other, Qt::Key_Backtab);
-    ASSERT_TRUE(field->hasFocus());
-    EXPECT_EQ(field->cursorPosition(), 0);
-    EXPECT_FALSE(field->hasSelectedText());
-    QTest::keyClick(field, Qt::Key_0);
-    EXPECT_EQ(Shown(), "02/25/1990");
+    Open({DateOrder::DayMonthYear, '.'});
+    auto* label = new QLabel(QStringLiteral("&Date"), window.get());
+    label->setBuddy(field);
+    window->layout()->addWidget(label);
+    label->show();
+    struct Case {
+        const char* name;
+        std::function<void()> enter;
+        bool selected;
+        const char* afterTyping;  // "2.1.2001" typed
+    };
+    const Case cases[] = {
+        {"Tab", [this] { QTest::keyClick(other, Qt::Key_Tab); }, true, "2_.1_.2001"},
+        {"Shift+Tab", [this] { QTest::keyClick(other, Qt::Key_Backtab); }, true, "2_.1_.2001"},
+        {"the label's short cut", [this] { QTest::keyClick(other, Qt::Key_D, Qt::AltModifier); },
+         true, "2_.1_.2001"},
+        // Typed position by position from the start, old digits stay.
+        {"a click at the start", [this] { QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(1, field->height() / 2)); },
+         false, "20.10.2001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        field->SetFieldText("10.10.2000");
+        other->setFocus();
+        c.enter();
+        ASSERT_TRUE(field->hasFocus());
+        EXPECT_EQ(field->hasSelectedText(), c.selected);
+        if (c.selected)
+            EXPECT_EQ(field->selectedText(), "10.10.2000");
+        else
+            EXPECT_EQ(field->cursorPosition(), 0);
+        QTest::keyClicks(field, "2.1.2001");
+        EXPECT_EQ(Shown(), c.afterTyping);
+        EXPECT_EQ(refused->count(), 0);
+    }
+    EXPECT_EQ(field->FieldText(), "20.10.2001");
 }
 
 TEST_F(DateEditTest, InputMethodTextIsRefused)

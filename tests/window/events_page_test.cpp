@@ -5,7 +5,9 @@
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
 
+#include <QStackedWidget>
 #include <QTabBar>
+#include <functional>
 #include <sys/stat.h>
 
 using Kind = ScriptedPrompts::Shown;
@@ -25,7 +27,8 @@ void TypeInto(QWidget* field, const QString& text)
 
 TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
 {
-    std::string file = MakeEventFile("three.evt", {{"a", 1990, 1, 1}, {"b", 1991, 2, 2}, {"c", 1992, 3, 3}});
+    std::string file = MakeEventFile("three.evt", {{"a", SerialOfDay(1990, 1, 1)}, {"b", SerialOfDay(1991, 2, 2)},
+                                                   {"c", SerialOfDay(1992, 3, 3)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
     EXPECT_EQ(Caption(), "Dayspur");
@@ -76,7 +79,7 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
 // again next time.
 TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
 {
-    std::string other = MakeEventFile("other.evt", {{"other", 1980, 1, 1}});
+    std::string other = MakeEventFile("other.evt", {{"other", SerialOfDay(1980, 1, 1)}});
     struct Case {
         const char* name;
         const char* command;   // "new", "open" or "close"
@@ -150,10 +153,10 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
 
 TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
 {
-    std::string file = MakeEventFile("good.evt", {{"kept", 1990, 1, 1}, {"second", 1990, 2, 2}});
+    std::string file = MakeEventFile("good.evt", {{"kept", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1990, 2, 2)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     std::string damaged = dir.File("damaged.evt");
-    WriteBytes(damaged, EventFileBytes({{"x", 1990, 1, 1}}) + "tail");
+    WriteBytes(damaged, EventFileBytes({{"x", SerialOfDay(1990, 1, 1)}}) + "tail");
     ::mkdir(dir.File("folder.evt").c_str(), 0755);
     TForm1& window = Start();
     window.Next1->trigger();
@@ -232,36 +235,79 @@ TEST_F(WindowTest, TypedDateThatIsNoDate)
     EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'  /  /1995' is not a valid date"});
 }
 
-TEST_F(WindowTest, DateFieldLeftUnchangedStoresMidnightOfTheShownDay)
+// A Tab through the date field without a change keeps the stored date as it
+// is, with what the field does not show: the time of day of a new event, and
+// a year below 100 from a file, which the shown text would read as 19xx. A
+// changed text is read as typed, by the 1900 rule.
+TEST_F(WindowTest, DateFieldLeftUnchangedKeepsTheStoredDate)
 {
-    TForm1& window = Start();
-    TDateTime made = window.State().Events[1].Date();
-    ASSERT_NE(made, std::floor(made)) << "a new event carries its time of day";
-    window.DateEdit->setFocus();
-    QApplication::processEvents();
-    TabOut();
-    EXPECT_EQ(window.State().Events[1].Date(), std::floor(made));
-    EXPECT_TRUE(window.State().Modified);
+    const TDateTime yearFifty = SerialOfDay(50, 1, 1);
+    const TDateTime withTime = SerialOfDay(1990, 12, 25) + 0.75;
+    std::string file = MakeEventFile("old.evt", {{"year 50", yearFifty}, {"evening", withTime}});
+    struct Case {
+        const char* name;
+        const char* file;  // or a new table
+        int event;
+        const char* shown;
+        std::vector<Qt::Key> keys;  // typed after Tab into the field
+        TDateTime stored;           // 0: as it was
+        bool modified;
+    };
+    const Case cases[] = {
+        {"a new event keeps its time of day", nullptr, 1, "_3/10/1997", {}, 0, false},
+        {"year 50 from a file stays year 50", "old", 1, "_1/_1/__50", {}, 0, false},
+        {"a time of day from a file stays", "old", 2, "12/25/1990", {}, 0, false},
+        {"the same date typed over it is no change", "old", 2, "12/25/1990",
+         {Qt::Key_1, Qt::Key_2, Qt::Key_2, Qt::Key_5, Qt::Key_1, Qt::Key_9, Qt::Key_9, Qt::Key_0}, 0, false},
+        {"a changed year below 100 is read by the 1900 rule", "old", 1, "_1/_1/__50",
+         {Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_0, Qt::Key_0},
+         SerialOfDay(1950, 1, 1), true},
+        {"a changed date is stored at midnight", "old", 2, "12/25/1990",
+         {Qt::Key_End, Qt::Key_Backspace, Qt::Key_1}, SerialOfDay(1991, 12, 25), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSettingsLines({c.file ? file : "", "3", "3", "F", "F", "T"});
+        form.reset();
+        TForm1& window = Start();
+        for (int i = 1; i < c.event; ++i)
+            window.Next1->trigger();
+        const TDateTime before = window.State().Events[c.event].Date();
+        EXPECT_EQ(window.DateEdit->text().toStdString(), c.shown);
+        Focus(window.Edit1);
+        TabOut();
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(window.DateEdit, key);
+        TabOut();
+        ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
+        EXPECT_TRUE(prompts.Failures().empty());
+        EXPECT_EQ(DateBits(window.State().Events[c.event].Date()), DateBits(c.stored ? c.stored : before));
+        EXPECT_EQ(window.State().Modified, c.modified);
+    }
 
     // Edit1 left with its text unchanged leaves Modified as it was.
+    TForm1& window = *form;
     window.State().Modified = false;
-    window.Edit1->setFocus();
-    QApplication::processEvents();
+    Focus(window.Edit1);
+    TabOut();
     TabOut();
     EXPECT_FALSE(window.State().Modified);
 }
 
-TEST_F(WindowTest, UnchangedDateFieldReadsBackTheShownDayInEveryRegionalOrder)
+// The text the field shows, once read as a typed date is, gives back the
+// shown day, in every regional order and for every year from 100 to 9999.
+TEST_F(WindowTest, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 {
-    struct Case { const char* name; DateSettings settings; };
+    struct Case { const char* name; DateSettings settings; const char* shown; };
     const Case cases[] = {
-        {"month-day-year with /", {DateOrder::MonthDayYear, '/'}},
-        {"day-month-year with .", {DateOrder::DayMonthYear, '.'}},
-        {"year-month-day with -", {DateOrder::YearMonthDay, '-'}},
+        {"month-day-year with /", {DateOrder::MonthDayYear, '/'}, " 3/ 7/1995"},
+        {"day-month-year with .", {DateOrder::DayMonthYear, '.'}, " 7. 3.1995"},
+        {"year-month-day with -", {DateOrder::YearMonthDay, '-'}, "1995- 3- 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetRegionalDateSettings(c.settings);
+        FixedRegionalDates regional(c.settings);
         form.reset();
         TForm1& window = Start();
         TEvent& event = window.State().Events[1];
@@ -271,21 +317,151 @@ TEST_F(WindowTest, UnchangedDateFieldReadsBackTheShownDayInEveryRegionalOrder)
                                             static_cast<std::uint16_t>(1 + year % 28));
             event.SetDate(shown);
             window.Freshen();
-            window.DateEditExit();
-            if (event.Date() != shown && ++wrong < 5)
-                ADD_FAILURE() << "year " << year << " read back as " << event.Date();
+            if (ParseDateText(window.DateEdit->FieldText()) != shown && ++wrong < 5)
+                ADD_FAILURE() << "year " << year << " read back as "
+                              << ParseDateText(window.DateEdit->FieldText());
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(prompts.Failures().empty());
         // The field shows the groups in the regional order with its separator.
         event.SetDate(DateFromParts(1995, 3, 7));
         window.Freshen();
-        std::string expected = c.settings.Order == DateOrder::MonthDayYear ? " 3/ 7/1995"
-                             : c.settings.Order == DateOrder::DayMonthYear ? " 7. 3.1995"
-                                                                           : "1995- 3- 7";
-        EXPECT_EQ(window.DateEdit->FieldText(), expected);
+        EXPECT_EQ(window.DateEdit->FieldText(), c.shown);
+        form.reset();
     }
-    SetRegionalDateSettings({DateOrder::MonthDayYear, '/'});
+}
+
+// Tab into the date field selects the shown date, so a date typed as it
+// reads replaces it whole.
+TEST_F(WindowTest, DateTypedOverTheShownOneAfterTab)
+{
+    struct Case {
+        const char* name;
+        DateSettings settings;
+        TDateTime shown;
+        const char* typed;
+        TDateTime stored;
+    };
+    const Case cases[] = {
+        {"day-month-year, shorter numbers than shown", {DateOrder::DayMonthYear, '.'}, SerialOfDay(2000, 10, 10),
+         "2.1.2001", SerialOfDay(2001, 1, 2)},
+        {"month-day-year with its separators after full groups", {DateOrder::MonthDayYear, '/'},
+         SerialOfDay(1990, 12, 25), "03/07/1990", SerialOfDay(1990, 3, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedRegionalDates regional(c.settings);
+        WriteSettingsLines({MakeEventFile("one.evt", {{"one", c.shown}}), "3", "3", "F", "F", "T"});
+        form.reset();
+        TForm1& window = Start();
+        Focus(window.Edit1);
+        TabOut();
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        EXPECT_EQ(window.DateEdit->selectedText(), window.DateEdit->text());
+        QTest::keyClicks(window.DateEdit, c.typed);
+        TabOut();
+        EXPECT_TRUE(prompts.Failures().empty());
+        EXPECT_EQ(window.State().Events[1].Date(), c.stored);
+        EXPECT_TRUE(window.State().Modified);
+        form.reset();
+    }
+}
+
+// A leave of the date field that is refused, by the field's check or by its
+// exit handler, and Enter, which only checks, end no entry: Escape still
+// brings back the date from when the field was entered.
+TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
+{
+    const std::string blankYear = "Invalid input value.  Use escape key to abandon changes";
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;  // typed after Tab into the field
+        std::function<void(TForm1&)> leave;
+        const char* failure;  // empty for none
+    };
+    auto tab = [](TForm1&) { TabOut(); };
+    auto click = [](TForm1& window) { QTest::mouseClick(window.Edit1, Qt::LeftButton); };
+    auto add = [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); };
+    auto page = [](TForm1& window) {
+        QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
+    };
+    auto enter = [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    const std::vector<Qt::Key> noDay = {Qt::Key_1, Qt::Key_3, Qt::Key_4, Qt::Key_0,
+                                        Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_0};
+    const std::vector<Qt::Key> yearBlanked = {Qt::Key_End, Qt::Key_Backspace};
+    const std::vector<Qt::Key> monthFromTheStart = {Qt::Key_Home, Qt::Key_0};
+    const std::vector<Qt::Key> overTheSelection = {Qt::Key_0};
+    const Case cases[] = {
+        {"no such day, left by Tab", noDay, tab, "'13/40/2020' is not a valid date"},
+        {"no such day, left by a click", noDay, click, "'13/40/2020' is not a valid date"},
+        {"no such day, before Add", noDay, add, "'13/40/2020' is not a valid date"},
+        {"no such day, before a page change", noDay, page, "'13/40/2020' is not a valid date"},
+        {"a blank year, left by Tab", yearBlanked, tab, blankYear.c_str()},
+        {"a blank year, before a page change", yearBlanked, page, blankYear.c_str()},
+        {"Enter on a whole date", monthFromTheStart, enter, ""},
+        {"Enter on a date typed over the selection", overTheSelection, enter, blankYear.c_str()},
+    };
+    std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(1990, 12, 25)}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompts.Clear();
+        TForm1& window = Start();
+        Focus(window.Edit1);
+        TabOut();
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        for (Qt::Key key : c.keys)
+            QTest::keyClick(window.DateEdit, key);
+        const std::string typed = window.DateEdit->FieldText();
+        c.leave(window);
+        EXPECT_EQ(prompts.Failures(), *c.failure ? std::vector<std::string> {c.failure} : std::vector<std::string> {});
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        EXPECT_EQ(window.DateEdit->FieldText(), typed);
+        EXPECT_EQ(window.Notebook1->currentIndex(), 0);
+        EXPECT_EQ(window.State().Events.NumEvents, 1);
+
+        QTest::keyClick(window.DateEdit, Qt::Key_Escape);
+        EXPECT_EQ(window.DateEdit->text().toStdString(), "12/25/1990");
+        TabOut();
+        EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
+        EXPECT_EQ(prompts.Failures().size(), *c.failure ? 1u : 0u);
+        EXPECT_EQ(window.State().Events[1].Date(), SerialOfDay(1990, 12, 25));
+        EXPECT_FALSE(window.State().Modified);
+    }
+}
+
+// A command or a page change that takes the date over ends the entry as a
+// leave does: Escape then brings back the date as stored, not the one before.
+TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
+{
+    struct Case { const char* name; std::function<void(TForm1&)> takeOver; };
+    const Case cases[] = {
+        {"Save by Ctrl+S", [](TForm1& window) { QTest::keyClick(window.DateEdit, Qt::Key_S, Qt::ControlModifier); }},
+        {"a page change and back", [](TForm1& window) {
+             QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
+             QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(0).center());
+             QTest::mouseClick(window.DateEdit, Qt::LeftButton);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(1990, 12, 25)}});
+        WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+        form.reset();
+        TForm1& window = Start();
+        Focus(window.Edit1);
+        TabOut();
+        QTest::keyClick(window.DateEdit, Qt::Key_Home);
+        QTest::keyClick(window.DateEdit, Qt::Key_0);
+        c.takeOver(window);
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        EXPECT_EQ(window.State().Events[1].Date(), SerialOfDay(1990, 2, 25));
+        QTest::keyClick(window.DateEdit, Qt::Key_Escape);
+        EXPECT_EQ(window.DateEdit->text().toStdString(), "02/25/1990");
+        TabOut();
+        EXPECT_EQ(window.State().Events[1].Date(), SerialOfDay(1990, 2, 25));
+        EXPECT_TRUE(prompts.Failures().empty());
+    }
 }
 
 TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
@@ -305,7 +481,7 @@ TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
     EXPECT_EQ(window.Edit1->text(), QString::fromUtf8("Caf\u00e9 \u20ac ?"));
 
     // A file name is shown decoded from the file system's bytes.
-    std::string path = MakeEventFile("\xc3\xa5r.evt", {{"x", 1990, 1, 1}});
+    std::string path = MakeEventFile("\xc3\xa5r.evt", {{"x", SerialOfDay(1990, 1, 1)}});
     prompts.Answers = {false};
     prompts.Files = {path};
     window.Open1->trigger();
@@ -314,7 +490,7 @@ TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
 
 TEST_F(WindowTest, AddStopsAt400Events)
 {
-    std::vector<EventRow> many(400, EventRow {"e", 1990, 1, 1});
+    std::vector<EventEntry> many(400, EventEntry {"e", SerialOfDay(1990, 1, 1)});
     std::string file = MakeEventFile("full.evt", many);
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
@@ -352,7 +528,7 @@ TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
 // A command takes over the edit of the field that has the focus first.
 TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
 {
-    std::string file = MakeEventFile("one.evt", {{"old", 1990, 1, 1}});
+    std::string file = MakeEventFile("one.evt", {{"old", SerialOfDay(1990, 1, 1)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
     TypeInto(window.Edit1, "typed, not left");
@@ -373,7 +549,8 @@ TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
 
 TEST_F(WindowTest, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
 {
-    std::string bytes = EventFileBytes({{"one", 1990, 1, 1}, {"two", 1991, 2, 2}, {"three", 1992, 3, 3}});
+    std::string bytes = EventFileBytes({{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1991, 2, 2)},
+                                        {"three", SerialOfDay(1992, 3, 3)}});
     bytes[1 * 264 + 200] = 'S';  // slack of the second record
     bytes[2 * 264 + 100] = 'S';  // slack of the third
     std::string file = dir.File("trip.evt");

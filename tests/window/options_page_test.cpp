@@ -107,7 +107,7 @@ TEST_F(WindowTest, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
 // A count still in its field is taken over before Test and before the close.
 TEST_F(WindowTest, PendingDayCountIsTakenOverBeforeTestAndClose)
 {
-    std::string file = MakeEventFile("soon.evt", {{"soon", 1990, 3, 15}});
+    std::string file = MakeEventFile("soon.evt", {{"soon", SerialOfDay(1990, 3, 15)}});
     WriteSettingsLines({file, "3", "3", "T", "F", "T"});
     TForm1& window = Start();
     window.TabSet1->setCurrentIndex(1);

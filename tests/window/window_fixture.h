@@ -3,6 +3,7 @@
 #pragma once
 
 #include "events/event_table.h"
+#include "support/event_files.h"
 #include "support/scripted_prompts.h"
 #include "support/test_support.h"
 #include "window/form1.h"
@@ -13,26 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-struct EventRow {
-    std::string Message;
-    int Year, Month, Day;
-};
-
-// The bytes of an event file holding these events.
-inline std::string EventFileBytes(const std::vector<EventRow>& events)
-{
-    EventTable table;
-    int n = 0;
-    for (const EventRow& row : events) {
-        NewEvent(table, ++n);
-        table[n].SetMessage(row.Message);
-        table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(row.Year), static_cast<std::uint16_t>(row.Month),
-                                       static_cast<std::uint16_t>(row.Day)));
-    }
-    table.NumEvents = static_cast<std::int16_t>(n);
-    return EncodeEventFile(table);
-}
 
 // Gives a control the focus as Tab does.
 inline void Focus(QWidget* control)
@@ -54,11 +35,10 @@ protected:
 
     std::string SettingsFile() const { return dir.File("dayspur.dat"); }
 
-    std::string MakeEventFile(const std::string& name, const std::vector<EventRow>& events)
+    // An event file of these events in the test's folder.
+    std::string MakeEventFile(const std::string& name, const std::vector<EventEntry>& events)
     {
-        std::string path = dir.File(name);
-        WriteBytes(path, EventFileBytes(events));
-        return path;
+        return ::MakeEventFile(dir.File(name), events);
     }
 
     // Settings lines, each ended by CR LF.

@@ -9,12 +9,16 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
 #include <sys/stat.h>
+
+#include <cmath>
+#include <functional>
 
 using Kind = ScriptedPrompts::Shown;
 
@@ -113,7 +117,8 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
 // that page's first control, the key runs its command.
 TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
 {
-    std::string file = MakeEventFile("three.evt", {{"first", 1990, 3, 10}, {"second", 1980, 5, 1}, {"third", 1970, 6, 2}});
+    std::string file = MakeEventFile("three.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 5, 1)},
+                                                   {"third", SerialOfDay(1970, 6, 2)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
     ASSERT_EQ(window.State().Events.NumEvents, 3);
@@ -255,7 +260,7 @@ TEST_F(WindowTest, DesktopKeysForNewSaveAsAndExit)
 
 TEST_F(WindowTest, ToolButtonsRunTheHandlersOfTheirMenuItems)
 {
-    std::string file = MakeEventFile("two.evt", {{"first", 1990, 3, 10}, {"second", 1980, 3, 12}});
+    std::string file = MakeEventFile("two.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 3, 12)}});
     WriteSettingsLines({file, "3", "3", "T", "F", "T"});
     TForm1& window = Start();
     QTest::mouseClick(window.SBNext, Qt::LeftButton);
@@ -285,14 +290,7 @@ TEST_F(WindowTest, TestShowsTheDueRemindersOfTheTableInMemory)
 TEST_F(WindowTest, TestPassesOverAnEventThatIsNoDayAndRemindsTheRest)
 {
     // A date that stands for no day: the run passes it and reminds the rest.
-    EventTable table;
-    NewEvent(table, 1);
-    table[1].SetDate(-5);
-    NewEvent(table, 2);
-    table[2].SetMessage("today");
-    table[2].SetDate(DateFromParts(1996, 3, 10));
-    table.NumEvents = 2;
-    WriteBytes(dir.File("odd.evt"), EncodeEventFile(table));
+    MakeEventFile("odd.evt", {{"no day", -5}, {"today", SerialOfDay(1996, 3, 10)}});
     WriteSettingsLines({dir.File("odd.evt"), "3", "3", "F", "F", "T"});
     Start();
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(), Qt::Key_F4);
@@ -352,7 +350,7 @@ TEST_F(WindowTest, TabOrderOfEachPage)
 
 TEST_F(WindowTest, DialogsShareTheirLastNameAndRefuseLongPaths)
 {
-    std::string file = MakeEventFile("one.evt", {{"one", 1990, 1, 1}});
+    std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(1990, 1, 1)}});
     TForm1& window = Start();
     prompts.Files = {file};
     window.Open1->trigger();
@@ -424,11 +422,13 @@ TEST_F(WindowTest, AStartWithoutSettingsFileWritesTheDefaultsAtClose)
 
 TEST_F(WindowTest, StartUpTestsListedFilesBeforeLoadingTheCurrentOne)
 {
-    std::string listed1 = MakeEventFile("one.evt", {{"one today", 1990, 3, 10}, {"one later", 1990, 3, 12}});
+    std::string listed1 = MakeEventFile("one.evt", {{"one today", SerialOfDay(1990, 3, 10)},
+                                                    {"one later", SerialOfDay(1990, 3, 12)}});
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, "short");
-    std::string listed2 = MakeEventFile("two.evt", {{"two today", 1995, 3, 10}});
-    std::string current = MakeEventFile("current.evt", {{"current today", 1980, 3, 10}, {"x", 1980, 1, 1}});
+    std::string listed2 = MakeEventFile("two.evt", {{"two today", SerialOfDay(1995, 3, 10)}});
+    std::string current = MakeEventFile("current.evt", {{"current today", SerialOfDay(1980, 3, 10)},
+                                                        {"x", SerialOfDay(1980, 1, 1)}});
     WriteSettingsLines({current, "3", "3", "T", "F", "T", listed1, damaged, listed2});
     TForm1& window = Start();
     EXPECT_EQ(prompts.Log, (std::vector<Kind> {
@@ -442,7 +442,7 @@ TEST_F(WindowTest, StartUpTestsListedFilesBeforeLoadingTheCurrentOne)
 
 TEST_F(WindowTest, UnreadableSettingsFileIsReportedAndLeftAsItWas)
 {
-    std::string listed = MakeEventFile("listed.evt", {{"due", 1990, 3, 10}});
+    std::string listed = MakeEventFile("listed.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     std::string text = "\r\nseven\r\n3\r\nF\r\nF\r\nT\r\n" + listed + "\r\n";
     WriteBytes(SettingsFile(), text);
     TForm1& window = Start();
@@ -621,5 +621,48 @@ TEST_F(WindowTest, WindowGoesWithAnEditPendingInTheFocusedDateField)
         form.reset();
         EXPECT_TRUE(prompts.Log.empty());
         EXPECT_FALSE(Exists(SettingsFile())) << "going is no close";
+    }
+}
+
+// The Events page coming back hands the focus to the field that had it last,
+// and the window then moves it on to the first control. Neither move is the
+// person's: the date field, never left, runs no exit handler, so the new
+// event keeps its time of day and the close asks nothing.
+TEST_F(WindowTest, PageComingBackIsNoLeaveOfTheDateField)
+{
+    struct Case { const char* name; std::function<void(TForm1&)> replaceTable; };
+    const Case cases[] = {
+        {"Add by F3", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"New from the File menu", [](TForm1& window) {
+             QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
+             ASSERT_TRUE(window.File1->isVisible());
+             QTest::keyClick(window.File1, Qt::Key_N);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(SettingsFile().c_str());
+        prompts.Clear();
+        TForm1& window = Start();
+        QSignalSpy dateExits(window.DateEdit, &DateEdit::Exited);
+        QTest::mouseClick(window.DateEdit, Qt::LeftButton);
+        ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+        QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
+        ASSERT_EQ(window.Notebook1->currentIndex(), 1);
+        ASSERT_EQ(QApplication::focusWidget(), window.BeforeBox);
+        c.replaceTable(window);
+        const int exitsBefore = dateExits.count();
+        const TDateTime made = window.State().Events[window.State().CurEvent].Date();
+        ASSERT_NE(made, std::floor(made)) << "a new event carries its time of day";
+
+        QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(0).center());
+        ASSERT_EQ(window.Notebook1->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
+        EXPECT_EQ(dateExits.count(), exitsBefore) << "the date field was never left";
+        EXPECT_EQ(window.State().Events[window.State().CurEvent].Date(), made);
+        EXPECT_FALSE(window.State().Modified);
+        EXPECT_TRUE(CloseWindow());
+        EXPECT_TRUE(prompts.Texts(Kind::Question).empty()) << "nobody edited the table";
+        form.reset();
     }
 }
