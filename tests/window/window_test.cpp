@@ -167,7 +167,7 @@ TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
 {
     // Events from a file are dated at midnight, so leaving the date field
     // unchanged stores nothing new.
-    std::string file = MakeEventFile("current.evt", {{"current", 1990, 1, 1}});
+    std::string file = MakeEventFile("current.evt", {{"current", SerialOfDay(1990, 1, 1)}});
     WriteSettingsLines({file, "3", "3", "T", "T", "T"});
     TForm1& window = Start();
     struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; int step; };
