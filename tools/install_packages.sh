@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev fonts-dejavu-core fonts-liberation2 faketime locales-all
   xvfb xauth xdotool imagemagick x11-utils openbox hyperfine
+  dbus-daemon
 )
 
 missing=()

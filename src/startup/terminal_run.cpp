@@ -4,14 +4,25 @@
 #include "startup/startup_work.h"
 
 #include <ostream>
+#include <utility>
 
-int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err)
+int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
+                    const SendReminder& desktop)
 {
     ProgramState state;
     bool failed = false;
+    ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    if (desktop) {
+        // The note on standard error comes after the lines already written.
+        show = ShowOnDesktop(
+            [&out, &desktop](const std::string& text) {
+                out.flush();
+                return desktop(text);
+            },
+            std::move(show), err, "on standard output");
+    }
     RunStartupWork(
-        state, settingsPath,
-        [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; },
+        state, settingsPath, show,
         [&](const std::string& message) {
             failed = true;
             out.flush();

@@ -52,8 +52,9 @@ public:
     TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The start-up work, run once before the window is first shown.
-    void FormCreate();
+    // The start-up work, run once before the window is first shown. Its
+    // reminders are shown in boxes unless another way is given.
+    void FormCreate(const ShowReminder& show = {});
     // A desktop shutdown: the save prompt only; the settings are not written.
     void SessionEnding(SessionEnd& session);
 
