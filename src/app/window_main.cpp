@@ -4,7 +4,6 @@
 // is to be shown.
 #include "app/window_entry.h"
 #include "notify/desktop_notifications.h"
-#include "startup/desktop_reminders.h"
 #include "startup/settings.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
@@ -42,9 +41,8 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
         // Only the start-up work's reminders become notifications; the Test
         // command, asked for in the window, still shows its boxes.
         DesktopNotifications desktop;
-        form.FormCreate(ShowOnDesktop([&desktop](const std::string& text) { return desktop.Notify(text); },
-                                      [&prompts](const std::string& text) { prompts.ShowInfo(text); }, std::cerr,
-                                      "in boxes"));
+        form.FormCreate(NotifiedOrInBoxes(
+            desktop, [&prompts](const std::string& text) { prompts.ShowInfo(text); }, std::cerr));
     } else
         form.FormCreate();
     if (argument == "test")

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
@@ -83,4 +85,10 @@ std::string DesktopNotifications::Notify(const std::string& text)
     if (reply.type() == QDBusMessage::ErrorMessage)
         return Reason(QDBusError(reply));
     return "no reply";
+}
+
+ShowReminder NotifiedOrInBoxes(DesktopNotifications& desktop, ShowReminder boxes, std::ostream& err)
+{
+    return ShowOnDesktop([&desktop](const std::string& text) { return desktop.Notify(text); }, std::move(boxes), err,
+                         "in boxes");
 }

@@ -5,9 +5,12 @@
 // reminder text goes there with its markup characters escaped.
 #pragma once
 
+#include "startup/desktop_reminders.h"
+
 #include <QDBusConnection>
 #include <QString>
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -33,3 +36,7 @@ private:
 // The reminder text as a notification body: Unicode, control characters as
 // "?", and "&", "<" and ">" written as the entities a markup reader expects.
 QString NotificationBody(const std::string& text);
+
+// The reminders of a window's start: notifications, and boxes from the first
+// one the service does not take, with the note on err.
+ShowReminder NotifiedOrInBoxes(DesktopNotifications& desktop, ShowReminder boxes, std::ostream& err);
