@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # The folders of src/ may use only the folders before them, in this order:
-# host, calendar, events, reminders, startup (the core), toolkit, window,
-# app. The include path exposes all of src/, so this check is what keeps a
+# host, calendar, events, reminders, startup (the core), notify, toolkit,
+# window, app. The include path exposes all of src/, so this check is what keeps a
 # file from including a header of a folder after its own, and the core from
 # including Qt. It first plants such includes in a scratch copy, to show that
 # it finds them, then checks the tree.
 # usage: layering_test.sh <src folder>
 set -euo pipefail
 src=$(realpath "$1")
-order=(host calendar events reminders startup toolkit window app)
+order=(host calendar events reminders startup notify toolkit window app)
 core_last=4 # startup
 
 rank() {

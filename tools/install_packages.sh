@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils openbox hyperfine
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file
   clang libclang-rt-14-dev
+  dbus-daemon
 )
 
 missing=()

@@ -2,6 +2,8 @@
 // whether a window is to be shown; only then is the window part loaded.
 // Without a display, "test" runs the start-up work in the terminal, and
 // "--help" and "--version" answer anywhere without touching the settings.
+// "--notify" sends the start's reminders to the desktop instead.
+#include "app/notify_entry.h"
 #include "app/window_entry.h"
 #include "host/paths.h"
 #include "startup/settings.h"
@@ -19,9 +21,17 @@
 
 namespace {
 
-// The first word of the command line: leading characters with codes 1 to 32
-// are skipped, and the word runs to the next character with a code 0 to 32.
-std::string FirstArgument(int argc, char** argv)
+// What the command line asks for. Every word "--notify" is taken out first,
+// wherever it stands; of the words that remain only the first counts, so
+// "dayspur test --notify" and "dayspur --notify test" both test. Words are
+// split as the first word always was: characters with codes 0 to 32 end a
+// word and are skipped before one.
+struct CommandLine {
+    std::string Argument;  // the first word that is not --notify, or empty
+    bool Notify = false;   // reminders go to the desktop's notification service
+};
+
+CommandLine ReadCommandLine(int argc, char** argv)
 {
     std::string line;
     for (int i = 1; i < argc; ++i) {
@@ -29,13 +39,27 @@ std::string FirstArgument(int argc, char** argv)
             line += ' ';
         line += argv[i];
     }
-    std::size_t start = 0;
-    while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32)
-        ++start;
-    std::size_t end = start;
-    while (end < line.size() && static_cast<unsigned char>(line[end]) > 32)
-        ++end;
-    return line.substr(start, end - start);
+    CommandLine command;
+    bool first = true;
+    std::size_t end = 0;
+    for (;;) {
+        std::size_t start = end;
+        while (start < line.size() && static_cast<unsigned char>(line[start]) <= 32)
+            ++start;
+        if (start == line.size())
+            break;
+        end = start;
+        while (end < line.size() && static_cast<unsigned char>(line[end]) > 32)
+            ++end;
+        std::string word = line.substr(start, end - start);
+        if (word == "--notify")
+            command.Notify = true;
+        else if (first) {
+            command.Argument = word;
+            first = false;
+        }
+    }
+    return command;
 }
 
 bool Set(const char* name)
@@ -50,17 +74,21 @@ bool DisplayAvailable()
 }
 
 const char Usage[] =
-    "Usage: dayspur [test | hide]\n"
+    "Usage: dayspur [test | hide] [--notify]\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
     "  test       test the listed event files and end; without a display each\n"
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
+    "  --notify   send the reminders of the start to the desktop's notification\n"
+    "             service, one notification each, instead of boxes or lines;\n"
+    "             where no service answers they are shown as without it\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "Only the first word of the command line counts, and case matters.\n";
+    "Every --notify is taken out of the command line first; of the words left\n"
+    "only the first counts, and case matters.\n";
 
 int Print(const std::string& text)
 {
@@ -74,34 +102,60 @@ int Print(const std::string& text)
 // test. A module was chosen over a second executable started in this one's
 // place because the process stays the same: /proc/self/exe still names this
 // executable, which gives the boxes their caption and the settings file its
-// folder, and the exit status needs no handing on.
+// folder, and the exit status needs no handing on. The notification part for
+// the terminal, dayspur_notify.so, is a module for the same reason.
 //
-// The module is looked for beside the executable (the build tree, a portable
+// A module is looked for beside the executable (the build tree, a portable
 // folder), then in <libdir>/dayspur relative to it (installed). A program
 // without that installed folder then takes the module where it was built, so
 // that a copy of the built program in another folder still has its window;
 // an installed program never reaches into a build tree. The folder is not
 // left to the loader's run path, which would be searched for every library
 // the executable needs as well.
-std::string InstalledWindowFolder(const std::string& folder)
+std::string InstalledModuleFolder(const std::string& folder)
 {
     // The executable's folder has no symbolic links in it, so ".." can be
     // taken away by the text alone.
-    return std::filesystem::path(folder + DAYSPUR_WINDOW_FROM_BIN).lexically_normal().string();
+    return std::filesystem::path(folder + DAYSPUR_MODULES_FROM_BIN).lexically_normal().string();
 }
 
-std::vector<std::string> WindowModuleCandidates(const std::string& folder)
+std::vector<std::string> ModuleCandidates(const std::string& folder, const std::string& name, const char* built)
 {
     std::vector<std::string> candidates;
     // Without its own folder the program never looks in the current one.
     if (!folder.empty()) {
-        candidates.push_back(folder + "dayspur_window.so");
-        candidates.push_back(InstalledWindowFolder(folder) + "/dayspur_window.so");
+        candidates.push_back(folder + name);
+        candidates.push_back(InstalledModuleFolder(folder) + "/" + name);
     }
     struct stat installed {};
-    if (folder.empty() || ::stat(InstalledWindowFolder(folder).c_str(), &installed) != 0)
-        candidates.push_back(DAYSPUR_WINDOW_BUILT);
+    if (folder.empty() || ::stat(InstalledModuleFolder(folder).c_str(), &installed) != 0)
+        candidates.push_back(built);
     return candidates;
+}
+
+// Opens the module, or returns null with why not.
+void* OpenModule(const std::string& name, const char* built, std::string& why)
+{
+    const std::string folder = DirectoryPart(OwnExecutablePath());
+    for (const std::string& path : ModuleCandidates(folder, name, built)) {
+        if (::access(path.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module)
+            why = ::dlerror();
+        return module;
+    }
+    why = name + " is neither beside the program nor in " + InstalledModuleFolder(folder);
+    return nullptr;
+}
+
+template <typename Function>
+Function* Entry(void* module, const char* name, std::string& why)
+{
+    auto* function = reinterpret_cast<Function*>(::dlsym(module, name));
+    if (!function)
+        why = ::dlerror();
+    return function;
 }
 
 int CannotLoadWindow(const std::string& why)
@@ -110,22 +164,63 @@ int CannotLoadWindow(const std::string& why)
     return 1;
 }
 
-int RunWindow(int argc, char** argv, const std::string& argument)
+int RunWindow(int argc, char** argv, const CommandLine& command)
 {
-    const std::string folder = DirectoryPart(OwnExecutablePath());
-    for (const std::string& path : WindowModuleCandidates(folder)) {
-        if (::access(path.c_str(), F_OK) != 0)
-            continue;
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module)
-            return CannotLoadWindow(::dlerror());
-        auto* run = reinterpret_cast<DayspurRunWindowFunction*>(::dlsym(module, DAYSPUR_WINDOW_ENTRY));
-        if (!run)
-            return CannotLoadWindow(::dlerror());
-        return run(argc, argv, argument.c_str());
-    }
-    return CannotLoadWindow("dayspur_window.so is neither beside the program nor in " + InstalledWindowFolder(folder));
+    std::string why;
+    void* module = OpenModule("dayspur_window.so", DAYSPUR_WINDOW_BUILT, why);
+    if (!module)
+        return CannotLoadWindow(why);
+    auto* run = Entry<DayspurRunWindowFunction>(module, DAYSPUR_WINDOW_ENTRY, why);
+    if (!run)
+        return CannotLoadWindow(why);
+    return run(argc, argv, command.Argument.c_str(), command.Notify);
 }
+
+// The desktop's notification service for the terminal. The module, and Qt
+// with it, is opened at the first reminder to send, so a run with nothing
+// due stays as light as one without --notify. A module that cannot be
+// opened counts as a service that does not answer.
+class TerminalNotifications {
+public:
+    TerminalNotifications() = default;
+    TerminalNotifications(const TerminalNotifications&) = delete;
+    TerminalNotifications& operator=(const TerminalNotifications&) = delete;
+    ~TerminalNotifications()
+    {
+        if (notifications_)
+            close_(notifications_);
+    }
+
+    std::string Send(const std::string& text)
+    {
+        if (!notifications_ && !Open())
+            return "the notification part cannot be loaded: " + why_;
+        const char* why = send_(notifications_, text.data(), text.size());
+        return why ? why : "";
+    }
+
+private:
+    bool Open()
+    {
+        if (!why_.empty())
+            return false;
+        void* module = OpenModule("dayspur_notify.so", DAYSPUR_NOTIFY_BUILT, why_);
+        if (!module)
+            return false;
+        auto* open = Entry<DayspurOpenNotificationsFunction>(module, DAYSPUR_NOTIFY_OPEN, why_);
+        send_ = Entry<DayspurSendNotificationFunction>(module, DAYSPUR_NOTIFY_SEND, why_);
+        close_ = Entry<DayspurCloseNotificationsFunction>(module, DAYSPUR_NOTIFY_CLOSE, why_);
+        if (!open || !send_ || !close_)
+            return false;
+        notifications_ = open();
+        return true;
+    }
+
+    DayspurNotifications* notifications_ = nullptr;
+    DayspurSendNotificationFunction* send_ = nullptr;
+    DayspurCloseNotificationsFunction* close_ = nullptr;
+    std::string why_;
+};
 
 } // namespace
 
@@ -134,18 +229,23 @@ int main(int argc, char** argv)
     // A file-size limit then fails the write with EFBIG, reported as "Disk
     // full", instead of ending the program in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);
-    std::string argument = FirstArgument(argc, argv);
-    if (argument == "--help")
+    const CommandLine command = ReadCommandLine(argc, argv);
+    if (command.Argument == "--help")
         return Print(Usage);
-    if (argument == "--version")
+    if (command.Argument == "--version")
         return Print("dayspur " DAYSPUR_VERSION "\n");
 
     if (!DisplayAvailable()) {
-        if (argument == "test")
-            return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
+        if (command.Argument == "test") {
+            if (!command.Notify)
+                return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
+            TerminalNotifications notifications;
+            return RunTerminalTest(SettingsPath(), std::cout, std::cerr,
+                                   [&notifications](const std::string& text) { return notifications.Send(text); });
+        }
         std::cerr << "dayspur: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                      "\"dayspur test\" tests the listed event files in the terminal.\n";
         return 1;
     }
-    return RunWindow(argc, argv, argument);
+    return RunWindow(argc, argv, command);
 }

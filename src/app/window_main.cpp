@@ -1,7 +1,9 @@
 // The window part of the program: the start-up work with its reminders in
-// boxes, then the window, or with "test" the start-up work alone. The program
-// entry opens this module only once it knows that a window is to be shown.
+// boxes (or notifications), then the window, or with "test" the start-up work
+// alone. The program entry opens this module only once it knows that a window
+// is to be shown.
 #include "app/window_entry.h"
+#include "notify/desktop_notifications.h"
 #include "startup/settings.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
@@ -10,9 +12,10 @@
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 
-int DayspurRunWindow(int argc, char** argv, const char* firstArgument)
+int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool notify)
 {
     const std::string argument = firstArgument;
     // Positions and sizes are pixels as designed, on every display.
@@ -22,7 +25,14 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument)
 
     QtPrompts prompts;
     TForm1 form(prompts, SettingsPath());
-    form.FormCreate();
+    if (notify) {
+        // Only the start-up work's reminders become notifications; the Test
+        // command, asked for in the window, still shows its boxes.
+        DesktopNotifications desktop;
+        form.FormCreate(NotifiedOrInBoxes(
+            desktop, [&prompts](const std::string& text) { prompts.ShowInfo(text); }, std::cerr));
+    } else
+        form.FormCreate();
     if (argument == "test")
         return 0;
 

@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -54,13 +55,23 @@ std::string PathToTerminalText(std::string_view path)
 
 } // namespace
 
-int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err)
+int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
+                    const SendReminder& desktop)
 {
     ProgramState state;
     bool failed = false;
+    ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    if (desktop) {
+        // The note on standard error comes after the lines already written.
+        show = ShowOnDesktop(
+            [&out, &desktop](const std::string& text) {
+                out.flush();
+                return desktop(text);
+            },
+            std::move(show), err, "on standard output");
+    }
     RunStartupWork(
-        state, settingsPath,
-        [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; },
+        state, settingsPath, show,
         // The command line's convention: the program, the file when the
         // failure belongs to one, then the system's message.
         [&](const std::string& path, const std::string& message) {

@@ -2,8 +2,13 @@
 // reminder as a line on standard output and each failure on standard error.
 #pragma once
 
+#include "startup/desktop_reminders.h"
+
 #include <iosfwd>
 #include <string>
 
-// Returns the exit status: 0, or 1 when a failure was reported.
-int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err);
+// Returns the exit status: 0, or 1 when a failure was reported. Given a way
+// to the desktop, the reminders go there, and become lines again from the
+// first one it does not take.
+int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
+                    const SendReminder& desktop = {});

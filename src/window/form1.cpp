@@ -205,13 +205,13 @@ QWidget* TForm1::FirstControl(int page) const
     }
 }
 
-void TForm1::FormCreate()
+void TForm1::FormCreate(const ShowReminder& show)
 {
     // The start-up work reports each of its failures and goes on, so they
     // reach the guard's box without a throw.
-    guard_.Run([this] {
+    guard_.Run([this, &show] {
         RunStartupWork(
-            state_, settingsPath_, [this](const std::string& text) { prompts_.ShowInfo(text); },
+            state_, settingsPath_, show ? show : [this](const std::string& text) { prompts_.ShowInfo(text); },
             // The boxes name no file, as the system's own messages do.
             [this](const std::string&, const std::string& message) { guard_.Report(message); });
     });

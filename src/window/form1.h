@@ -55,8 +55,9 @@ public:
     TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The start-up work, run once before the window is first shown.
-    void FormCreate();
+    // The start-up work, run once before the window is first shown. Its
+    // reminders are shown in boxes unless another way is given.
+    void FormCreate(const ShowReminder& show = {});
     // A desktop shutdown asks for the data: the save prompt only. Returns
     // false when the person's save did not happen (its dialog cancelled, or
     // the write failed): the shutdown is then to be called off. When the

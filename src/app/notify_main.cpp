@@ -1,0 +1,40 @@
+// The notification part for the terminal: the desktop's notification service
+// with Qt's application object that its bus connection wants, and nothing of
+// the window.
+#include "app/notify_entry.h"
+#include "notify/desktop_notifications.h"
+
+#include <QCoreApplication>
+
+#include <memory>
+#include <string>
+
+struct DayspurNotifications {
+    int argc = 1;
+    char name[8] = "dayspur";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    // Made after the application object and gone before it.
+    std::unique_ptr<DesktopNotifications> desktop;
+    std::string why;
+};
+
+DayspurNotifications* DayspurOpenNotifications()
+{
+    auto notifications = std::make_unique<DayspurNotifications>();
+    if (!QCoreApplication::instance())
+        notifications->application = std::make_unique<QCoreApplication>(notifications->argc, notifications->argv);
+    notifications->desktop = std::make_unique<DesktopNotifications>();
+    return notifications.release();
+}
+
+const char* DayspurSendNotification(DayspurNotifications* notifications, const char* text, unsigned long size)
+{
+    notifications->why = notifications->desktop->Notify(std::string(text, size));
+    return notifications->why.empty() ? nullptr : notifications->why.c_str();
+}
+
+void DayspurCloseNotifications(DayspurNotifications* notifications)
+{
+    delete notifications;
+}

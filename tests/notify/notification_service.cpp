@@ -1,0 +1,102 @@
+// A notification service for the tests: takes the name
+// org.freedesktop.Notifications on the session bus that the environment
+// names, and writes every Notify call's arguments to a record file, one call
+// a line, fields separated by tabs, with "\\", tab and line end escaped as
+// "\\\\", "\\t" and "\\n". It prints "ready" once it owns the name.
+//
+// usage: notification_service RECORD [FAIL_FROM]
+// From call number FAIL_FROM on (counting from 1) it answers with an error,
+// as a service that has broken down would, and writes one line for each such
+// call to RECORD.refused.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QFile>
+#include <QObject>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+class Notifications : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    Notifications(QString record, int failFrom) : record_(std::move(record)), failFrom_(failFrom) {}
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
+    {
+        ++calls_;
+        if (failFrom_ > 0 && calls_ >= failFrom_) {
+            Append(record_ + QLatin1String(".refused"), "refused\n");
+            sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("broken down"));
+            return 0;
+        }
+        const QStringList fields = {appName,
+                                    QString::number(replacesId),
+                                    appIcon,
+                                    summary,
+                                    body,
+                                    QString::number(actions.size()),
+                                    QString::number(hints.size()),
+                                    QString::number(expireTimeout)};
+        QStringList escaped;
+        for (QString field : fields) {
+            field.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+            field.replace(QLatin1String("\t"), QLatin1String("\\t"));
+            field.replace(QLatin1String("\n"), QLatin1String("\\n"));
+            escaped << field;
+        }
+        Append(record_, (escaped.join(QLatin1Char('\t')) + "\n").toUtf8());
+        return static_cast<uint>(calls_);
+    }
+
+private:
+    static void Append(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::Append) || file.write(bytes) != bytes.size()) {
+            std::fprintf(stderr, "notification_service: cannot write %s\n", qPrintable(path));
+            std::exit(2);
+        }
+    }
+
+    QString record_;
+    int failFrom_;
+    int calls_ = 0;
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() < 2 || arguments.size() > 3) {
+        std::fprintf(stderr, "usage: notification_service RECORD [FAIL_FROM]\n");
+        return 2;
+    }
+    Notifications service(arguments[1], arguments.size() == 3 ? arguments[2].toInt() : 0);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        std::fprintf(stderr, "notification_service: no session bus: %s\n", qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
+                            QDBusConnection::ExportAllSlots)
+        || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+        std::fprintf(stderr, "notification_service: cannot take the name: %s\n",
+                     qPrintable(bus.lastError().message()));
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return application.exec();
+}
+
+#include "notification_service.moc"

@@ -1,0 +1,265 @@
+// The real dayspur binary with --notify, against a private session bus: the
+// reminders of the start reach the tests' own notification service, from the
+// terminal and from a window start, and where no service answers they are
+// shown as without --notify, with one note on standard error.
+#include "events/event_table.h"
+#include "notify/private_bus.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Outcome {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+bool Loaded(const Outcome& run, const std::string& library)
+{
+    return run.Err.find("calling init: ") != std::string::npos && run.Err.find(library) != std::string::npos;
+}
+
+const char Note[] = "dayspur: no desktop notification service answers (";
+const char NoteEnd[] = "); the reminders are shown on standard output.\n";
+
+// A copy of the built program in a folder of its own, with a settings file
+// listing two event files: on 10 March 1997 three reminders are due, in this
+// order, the second with every markup character, a quotation mark and an
+// accented letter in it.
+class NotifyProgramTest : public ::testing::Test {
+protected:
+    NotifyProgramTest()
+    {
+        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
+        WriteBytes(Program(), ReadBytes(std::string(build ? build : ".") + "/src/app/dayspur"));
+        ::chmod(Program().c_str(), 0755);
+        ::mkdir(dir.File("runtime").c_str(), 0700);
+        WriteBytes(dir.File("one.evt"), EventFile({{"Ann's birthday", 1990, 3, 10},
+                                                   {"Tom & Jerry <at> \"Caf\xe9\" >", 1980, 3, 10},
+                                                   {"not due", 1990, 6, 1}}));
+        WriteBytes(dir.File("two.evt"), EventFile({{"Dentist", 1995, 3, 12}}));
+        WriteBytes(Settings(), "\r\n3\r\n3\r\nT\r\nF\r\nT\r\n" + dir.File("one.evt") + "\r\n" + dir.File("two.evt")
+                                   + "\r\n");
+    }
+
+    static std::string EventFile(const std::vector<std::tuple<std::string, int, int, int>>& events)
+    {
+        EventTable table;
+        int n = 0;
+        for (const auto& [message, year, month, day] : events) {
+            NewEvent(table, ++n);
+            table[n].SetMessage(message);
+            table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
+                                           static_cast<std::uint16_t>(day)));
+        }
+        table.NumEvents = static_cast<std::int16_t>(n);
+        return EncodeEventFile(table);
+    }
+
+    std::string Program() const { return dir.File("dayspur"); }
+    std::string Settings() const { return dir.File("dayspur.dat"); }
+
+    // Runs the program with a clean environment on the given bus address;
+    // no display unless the environment gives one.
+    Outcome Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
+                  const std::string& date = "1997-03-10 12:00:00")
+    {
+        std::string command = "cd " + Quoted(dir.Path()) + " && env -i PATH=/usr/bin:/bin HOME=" + Quoted(dir.Path())
+            + " XDG_CONFIG_HOME=" + Quoted(dir.File("config")) + " XDG_RUNTIME_DIR=" + Quoted(dir.File("runtime"))
+            + " DBUS_SESSION_BUS_ADDRESS=" + Quoted(busAddress)
+            + " " + environment + " timeout 60 faketime '" + date + "' " + Quoted(Program()) + " " + arguments
+            + " >out.txt 2>err.txt";
+        int status = std::system(command.c_str());
+        Outcome run;
+        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.Out = ReadBytes(dir.File("out.txt"));
+        run.Err = ReadBytes(dir.File("err.txt"));
+        return run;
+    }
+
+    // The three due reminders as terminal lines and as notification bodies.
+    const std::vector<std::string> lines = {"Ann's birthday (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
+                                            "It is 2 day(s) before Dentist (2)"};
+    const std::vector<NotifyCall> calls = {ExpectedCall("Ann's birthday (7)"),
+                                           ExpectedCall("Tom &amp; Jerry &lt;at&gt; \"Caf\xc3\xa9\" &gt; (17)"),
+                                           ExpectedCall("It is 2 day(s) before Dentist (2)")};
+
+    std::string LinesFrom(std::size_t first) const
+    {
+        std::string text;
+        for (std::size_t i = first; i < lines.size(); ++i)
+            text += lines[i] + "\n";
+        return text;
+    }
+
+    TempDir dir;
+    PrivateBus bus {dir.Path()};
+};
+
+} // namespace
+
+TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"terminal, --notify after test", "test --notify", ""},
+        {"terminal, --notify before test", "--notify test", ""},
+        {"terminal, --notify in the same argument as test", "'test --notify'", ""},
+        {"window start, --notify after test", "test --notify", "QT_QPA_PLATFORM=offscreen"},
+        {"window start, --notify before test", "--notify test", "QT_QPA_PLATFORM=offscreen"},
+    };
+    const std::string settings = ReadBytes(Settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.Forget();
+        // A box left waiting for a person would hold a window start until
+        // the time limit.
+        Outcome run = Start(c.arguments, bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        EXPECT_EQ(ReadBytes(Settings()), settings);
+    }
+}
+
+TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
+{
+    NotificationService service(bus, dir.Path());
+    Outcome run = Start("test", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(service.Calls().empty());
+
+    // Nor does a word that only looks like the option.
+    run = Start("test --Notify", bus.Address());
+    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_TRUE(service.Calls().empty());
+}
+
+TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
+{
+    struct Case {
+        const char* name;
+        std::string address;
+        const char* why;  // a part of the reason the note gives
+    };
+    const Case cases[] = {
+        {"a bus without the service", bus.Address(), "org.freedesktop.Notifications"},
+        {"no bus at all", "unix:path=" + dir.File("no-bus"), "no session bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Start("test --notify", c.address);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, LinesFrom(0));
+        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+        EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
+        EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
+    }
+}
+
+TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
+{
+    // The first reminder stays a notification; from the one the service
+    // refuses on, the reminders are lines, and the note comes once.
+    NotificationService service(bus, dir.Path(), 2);
+    Outcome run = Start("test --notify", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(service.Calls(), std::vector<NotifyCall>(calls.begin(), calls.begin() + 1));
+    EXPECT_EQ(service.Refused(), 1);
+    EXPECT_EQ(run.Out, LinesFrom(1));
+    EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
+}
+
+TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendANotification)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* date;
+        bool qtCore;
+    };
+    // On 10 August nothing is due.
+    const Case cases[] = {
+        {"test, reminders due", "test", "1997-03-10 12:00:00", false},
+        {"test --notify, nothing due", "test --notify", "1997-08-10 12:00:00", false},
+        {"test --notify, reminders due", "test --notify", "1997-03-10 12:00:00", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date);
+        EXPECT_EQ(run.Status, 0);
+        ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
+        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qtCore);
+        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qtCore);
+        EXPECT_EQ(Loaded(run, "dayspur_notify.so"), c.qtCore);
+        // The terminal never loads the window's libraries.
+        EXPECT_FALSE(Loaded(run, "libQt6Widgets"));
+        EXPECT_FALSE(Loaded(run, "libQt6Gui"));
+        EXPECT_FALSE(Loaded(run, "dayspur_window.so"));
+    }
+}
+
+TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
+{
+    // Without a display: what remains decides, exactly and with its case.
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int status;
+        const char* outStart;
+        const char* errPart;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"--notify alone is an ordinary start", "--notify", 1, "", "no display", false},
+        {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
+        {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
+        {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify]\n", "",
+         false},
+        {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
+        {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},
+    };
+    NotificationService service(bus, dir.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcome run = Start(c.arguments, bus.Address());
+        EXPECT_EQ(run.Status, c.status) << run.Err;
+        EXPECT_EQ(run.Out.rfind(c.outStart, 0), 0u) << run.Out;
+        if (*c.errPart)
+            EXPECT_NE(run.Err.find(c.errPart), std::string::npos) << run.Err;
+        else
+            EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), c.tests ? calls : std::vector<NotifyCall> {});
+        service.Forget();
+    }
+}
+
+TEST_F(NotifyProgramTest, HelpNamesTheOption)
+{
+    Outcome run = Start("--help", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("  --notify   send the reminders"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Every --notify is taken out of the command line first"), std::string::npos) << run.Out;
+}

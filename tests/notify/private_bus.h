@@ -1,0 +1,69 @@
+// A private session bus and a notification service of the tests' own, each a
+// real process. Neither can outlive the test that started it: each is killed
+// when the test process ends, however it ends, and by an alarm after a time
+// limit; the guards stop them at once when they go out of scope.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started with its standard output on a pipe and its standard
+// error to a file.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& arguments, const std::string& errorFile,
+                 const std::vector<std::string>& environment = {}, unsigned limitSeconds = 120);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // The next line of its output without the line end, or empty when none
+    // came within the time.
+    std::string ReadLine(int timeoutMs);
+    // Ends it: SIGTERM, and SIGKILL when it has not ended within a few
+    // seconds. Does nothing the second time.
+    void Stop();
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+    std::string buffer_;
+};
+
+// dbus-daemon on a session bus of its own, listening in the given folder,
+// with no service files, so nothing on it is started on demand.
+class PrivateBus {
+public:
+    explicit PrivateBus(const std::string& folder);
+    const std::string& Address() const { return address_; }
+
+private:
+    ChildProcess daemon_;
+    std::string address_;
+};
+
+// One Notify call as the service recorded it.
+struct NotifyCall {
+    std::string AppName, ReplacesId, AppIcon, Summary, Body, Actions, Hints, ExpireTimeout;
+    bool operator==(const NotifyCall&) const = default;
+};
+
+// The tests' notification service on the bus, recording to a file in the
+// folder; from call number failFrom on (when above 0) it answers with an
+// error.
+class NotificationService {
+public:
+    NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom = 0);
+    std::vector<NotifyCall> Calls() const;
+    // How many calls it answered with an error.
+    int Refused() const;
+    void Forget() const;
+
+private:
+    std::string record_;
+    ChildProcess service_;
+};
+
+// The call that a reminder with this body should give.
+NotifyCall ExpectedCall(const std::string& body);
