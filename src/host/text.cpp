@@ -189,3 +189,22 @@ std::string Utf8ToWin1252(std::string_view utf8)
     }
     return out;
 }
+
+std::string Utf8ToTerminalText(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        char32_t c = 0;
+        std::size_t length = DecodeSequence(utf8, i, c);
+        if (length == 0 || IsControl(c)) {
+            out += '?';
+            i += length == 0 ? 1 : length;
+            continue;
+        }
+        out.append(utf8.substr(i, length));
+        i += length;
+    }
+    return out;
+}

@@ -27,3 +27,8 @@ std::string Utf8ToWin1252(std::string_view utf8);
 // For a terminal: Windows-1252 to UTF-8 with every control character (NUL,
 // escape, line ends, DEL and the C1 range) as "?".
 std::string Win1252ToTerminalText(std::string_view bytes);
+// For a terminal: a file-system path (bytes, shown as UTF-8) with every
+// control character and every byte that is no well-formed UTF-8 as "?", so a
+// file name can never move the cursor, recolour or retitle the terminal, or
+// begin a line of its own.
+std::string Utf8ToTerminalText(std::string_view utf8);

@@ -167,6 +167,26 @@ TEST(Text, Windows1252RoundTripsEveryByte)
     EXPECT_EQ(Win1252ToTerminalText("a\x1b[31m\x9d\x7f\x80"), "a?[31m??\u20ac");
 }
 
+// A path printed on a terminal keeps its UTF-8 but no control character and
+// no byte that is no UTF-8.
+TEST(Text, PathsForATerminal)
+{
+    struct Case { const char* name; std::string path; std::string shown; };
+    const Case cases[] = {
+        {"plain", "/home/ann/dates.evt", "/home/ann/dates.evt"},
+        {"UTF-8 kept", "/home/zo\u00eb/\u65e5\u8a18.evt", "/home/zo\u00eb/\u65e5\u8a18.evt"},
+        {"escape sequence", "/a/\x1b]0;owned\x07" "b.evt", "/a/?]0;owned?b.evt"},
+        {"line end", "/a/b\nc\r.evt", "/a/b?c?.evt"},
+        {"C1 control in UTF-8", "/a/\xc2\x9b""31m", "/a/?31m"},
+        {"Latin-1 byte, no UTF-8", "/a/caf\xe9.evt", "/a/caf?.evt"},
+        {"overlong slash", "/a\xc0\xaf", "/a??"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Utf8ToTerminalText(c.path), c.shown);
+    }
+}
+
 // Each byte that does not start a well-formed, shortest-form sequence is one
 // "?"; the bytes after it are read afresh.
 TEST(Text, Utf8IsDecodedStrictly)
