@@ -149,6 +149,26 @@ bool IsControl(char32_t c)
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
 
+// Walks the text: each well-formed sequence goes to character with its bytes
+// and code point; each byte that starts none goes to bad, and the bytes after
+// it are read afresh.
+template <typename Character, typename Bad>
+void ForEachUtf8(std::string_view text, Character character, Bad bad)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        std::size_t length = DecodeSequence(text, i, c);
+        if (length == 0) {
+            bad();
+            ++i;
+            continue;
+        }
+        character(text.substr(i, length), c);
+        i += length;
+    }
+}
+
 } // namespace
 
 std::string Win1252ToUtf8(std::string_view bytes)
@@ -175,18 +195,8 @@ std::string Utf8ToWin1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t c = 0;
-        std::size_t length = DecodeSequence(utf8, i, c);
-        if (length == 0) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += EncodeCodePoint(c);
-        i += length;
-    }
+    ForEachUtf8(utf8, [&out](std::string_view, char32_t c) { out += EncodeCodePoint(c); },
+                [&out] { out += '?'; });
     return out;
 }
 
@@ -194,17 +204,14 @@ std::string Utf8ToTerminalText(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        char32_t c = 0;
-        std::size_t length = DecodeSequence(utf8, i, c);
-        if (length == 0 || IsControl(c)) {
-            out += '?';
-            i += length == 0 ? 1 : length;
-            continue;
-        }
-        out.append(utf8.substr(i, length));
-        i += length;
-    }
+    ForEachUtf8(
+        utf8,
+        [&out](std::string_view sequence, char32_t c) {
+            if (IsControl(c))
+                out += '?';
+            else
+                out.append(sequence);
+        },
+        [&out] { out += '?'; });
     return out;
 }
