@@ -3,77 +3,119 @@
 #include "host/clock.h"
 #include "host/failure.h"
 
-bool IsLeapYear(int year)
+namespace {
+
+// The calendar sums are called for every event of a reminder run, several
+// times each, so they are kept here where the compiler can fold them into
+// their callers; the public functions below give them out.
+constexpr bool Leap(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-int DaysInMonth(int year, int month)
+// Days in the months of a common year before each month, and through the
+// whole year at the end.
+constexpr int DaysBeforeMonth[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+constexpr int MonthLength(int year, int month)
 {
-    static constexpr int Lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && IsLeapYear(year) ? 29 : Lengths[month - 1];
+    int days = DaysBeforeMonth[month] - DaysBeforeMonth[month - 1];
+    return month == 2 && Leap(year) ? days + 1 : days;
 }
 
-bool IsValidDate(int year, int month, int day)
+constexpr bool Valid(int year, int month, int day)
 {
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1
-        && day <= DaysInMonth(year, month);
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month);
 }
 
-namespace {
-
-std::int64_t SerialOf(std::int64_t year, int month, int day)
+// Serials are counted in whole years from the start of the calendar, then in
+// months from the table; a leap year's extra day comes after February.
+constexpr std::int32_t SerialOf(int year, int month, int day)
 {
-    std::int64_t dayOfYear = day;
-    for (int m = 1; m < month; ++m)
-        dayOfYear += DaysInMonth(static_cast<int>(year), m);
-    std::int64_t y = year - 1;
+    int dayOfYear = DaysBeforeMonth[month - 1] + day + (month > 2 && Leap(year) ? 1 : 0);
+    int y = year - 1;
     return y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear;
+}
+
+// The day on which a value falls: a value short of a whole day by less than
+// half a millisecond counts as that day. False for a value that stands for
+// no day: below day 1, not a number, or at or beyond 2^31. The half
+// millisecond is added in long double, which keeps the sum as exact as a
+// double at least; turning a long double into an integer is slow, though,
+// so that is done only for a value within a thousandth of a day of the next
+// day (or out of range): for any other the sum cannot reach the next day.
+bool DayOf(TDateTime value, std::uint32_t& day)
+{
+    if (value >= 1.0 && value < 2147483647.0) {
+        auto whole = static_cast<std::uint32_t>(value);
+        if (value - whole < 0.999) {
+            day = whole;
+            return true;
+        }
+    }
+    long double shifted = static_cast<long double>(value) + 1.0L / 172800000.0L;
+    if (!(shifted >= 1.0L && shifted < 2147483648.0L))
+        return false;
+    day = static_cast<std::uint32_t>(shifted);
+    return true;
 }
 
 } // namespace
 
+bool IsLeapYear(int year)
+{
+    return Leap(year);
+}
+
+int DaysInMonth(int year, int month)
+{
+    return MonthLength(year, month);
+}
+
+bool IsValidDate(int year, int month, int day)
+{
+    return Valid(year, month, day);
+}
+
 TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
-    if (!IsValidDate(year, month, day))
+    if (!Valid(year, month, day))
         throw Failure("Invalid argument to date encode");
     return static_cast<TDateTime>(SerialOf(year, month, day));
 }
 
-std::int32_t WholeDays(TDateTime value)
-{
-    if (!(value > -2147483649.0 && value < 2147483648.0))
-        return INT32_MIN;
-    return static_cast<std::int32_t>(value);
-}
+// The last day whose year fits 16 bits, 31 December 65535.
+constexpr std::uint32_t LastPartsSerial = 23936166;
 
 DateParts DateToParts(TDateTime value)
 {
-    // Half a millisecond, in days; long double keeps the sum as exact as a
-    // double at least.
-    long double shifted = static_cast<long double>(value) + 1.0L / 172800000.0L;
-    if (!(shifted >= 1.0L && shifted < 2147483648.0L))
+    std::uint32_t serial;
+    if (!DayOf(value, serial) || serial > LastPartsSerial)
         return {};
-    std::int64_t t = static_cast<std::int64_t>(shifted) - 1;
-    std::int64_t year = 1 + 400 * (t / 146097);
-    t %= 146097;
-    std::int64_t q = t / 36524, r = t % 36524;
-    if (q == 4) { q = 3; r += 36524; }
-    year += 100 * q;
-    q = r / 1461; r %= 1461;
-    year += 4 * q;
-    q = r / 365; r %= 365;
-    if (q == 4) { q = 3; r += 365; }
-    year += q;
-    if (year > 65535)
-        return {};
-    int month = 1;
-    while (r >= DaysInMonth(static_cast<int>(year), month)) {
-        r -= DaysInMonth(static_cast<int>(year), month);
-        ++month;
-    }
-    return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-            static_cast<std::uint16_t>(r + 1)};
+    // Days are counted from 1 March of year 0, 306 days before serial 1, in
+    // years that begin on 1 March: a leap day is then the last day of its
+    // year, and the months from March on have the same lengths every year.
+    // Four centuries hold 146097 days, so four times the days (plus three)
+    // divided by 146097 is the century and the remainder the day within it;
+    // the year within the century and the month within the year are found in
+    // the same way, with a multiplication in place of each division (the
+    // calendar sums of Neri and Schneider). Nothing is negative, and up to
+    // LastPartsSerial nothing overflows 32 bits.
+    const std::uint32_t days = serial + 305;
+    const std::uint32_t quarterDays = 4 * days + 3;
+    const std::uint32_t century = quarterDays / 146097;
+    const std::uint32_t dayOfCentury = quarterDays % 146097 / 4;
+    const std::uint64_t years = 2939745ULL * (4 * dayOfCentury + 3);
+    const auto yearOfCentury = static_cast<std::uint32_t>(years >> 32);
+    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(years) / 2939745 / 4; // 0 is 1 March
+    const std::uint32_t months = 2141 * dayOfYear + 197913;
+    const std::uint32_t monthFromMarch = months >> 16; // 3 (March) to 14 (February)
+    const std::uint32_t day = (months & 0xFFFF) / 2141 + 1;
+    // January and February are the end of the year that began in March.
+    const bool nextYear = dayOfYear >= 306;
+    const std::uint32_t year = 100 * century + yearOfCentury + (nextYear ? 1 : 0);
+    const std::uint32_t month = nextYear ? monthFromMarch - 12 : monthFromMarch;
+    return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)};
 }
 
 namespace {
@@ -105,7 +147,9 @@ TDateTime ClockNow()
     if (now.Hours < 0 || now.Hours > 23 || now.Minutes < 0 || now.Minutes > 59 || now.Seconds < 0
         || now.Seconds > 59 || milliseconds < 0 || milliseconds > 999)
         throw Failure("Invalid argument to time encode");
-    double time = (now.Hours * 3600000.0 + now.Minutes * 60000.0 + now.Seconds * 1000.0 + milliseconds)
-        / 86400000.0;
+    // The milliseconds of the day are summed exactly as integers, then one
+    // division makes them the fraction of the day.
+    long long dayMilliseconds = now.Hours * 3600000LL + now.Minutes * 60000LL + now.Seconds * 1000LL + milliseconds;
+    double time = static_cast<double>(dayMilliseconds) / 86400000.0;
     return date + time;
 }

@@ -25,7 +25,14 @@ TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t d
 // millisecond counts as that day.
 DateParts DateToParts(TDateTime value);
 // Truncation toward zero; -2147483648 outside the 32-bit range or for NaN.
-std::int32_t WholeDays(TDateTime value);
+// Defined here so that a reminder run, which takes several whole days for
+// every event, need not call out for each.
+inline std::int32_t WholeDays(TDateTime value)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return INT32_MIN;
+    return static_cast<std::int32_t>(value);
+}
 
 TDateTime ClockToday();
 TDateTime ClockNow();

@@ -18,7 +18,7 @@ const char Icon[] = "dayspur";
 // A service answers Notify at once; one that does not within this time is
 // taken as not answering, so a hung service holds up the start only once.
 const int ReplyTimeoutMs = 10000;
-// The name of the connection to a bus given by its address.
+// The name of our own connection to the bus, closed when we are done.
 const char OwnBusName[] = "dayspur-notifications";
 
 std::string OneLine(const QString& text)
@@ -54,9 +54,13 @@ QString NotificationBody(const std::string& text)
 
 DesktopNotifications::DesktopNotifications(std::string busAddress) : address_(std::move(busAddress)) {}
 
+// The connection is always one of our own, closed here while the application
+// object still exists: a shared session-bus connection would stay open into
+// the program's exit, where the bus's own thread may still be reading a
+// message while Qt's type registry is being torn down.
 DesktopNotifications::~DesktopNotifications()
 {
-    if (bus_ && !address_.empty()) {
+    if (bus_) {
         bus_.reset();
         QDBusConnection::disconnectFromBus(QLatin1String(OwnBusName));
     }
@@ -66,7 +70,7 @@ std::string DesktopNotifications::Notify(const std::string& text)
 {
     if (!bus_) {
         bus_ = address_.empty()
-            ? QDBusConnection::sessionBus()
+            ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(OwnBusName))
             : QDBusConnection::connectToBus(QString::fromStdString(address_), QLatin1String(OwnBusName));
     }
     if (!bus_->isConnected())

@@ -7,10 +7,10 @@
 namespace {
 
 // A 29 February event has its anniversary on 28 February in a year without
-// that day; every test of the run and the year count see it that way.
-DateParts AnniversaryParts(TDateTime date, int year)
+// that day; every test of the run and the year count see it that way. The
+// parts are the event date's, from DateToParts.
+DateParts AnniversaryParts(DateParts parts, int year)
 {
-    DateParts parts = DateToParts(date);
     if (parts.Month == 2 && parts.Day == 29 && !IsLeapYear(year))
         parts.Day = 28;
     return parts;
@@ -18,13 +18,13 @@ DateParts AnniversaryParts(TDateTime date, int year)
 
 // The day of the event's anniversary in a year. Beyond the calendar's years
 // there is none: the day given then lies outside every window.
-std::int32_t AnniversaryDay(TDateTime date, int year)
+std::int32_t AnniversaryDay(DateParts parts, int year)
 {
     if (year < 1)
         return std::numeric_limits<std::int32_t>::min();
     if (year > 9999)
         return std::numeric_limits<std::int32_t>::max();
-    DateParts parts = AnniversaryParts(date, year);
+    parts = AnniversaryParts(parts, year);
     return WholeDays(DateFromParts(static_cast<std::uint16_t>(year), parts.Month, parts.Day));
 }
 
@@ -44,13 +44,17 @@ std::string Counted(const std::string& head, const std::string& message, int yea
 std::int16_t GetYear(TDateTime date)
 {
     DateParts today = DateToParts(ClockToday());
-    DateParts event = AnniversaryParts(date, today.Year);
+    DateParts event = AnniversaryParts(DateToParts(date), today.Year);
     int years = today.Year - event.Year;
     if (today.Month < event.Month || (today.Month == event.Month && today.Day < event.Day))
         --years;
     return static_cast<std::int16_t>(years);
 }
 
+// The run looks at every event for every kind that is on, and most events
+// are due for none, so the work per event is kept to the calendar sums and
+// the clock readings: the message is copied only for a reminder that is
+// shown, and the event's date is taken apart once.
 void RunReminders(const EventTable& table, const ReminderSettings& settings, const ShowReminder& show)
 {
     DateParts today = DateToParts(ClockNow());
@@ -60,13 +64,13 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
             continue;
         const TEvent& event = table[i];
         TDateTime date = event.Date();
-        DateParts parts = AnniversaryParts(date, today.Year);
+        DateParts parts = DateToParts(date);
         if (parts.Year == 0)
             continue; // a date that stands for no day has no anniversary
-        std::string message = event.Message();
+        DateParts thisYear = AnniversaryParts(parts, today.Year);
 
-        if (settings.SameDayOn && parts.Day == today.Day && parts.Month == today.Month)
-            show(Counted("", message, GetYear(date)));
+        if (settings.SameDayOn && thisYear.Day == today.Day && thisYear.Month == today.Month)
+            show(Counted("", event.Message(), GetYear(date)));
 
         // The advance test looks at the nearest anniversary ahead and the
         // belated test at the nearest one behind, so a window reaches across
@@ -74,26 +78,25 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
         // ahead is next year's, before it the last one behind is last year's.
         // Both windows are narrower than half a year, so only the nearest can
         // be in one, and GetYear gives that anniversary's count.
+        const std::int32_t anniversary = AnniversaryDay(parts, today.Year);
         if (settings.BeforeOn) {
             std::int32_t now = WholeDays(ClockNow());
-            std::int32_t anniversary = AnniversaryDay(date, today.Year);
-            if (anniversary <= now)
-                anniversary = AnniversaryDay(date, today.Year + 1);
-            if (anniversary > now) {
-                std::int64_t ahead = static_cast<std::int64_t>(anniversary) - now;
-                if (ahead <= settings.BeforeDays)
-                    show(Counted("It is " + std::to_string(ahead) + " day(s) before ", message, GetYear(date) + 1));
+            std::int32_t ahead = anniversary > now ? anniversary : AnniversaryDay(parts, today.Year + 1);
+            if (ahead > now) {
+                std::int64_t days = static_cast<std::int64_t>(ahead) - now;
+                if (days <= settings.BeforeDays)
+                    show(Counted("It is " + std::to_string(days) + " day(s) before ", event.Message(),
+                                 GetYear(date) + 1));
             }
         }
         if (settings.AfterOn) {
             std::int32_t now = WholeDays(ClockNow());
-            std::int32_t anniversary = AnniversaryDay(date, today.Year);
-            if (anniversary >= now)
-                anniversary = AnniversaryDay(date, today.Year - 1);
-            if (anniversary < now) {
-                std::int64_t behind = static_cast<std::int64_t>(now) - anniversary;
-                if (behind <= settings.AfterDays)
-                    show(Counted("It is " + std::to_string(behind) + " day(s) after ", message, GetYear(date)));
+            std::int32_t behind = anniversary < now ? anniversary : AnniversaryDay(parts, today.Year - 1);
+            if (behind < now) {
+                std::int64_t days = static_cast<std::int64_t>(now) - behind;
+                if (days <= settings.AfterDays)
+                    show(Counted("It is " + std::to_string(days) + " day(s) after ", event.Message(),
+                                 GetYear(date)));
             }
         }
     }

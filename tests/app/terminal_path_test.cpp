@@ -208,6 +208,25 @@ TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
     }
 }
 
+// The program entry carries its own copy of the C++ runtime, while the window
+// part and Qt use the shared one. The two must never meet: no library may
+// take a symbol from the program entry, as Qt would take its standard
+// streams or its string functions if the program exported them.
+TEST_F(TerminalPathTest, TheWindowPartTakesNothingFromTheProgramEntry)
+{
+    Outcome run = Start("test", "LD_DEBUG=bindings QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00");
+    EXPECT_EQ(run.Status, 0);
+    ASSERT_NE(run.Err.find("dayspur_window.so [0] to "), std::string::npos)
+        << "the loader reported no binding of the window part: " << run.Err.substr(0, 2000);
+    const std::string toProgram = " to " + Program() + " [";
+    std::string taken;
+    for (std::size_t at = run.Err.find(toProgram); at != std::string::npos; at = run.Err.find(toProgram, at + 1)) {
+        std::size_t start = run.Err.rfind('\n', at) + 1;
+        taken += run.Err.substr(start, run.Err.find('\n', at) - start) + "\n";
+    }
+    EXPECT_EQ(taken, "") << "symbols bound to the program entry";
+}
+
 TEST(InstalledProgramTest, FindsItsWindowPartAndReportsItMissing)
 {
     TempDir root;
