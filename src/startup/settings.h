@@ -1,6 +1,6 @@
-// The settings file "dayspur.dat" beside the executable: text lines ended by
-// CR LF holding the current event file, the two day counts, the three
-// reminder switches and then the files to test, one a line.
+// The settings file "dayspur.dat" (where it lies: settings_path.h): text
+// lines ended by CR LF holding the current event file, the two day counts,
+// the three reminder switches and then the files to test, one a line.
 #pragma once
 
 #include "reminders/reminder_run.h"
