@@ -3,34 +3,23 @@
 // files, huge files and control bytes where names and lines should be. Each
 // run ends (a watchdog stops one that does not), says what the failure is,
 // and writes no raw control byte to either stream.
-#include "events/event_table.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    int Status = -1;
-    bool Ended = false;
-    std::string Out, Err;
-};
 
 // The first control byte of a stream, other than a line end, as a text; ""
 // when there is none. UTF-8 is read for the C1 range (U+0080 to U+009F).
@@ -46,35 +35,13 @@ std::string FirstControlByte(const std::string& text)
     return "";
 }
 
-TDateTime Day(int year, int month, int day)
-{
-    return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                         static_cast<std::uint16_t>(day));
-}
-
 class BadInput : public ::testing::Test {
 protected:
-    BadInput()
-    {
-        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
-        std::string binary = std::string(build ? build : ".") + "/src/app/dayspur";
-        std::filesystem::copy_file(binary, Program());
-        ::chmod(Program().c_str(), 0755);
-    }
-
-    std::string Program() const { return dir.File("dayspur"); }
     std::string Settings() const { return dir.File("dayspur.dat"); }
 
-    std::string EventFile(const std::string& name, const std::vector<std::pair<std::string, TDateTime>>& events)
+    std::string EventFile(const std::string& name, const std::vector<EventEntry>& events)
     {
-        EventTable table;
-        for (const auto& [message, date] : events) {
-            TEvent& record = table.Record(++table.NumEvents);
-            record.SetMessage(message);
-            record.SetDate(date);
-        }
-        WriteBytes(dir.File(name), EncodeEventFile(table));
-        return dir.File(name);
+        return MakeEventFile(dir.File(name), events);
     }
 
     // The settings lines with CR LF ends: the current file, both windows 3
@@ -92,44 +59,13 @@ protected:
     // going after a minute is stopped: the program hung. The run may not
     // take more than 64 MB of data either, a tenth of what a reader that
     // keeps a whole 100 MB file would need.
-    Outcome Start()
+    ProgramRun Start()
     {
-        const std::string out = dir.File("out.txt"), err = dir.File("err.txt");
-        pid_t child = ::fork();
-        if (child == 0) {
-            ::setpgid(0, 0);
-            rlimit data {64 << 20, 64 << 20};
-            ::setrlimit(RLIMIT_DATA, &data);
-            if (::chdir(dir.Path().c_str()) != 0)
-                ::_exit(126);
-            int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int nothing = ::open("/dev/null", O_RDONLY);
-            ::dup2(nothing, 0);
-            ::dup2(outFd, 1);
-            ::dup2(errFd, 2);
-            ::execl("/usr/bin/env", "env", "-i", "PATH=/usr/bin:/bin", "HOME=/tmp", "faketime", "1997-03-10 12:00:00",
-                    "./dayspur", "test", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        Outcome run;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (!(run.Ended = ::waitpid(child, &status, WNOHANG) == child)) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(-child, SIGKILL);
-                ::waitpid(child, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        run.Status = run.Ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = ReadBytes(out);
-        run.Err = ReadBytes(err);
-        return run;
+        return RunProgram(dir.Path(), "./dayspur", "test", {.TimeoutSeconds = 60, .DataLimitMb = 64});
     }
 
     TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
 };
 
 // Every line of standard error is one of the messages, with a full stop; a
@@ -157,7 +93,7 @@ void ExpectMessages(const std::string& err, const std::vector<std::string>& mess
 
 TEST_F(BadInput, SpecialAndHugeFilesEndPromptlyWithTheirMessages)
 {
-    const std::string due = EventFile("due.evt", {{"due", Day(1990, 3, 10)}});
+    const std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     const std::string fifo = dir.File("fifo.evt");
     ::mkfifo(fifo.c_str(), 0666);
     // A writer that never writes keeps a blocking read waiting for ever.
@@ -219,8 +155,8 @@ TEST_F(BadInput, SpecialAndHugeFilesEndPromptlyWithTheirMessages)
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Settings());
         c.arrange();
-        Outcome run = Start();
-        ASSERT_TRUE(run.Ended) << "the program did not end";
+        ProgramRun run = Start();
+        ASSERT_FALSE(run.TimedOut) << "the program did not end";
         EXPECT_EQ(run.Status, c.status) << run.Err;
         if (std::string(c.name) != "10 MB of random records listed")
             EXPECT_EQ(run.Out, c.out);
@@ -237,7 +173,7 @@ TEST_F(BadInput, SpecialAndHugeFilesEndPromptlyWithTheirMessages)
 TEST_F(BadInput, ControlBytesInLinesAndMessagesAreShownAsQuestionMarks)
 {
     using namespace std::string_literals;
-    const std::string marked = EventFile("marked.evt", {{"a\0b\x1b[31mc\r\n\x7f\x9d\x80"s, Day(1990, 3, 10)}});
+    const std::string marked = EventFile("marked.evt", {{"a\0b\x1b[31mc\r\n\x7f\x9d\x80"s, SerialOfDay(1990, 3, 10)}});
     struct Case {
         const char* name;
         std::string windows;
@@ -256,8 +192,8 @@ TEST_F(BadInput, ControlBytesInLinesAndMessagesAreShownAsQuestionMarks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SettingsOf("", {marked}, c.windows);
-        Outcome run = Start();
-        ASSERT_TRUE(run.Ended) << "the program did not end";
+        ProgramRun run = Start();
+        ASSERT_FALSE(run.TimedOut) << "the program did not end";
         EXPECT_EQ(run.Status, c.status) << run.Err;
         EXPECT_EQ(run.Out, c.out);
         ExpectMessages(run.Err, c.messages);

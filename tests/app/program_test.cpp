@@ -1,30 +1,16 @@
 // The real dayspur binary, started from a folder that holds its own copy and
 // its own settings file, with the date fixed by faketime.
-#include "calendar/calendar.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-struct Outcome {
-    int Status = -1;
-    std::string Out, Err;
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
-    ProgramTest()
-    {
-        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
-        std::string binary = std::string(build ? build : ".") + "/src/app/dayspur";
-        WriteBytes(Program(), ReadBytes(binary));
-        ::chmod(Program().c_str(), 0755);
-    }
-
-    std::string Program() const { return dir.File("dayspur"); }
     std::string Settings() const { return dir.File("dayspur.dat"); }
 
     std::string EventFile(const std::string& name, const std::vector<EventEntry>& events)
@@ -32,48 +18,30 @@ protected:
         return MakeEventFile(dir.File(name), events);
     }
 
-    void SettingsLines(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\r\n";
-        WriteBytes(Settings(), text);
-    }
+    void SettingsLines(const std::vector<std::string>& lines) { WriteSettingsLines(Settings(), lines); }
 
     // Runs the copy with a clean environment: no display unless one is given.
-    Outcome Start(const std::string& arguments, const std::string& environment = "",
-              const std::string& date = "1997-03-10 12:00:00")
+    ProgramRun Start(const std::string& arguments, const std::string& environment = "",
+                     const std::string& date = "1997-03-10 12:00:00")
     {
-        std::string command = "cd '" + dir.Path() + "' && env -i PATH=/usr/bin:/bin HOME=/tmp " + environment
-            + " faketime '" + date + "' ./dayspur " + arguments + " >out.txt 2>err.txt";
-        int status = std::system(command.c_str());
-        Outcome run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = ReadBytes(dir.File("out.txt"));
-        run.Err = ReadBytes(dir.File("err.txt"));
-        return run;
+        return RunProgram(dir.Path(), "./dayspur", arguments, {.Environment = {environment}, .Date = date});
     }
 
     TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
 };
-
-TDateTime Day(int year, int month, int day)
-{
-    return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                         static_cast<std::uint16_t>(day));
-}
 
 } // namespace
 
 TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
 {
-    std::string first = EventFile("first.evt", {{"Ann", Day(1990, 3, 10)}, {"not due", Day(1990, 6, 1)},
-                                                 {"Bob", Day(1980, 3, 12)}});
-    std::string second = EventFile("second.evt", {{"Caf\xe9 \x1b[2J", Day(1995, 3, 8)}});
+    std::string first = EventFile("first.evt", {{"Ann", SerialOfDay(1990, 3, 10)}, {"not due", SerialOfDay(1990, 6, 1)},
+                                                 {"Bob", SerialOfDay(1980, 3, 12)}});
+    std::string second = EventFile("second.evt", {{"Caf\xe9 \x1b[2J", SerialOfDay(1995, 3, 8)}});
     SettingsLines({"", "3", "3", "T", "T", "T", first, second, first});
     std::string before = ReadBytes(Settings());
 
-    Outcome run = Start("test");
+    ProgramRun run = Start("test");
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out,
               "Ann (7)\n"
@@ -87,13 +55,14 @@ TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
 
 TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
 {
-    std::string good = EventFile("good.evt", {{"due", Day(1990, 3, 10)}});
+    std::string good = EventFile("good.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, std::string(300, 'x'));
-    std::string leap = EventFile("leap.evt", {{"leap", Day(1992, 2, 29)}, {"after it", Day(1991, 2, 28)}});
+    std::string leap = EventFile("leap.evt", {{"leap", SerialOfDay(1992, 2, 29)},
+                                              {"after it", SerialOfDay(1991, 2, 28)}});
     SettingsLines({dir.File("missing.evt"), "3", "3", "F", "F", "T", damaged, good, leap});
 
-    Outcome run = Start("test", "", "1997-02-28 08:00:00");
+    ProgramRun run = Start("test", "", "1997-02-28 08:00:00");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "dayspur: " + damaged + ": Read beyond end of file.\n");
     EXPECT_EQ(run.Out, "leap (5)\nafter it (6)\n") << "29 February is reminded on 28 February in a common year";
@@ -102,7 +71,7 @@ TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
 TEST_F(ProgramTest, UnreadableSettingsFileFailsTheTerminalRun)
 {
     SettingsLines({"", "seven"});
-    Outcome run = Start("test");
+    ProgramRun run = Start("test");
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "dayspur: " + Settings() + ": 'seven' is not a valid integer value.\n");
     EXPECT_EQ(run.Out, "");
@@ -110,7 +79,7 @@ TEST_F(ProgramTest, UnreadableSettingsFileFailsTheTerminalRun)
 
 TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
 {
-    std::string due = EventFile("due.evt", {{"due", Day(1990, 3, 10)}});
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     std::string before = ReadBytes(Settings());
     struct Case { const char* name; const char* arguments; bool tested; };
@@ -127,7 +96,7 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome run = Start(c.arguments);
+        ProgramRun run = Start(c.arguments);
         if (c.tested) {
             EXPECT_EQ(run.Status, 0);
             EXPECT_EQ(run.Out, "due (7)\n");
@@ -143,10 +112,10 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
 
 TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
 {
-    std::string quiet = EventFile("quiet.evt", {{"later", Day(1990, 8, 1)}});
+    std::string quiet = EventFile("quiet.evt", {{"later", SerialOfDay(1990, 8, 1)}});
     SettingsLines({quiet, "3", "3", "T", "T", "T", quiet});
     std::string before = ReadBytes(Settings());
-    Outcome run = Start("test", "QT_QPA_PLATFORM=offscreen");
+    ProgramRun run = Start("test", "QT_QPA_PLATFORM=offscreen");
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadBytes(Settings()), before);
 

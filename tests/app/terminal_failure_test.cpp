@@ -1,62 +1,38 @@
 // The real dayspur binary in a terminal with no display: each failure of the
 // start-up work is one line on standard error that names the file it
 // belongs to, as command-line programs do.
-#include "calendar/calendar.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
 class TerminalFailure : public ::testing::Test {
 protected:
-    TerminalFailure()
-    {
-        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
-        std::string binary = std::string(build ? build : ".") + "/src/app/dayspur";
-        WriteBytes(dir.File("dayspur"), ReadBytes(binary));
-        ::chmod(dir.File("dayspur").c_str(), 0755);
-    }
-
     std::string Settings() const { return dir.File("dayspur.dat"); }
 
-    void SettingsLines(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\r\n";
-        WriteBytes(Settings(), text);
-    }
+    void SettingsLines(const std::vector<std::string>& lines) { WriteSettingsLines(Settings(), lines); }
 
     // "dayspur test" on 10 March 1997 with no display; the status, then
     // standard output and standard error, each after a line of its own.
     std::string RunTest() const
     {
-        std::string command = "cd '" + dir.Path() + "' && env -i PATH=/usr/bin:/bin HOME=/tmp"
-            " faketime '1997-03-10 12:00:00' ./dayspur test >out.txt 2>err.txt";
-        int status = std::system(command.c_str());
-        return "status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + "\nout:\n"
-            + ReadBytes(dir.File("out.txt")) + "err:\n" + ReadBytes(dir.File("err.txt"));
+        ProgramRun run = RunProgram(dir.Path(), "./dayspur", "test");
+        return "status " + std::to_string(run.Status) + "\nout:\n" + run.Out + "err:\n" + run.Err;
     }
 
     TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
 };
-
-TDateTime Day(int year, int month, int day)
-{
-    return DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                         static_cast<std::uint16_t>(day));
-}
 
 } // namespace
 
 TEST_F(TerminalFailure, EachLineNamesTheFileItBelongsTo)
 {
-    std::string due = MakeEventFile(dir.File("due.evt"), {{"due", Day(1990, 3, 10)}});
-    std::string locked = MakeEventFile(dir.File("locked.evt"), {{"never read", Day(1990, 3, 10)}});
+    std::string due = MakeEventFile(dir.File("due.evt"), {{"due", SerialOfDay(1990, 3, 10)}});
+    std::string locked = MakeEventFile(dir.File("locked.evt"), {{"never read", SerialOfDay(1990, 3, 10)}});
     ::chmod(locked.c_str(), 0);
     std::string current = dir.File("current.evt");
     WriteBytes(current, std::string(300, 'x'));

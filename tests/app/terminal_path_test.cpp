@@ -2,54 +2,27 @@
 // library, and a window start that loads the window part from wherever the
 // program was built or installed. Also --help and --version, which answer
 // anywhere without the settings file.
-#include "events/event_table.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-struct Outcome {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string BuildDir()
-{
-    const char* build = std::getenv("DAYSPUR_BINARY_DIR");
-    return build ? build : ".";
-}
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
 // Runs a program with a clean environment: no display unless one is given.
 // A window that should not have opened waits for a person; it is stopped.
-Outcome RunProgram(const std::string& folder, const std::string& program, const std::string& arguments,
-            const std::string& environment = "", const std::string& date = "1997-03-10 12:00:00")
+ProgramRun RunFrom(const std::string& folder, const std::string& program, const std::string& arguments,
+               std::vector<std::string> environment = {}, const std::string& date = "1997-03-10 12:00:00")
 {
-    std::string command = "cd " + Quoted(folder) + " && env -i PATH=/usr/bin:/bin HOME=" + Quoted(folder)
-        + " XDG_CONFIG_HOME=" + Quoted(folder + "/config") + " " + environment + " timeout 60 faketime '" + date + "' "
-        + Quoted(program) + " " + arguments + " >out.txt 2>err.txt";
-    int status = std::system(command.c_str());
-    Outcome run;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.Out = ReadBytes(folder + "/out.txt");
-    run.Err = ReadBytes(folder + "/err.txt");
-    return run;
+    environment.insert(environment.begin(), "XDG_CONFIG_HOME=" + folder + "/config");
+    return RunProgram(folder, program, arguments,
+                      {.Home = folder, .Environment = environment, .Date = date, .TimeoutSeconds = 60});
 }
-
-// The libraries that the dynamic loader reported loading (LD_DEBUG=libs).
-bool Loaded(const Outcome& run, const std::string& library)
-{
-    return run.Err.find("calling init: ") != std::string::npos
-        && run.Err.find(library) != std::string::npos;
-}
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 struct FileState {
     std::string Bytes;
@@ -74,26 +47,19 @@ class TerminalPathTest : public ::testing::Test {
 protected:
     TerminalPathTest()
     {
-        WriteBytes(Program(), ReadBytes(BuildDir() + "/src/app/dayspur"));
-        ::chmod(Program().c_str(), 0755);
-        EventTable table;
-        NewEvent(table, 1);
-        table[1].SetMessage("due");
-        table[1].SetDate(DateFromParts(1990, 3, 10));
-        table.NumEvents = 1;
-        WriteBytes(dir.File("due.evt"), EncodeEventFile(table));
-        WriteBytes(Settings(), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + dir.File("due.evt") + "\r\n");
+        MakeEventFile(dir.File("due.evt"), {{"due", SerialOfDay(1990, 3, 10)}});
+        WriteSettingsLines(Settings(), {"", "3", "3", "F", "F", "T", dir.File("due.evt")});
     }
 
-    std::string Program() const { return dir.File("dayspur"); }
     std::string Settings() const { return dir.File("dayspur.dat"); }
-    Outcome Start(const std::string& arguments, const std::string& environment = "",
-                  const std::string& date = "1997-03-10 12:00:00")
+    ProgramRun Start(const std::string& arguments, const std::vector<std::string>& environment = {},
+                     const std::string& date = "1997-03-10 12:00:00")
     {
-        return RunProgram(dir.Path(), Program(), arguments, environment, date);
+        return RunFrom(dir.Path(), program, arguments, environment, date);
     }
 
     TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
 };
 
 } // namespace
@@ -118,7 +84,7 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
     const FileState before = StateOf(Settings());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome run = Start(c.arguments, std::string("LD_DEBUG=libs ") + c.environment, c.date);
+        ProgramRun run = Start(c.arguments, {"LD_DEBUG=libs", c.environment}, c.date);
         EXPECT_EQ(run.Status, 0) << run.Err;
         if (c.out) {
             EXPECT_EQ(run.Out, c.out);
@@ -153,14 +119,14 @@ TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
         for (const char* environment : environments) {
             SCOPED_TRACE(std::string(c.name) + " with environment '" + environment + "'");
             const FileState before = StateOf(Settings());
-            Outcome run = Start(c.arguments, environment);
+            ProgramRun run = Start(c.arguments, {environment});
             EXPECT_EQ(run.Status, 0);
             EXPECT_EQ(run.Out.substr(0, c.out.size()), c.out);
             EXPECT_EQ(run.Err, "");
             EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
 
             ::unlink(Settings().c_str());
-            run = Start(c.arguments, environment);
+            run = Start(c.arguments, {environment});
             EXPECT_EQ(run.Status, 0);
             EXPECT_FALSE(Exists(Settings())) << "a settings file was written";
             WriteBytes(Settings(), before.Bytes);
@@ -174,10 +140,10 @@ TEST_F(TerminalPathTest, OtherSpellingsAreOrdinaryStarts)
     // Without a display an ordinary start says so on one line and ends with 1.
     for (const char* arguments : {"--HELP", "-h", "help", "--help2", "--Version", "-v", "version"}) {
         SCOPED_TRACE(arguments);
-        Outcome run = Start(arguments);
+        ProgramRun run = Start(arguments);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         EXPECT_NE(run.Err.find("no display"), std::string::npos) << run.Err;
     }
 }
@@ -197,10 +163,10 @@ TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteBytes(dir.File("dayspur_window.so"), c.bytes);
-        Outcome run = Start("test", "QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00");
+        ProgramRun run = Start("test", {"QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
-        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         EXPECT_EQ(run.Err.rfind("dayspur: the window part cannot be loaded: ", 0), 0u) << run.Err;
         EXPECT_NE(run.Err.find(dir.File("dayspur_window.so")), std::string::npos) << run.Err;
         EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
@@ -230,8 +196,8 @@ TEST_F(TerminalPathTest, TheWindowPartTakesNothingFromTheProgramEntry)
 TEST(InstalledProgramTest, FindsItsWindowPartAndReportsItMissing)
 {
     TempDir root;
-    std::string install = "DESTDIR=" + Quoted(root.Path()) + " cmake --install " + Quoted(BuildDir())
-        + " >" + Quoted(root.File("install.log")) + " 2>&1";
+    std::string install = "DESTDIR=" + ShellQuoted(root.Path()) + " cmake --install " + ShellQuoted(BuildDir())
+        + " >" + ShellQuoted(root.File("install.log")) + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadBytes(root.File("install.log"));
     std::string program = root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur";
     std::string module = root.Path() + DAYSPUR_INSTALL_LIBDIR "/dayspur/dayspur_window.so";
@@ -239,17 +205,17 @@ TEST(InstalledProgramTest, FindsItsWindowPartAndReportsItMissing)
     ASSERT_TRUE(Exists(module));
 
     // With no settings file nothing is tested, and test writes none.
-    Outcome run = RunProgram(root.Path(), program, "test", "LD_DEBUG=libs");
+    ProgramRun run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_FALSE(Loaded(run, "libQt6"));
 
-    run = RunProgram(root.Path(), program, "test", "LD_DEBUG=libs QT_QPA_PLATFORM=offscreen");
+    run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs", "QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Err.find("calling init: " + module), std::string::npos) << "the installed window part was not the one loaded: " << run.Err;
 
     // An installed program never takes the module from the build tree.
     ::unlink(module.c_str());
-    run = RunProgram(root.Path(), program, "test", "QT_QPA_PLATFORM=offscreen");
+    run = RunFrom(root.Path(), program, "test", {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "dayspur: the window part cannot be loaded: dayspur_window.so is neither beside the program nor in "

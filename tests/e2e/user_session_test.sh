@@ -27,13 +27,11 @@ today='1997-03-10 10:00:00'
 "$make_event_file" "$work/ann.evt" Ann 1990-03-10
 "$make_event_file" "$work/bob.evt" Bob 1980-03-15
 
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+# shellcheck source=SCRIPTDIR/../support/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
+start_display "$work"
+export DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-openbox >/dev/null 2>&1 &
-sleep 0.5
 
 # Waits up to ten seconds for the process to end; fails if it runs on.
 ended() {

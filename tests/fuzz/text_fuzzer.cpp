@@ -69,6 +69,7 @@ const std::array<char32_t, 256>& Windows1252()
     return table;
 }
 
+// Written out here rather than borrowed from the program, so the expected bytes are not the code under test.
 std::string Utf8Of(char32_t c)
 {
     std::string out;

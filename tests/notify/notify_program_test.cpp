@@ -2,33 +2,16 @@
 // reminders of the start reach the tests' own notification service, from the
 // terminal and from a window start, and where no service answers they are
 // shown as without --notify, with one note on standard error.
-#include "events/event_table.h"
 #include "notify/private_bus.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <sys/stat.h>
-#include <tuple>
 #include <vector>
 
 namespace {
-
-struct Outcome {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string Quoted(const std::string& text) { return "'" + text + "'"; }
-
-int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
-
-bool Loaded(const Outcome& run, const std::string& library)
-{
-    return run.Err.find("calling init: ") != std::string::npos && run.Err.find(library) != std::string::npos;
-}
 
 const char Note[] = "dayspur: no desktop notification service answers (";
 const char NoteEnd[] = "); the reminders are shown on standard output.\n";
@@ -41,51 +24,28 @@ class NotifyProgramTest : public ::testing::Test {
 protected:
     NotifyProgramTest()
     {
-        const char* build = std::getenv("DAYSPUR_BINARY_DIR");
-        WriteBytes(Program(), ReadBytes(std::string(build ? build : ".") + "/src/app/dayspur"));
-        ::chmod(Program().c_str(), 0755);
         ::mkdir(dir.File("runtime").c_str(), 0700);
-        WriteBytes(dir.File("one.evt"), EventFile({{"Ann's birthday", 1990, 3, 10},
-                                                   {"Tom & Jerry <at> \"Caf\xe9\" >", 1980, 3, 10},
-                                                   {"not due", 1990, 6, 1}}));
-        WriteBytes(dir.File("two.evt"), EventFile({{"Dentist", 1995, 3, 12}}));
-        WriteBytes(Settings(), "\r\n3\r\n3\r\nT\r\nF\r\nT\r\n" + dir.File("one.evt") + "\r\n" + dir.File("two.evt")
-                                   + "\r\n");
+        MakeEventFile(dir.File("one.evt"), {{"Ann's birthday", SerialOfDay(1990, 3, 10)},
+                                            {"Tom & Jerry <at> \"Caf\xe9\" >", SerialOfDay(1980, 3, 10)},
+                                            {"not due", SerialOfDay(1990, 6, 1)}});
+        MakeEventFile(dir.File("two.evt"), {{"Dentist", SerialOfDay(1995, 3, 12)}});
+        WriteSettingsLines(Settings(), {"", "3", "3", "T", "F", "T", dir.File("one.evt"), dir.File("two.evt")});
     }
 
-    static std::string EventFile(const std::vector<std::tuple<std::string, int, int, int>>& events)
-    {
-        EventTable table;
-        int n = 0;
-        for (const auto& [message, year, month, day] : events) {
-            NewEvent(table, ++n);
-            table[n].SetMessage(message);
-            table[n].SetDate(DateFromParts(static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month),
-                                           static_cast<std::uint16_t>(day)));
-        }
-        table.NumEvents = static_cast<std::int16_t>(n);
-        return EncodeEventFile(table);
-    }
-
-    std::string Program() const { return dir.File("dayspur"); }
     std::string Settings() const { return dir.File("dayspur.dat"); }
 
     // Runs the program with a clean environment on the given bus address;
     // no display unless the environment gives one.
-    Outcome Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
-                  const std::string& date = "1997-03-10 12:00:00")
+    ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
+                     const std::string& date = "1997-03-10 12:00:00")
     {
-        std::string command = "cd " + Quoted(dir.Path()) + " && env -i PATH=/usr/bin:/bin HOME=" + Quoted(dir.Path())
-            + " XDG_CONFIG_HOME=" + Quoted(dir.File("config")) + " XDG_RUNTIME_DIR=" + Quoted(dir.File("runtime"))
-            + " DBUS_SESSION_BUS_ADDRESS=" + Quoted(busAddress)
-            + " " + environment + " timeout 60 faketime '" + date + "' " + Quoted(Program()) + " " + arguments
-            + " >out.txt 2>err.txt";
-        int status = std::system(command.c_str());
-        Outcome run;
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.Out = ReadBytes(dir.File("out.txt"));
-        run.Err = ReadBytes(dir.File("err.txt"));
-        return run;
+        return RunProgram(dir.Path(), program, arguments,
+                          {.Home = dir.Path(),
+                           .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
+                                           "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                                           "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
+                           .Date = date,
+                           .TimeoutSeconds = 60});
     }
 
     // The three due reminders as terminal lines and as notification bodies.
@@ -104,6 +64,7 @@ protected:
     }
 
     TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
     PrivateBus bus {dir.Path()};
 };
 
@@ -130,7 +91,7 @@ TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
         service.Forget();
         // A box left waiting for a person would hold a window start until
         // the time limit.
-        Outcome run = Start(c.arguments, bus.Address(), c.environment);
+        ProgramRun run = Start(c.arguments, bus.Address(), c.environment);
         EXPECT_EQ(run.Status, 0) << run.Err;
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err, "");
@@ -142,7 +103,7 @@ TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
 TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
 {
     NotificationService service(bus, dir.Path());
-    Outcome run = Start("test", bus.Address());
+    ProgramRun run = Start("test", bus.Address());
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, LinesFrom(0));
     EXPECT_EQ(run.Err, "");
@@ -167,10 +128,10 @@ TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome run = Start("test --notify", c.address);
+        ProgramRun run = Start("test --notify", c.address);
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out, LinesFrom(0));
-        EXPECT_EQ(Lines(run.Err), 1) << run.Err;
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
         EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
         EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
@@ -182,7 +143,7 @@ TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
     // The first reminder stays a notification; from the one the service
     // refuses on, the reminders are lines, and the note comes once.
     NotificationService service(bus, dir.Path(), 2);
-    Outcome run = Start("test --notify", bus.Address());
+    ProgramRun run = Start("test --notify", bus.Address());
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(service.Calls(), std::vector<NotifyCall>(calls.begin(), calls.begin() + 1));
     EXPECT_EQ(service.Refused(), 1);
@@ -207,7 +168,7 @@ TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendANotification)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date);
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date);
         EXPECT_EQ(run.Status, 0);
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
         EXPECT_EQ(Loaded(run, "libQt6Core"), c.qtCore);
@@ -244,7 +205,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
     NotificationService service(bus, dir.Path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Outcome run = Start(c.arguments, bus.Address());
+        ProgramRun run = Start(c.arguments, bus.Address());
         EXPECT_EQ(run.Status, c.status) << run.Err;
         EXPECT_EQ(run.Out.rfind(c.outStart, 0), 0u) << run.Out;
         if (*c.errPart)
@@ -258,7 +219,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
 
 TEST_F(NotifyProgramTest, HelpNamesTheOption)
 {
-    Outcome run = Start("--help", bus.Address());
+    ProgramRun run = Start("--help", bus.Address());
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("  --notify   send the reminders"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("Every --notify is taken out of the command line first"), std::string::npos) << run.Out;

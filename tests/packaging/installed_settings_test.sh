@@ -62,12 +62,9 @@ event_file "$work/bob.evt" Bob '\000\000\000\000\210\017\046\101'
 chmod 666 "$work"/*.evt
 defaults=$'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'
 
-Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -ac 4>"$work/display" >/dev/null 2>&1 &
-for _ in $(seq 300); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start"
-display=":$(cat "$work/display")"
-DISPLAY=$display openbox >/dev/null 2>&1 &
-sleep 0.5
+# shellcheck source=SCRIPTDIR/../support/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
+start_display "$work"
 
 # Starts the program in a window as the person, with the given environment,
 # and closes the window as a person would, which writes the settings.

@@ -1,9 +1,11 @@
 // The shared fixtures hold up what other tests rest on: files that are
 // really removed, privileges that are really dropped, event files laid out
-// byte for byte, and settings that come back when a guard ends.
+// byte for byte, settings that come back when a guard ends, and program
+// runs whose words and environment arrive as they were given.
 #include "support/test_support.h"
 
 #include "calendar/date_text.h"
+#include "support/program_run.h"
 #include "events/event_table.h"
 
 #include <cstdlib>
@@ -161,4 +163,43 @@ TEST(MakeEventFileTool, WritesThePairsInOrder)
         EXPECT_EQ(RunTool(c.arguments), 2);
         EXPECT_FALSE(Exists(dir.File("bad.evt")));
     }
+}
+
+TEST(ProgramRunTest, WordsAndFoldersArriveAsGiven)
+{
+    TempDir dir;
+    const std::string folder = dir.File("it's a \"folder\" $HOME `x` \\");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    struct Case { const char* name; std::string text; };
+    const Case cases[] = {
+        {"a single quote", "it's"},
+        {"only quotes", "''\"'"},
+        {"what a shell would expand", "$HOME `date` * ~ \\n"},
+        {"a line end", "one\ntwo"},
+        {"nothing", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = RunProgram(folder, "/usr/bin/printf", "%s " + ShellQuoted(c.text), {.Date = ""});
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, c.text);
+    }
+
+    // Only PATH, HOME and the given words; an empty word is left out.
+    ProgramRun run = RunProgram(folder, "/usr/bin/env", "",
+                                {.Home = folder, .Environment = {"A=it's $HOME", ""}, .Date = ""});
+    EXPECT_EQ(run.Out, "PATH=/usr/bin:/bin\nHOME=" + folder + "\nA=it's $HOME\n");
+    EXPECT_FALSE(run.TimedOut);
+}
+
+TEST(ProgramRunTest, LimitsOfTimeAndDataReachTheRun)
+{
+    TempDir dir;
+    ProgramRun run = RunProgram(dir.Path(), "/bin/sleep", "30", {.Date = "", .TimeoutSeconds = 1});
+    EXPECT_TRUE(run.TimedOut);
+    run = RunProgram(dir.Path(), "/bin/sh", "-c 'exit 7'", {.Date = "", .TimeoutSeconds = 5});
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 7);
+    run = RunProgram(dir.Path(), "/bin/sh", "-c 'ulimit -d'", {.Date = "", .DataLimitMb = 64});
+    EXPECT_EQ(run.Out, "65536\n");
 }
