@@ -180,11 +180,11 @@ TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
 // streams or its string functions if the program exported them.
 TEST_F(TerminalPathTest, TheWindowPartTakesNothingFromTheProgramEntry)
 {
-    Outcome run = Start("test", "LD_DEBUG=bindings QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00");
+    ProgramRun run = Start("test", {"LD_DEBUG=bindings", "QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
     EXPECT_EQ(run.Status, 0);
     ASSERT_NE(run.Err.find("dayspur_window.so [0] to "), std::string::npos)
         << "the loader reported no binding of the window part: " << run.Err.substr(0, 2000);
-    const std::string toProgram = " to " + Program() + " [";
+    const std::string toProgram = " to " + program + " [";
     std::string taken;
     for (std::size_t at = run.Err.find(toProgram); at != std::string::npos; at = run.Err.find(toProgram, at + 1)) {
         std::size_t start = run.Err.rfind('\n', at) + 1;
