@@ -10,6 +10,7 @@
 #include "startup/terminal_run.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
@@ -191,6 +192,8 @@ public:
             close_(notifications_);
     }
 
+    bool Opened() const { return notifications_ != nullptr; }
+
     std::string Send(const std::string& text)
     {
         if (!notifications_ && !Open())
@@ -240,8 +243,20 @@ int main(int argc, char** argv)
             if (!command.Notify)
                 return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
             TerminalNotifications notifications;
-            return RunTerminalTest(SettingsPath(), std::cout, std::cerr,
-                                   [&notifications](const std::string& text) { return notifications.Send(text); });
+            int status = RunTerminalTest(SettingsPath(), std::cout, std::cerr,
+                                         [&notifications](const std::string& text) { return notifications.Send(text); });
+            if (notifications.Opened()) {
+                // Once Qt's D-Bus part has run, its own thread may still be
+                // reading from the bus while Qt is taken down, and Qt then
+                // prints warnings of its own on standard error. Nothing is
+                // left to do or to write but the streams, so the program ends
+                // here, without that teardown.
+                std::cout.flush();
+                std::cerr.flush();
+                std::fflush(nullptr);
+                ::_exit(status);
+            }
+            return status;
         }
         std::cerr << "dayspur: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                      "\"dayspur test\" tests the listed event files in the terminal.\n";
