@@ -180,18 +180,10 @@ int RunWindow(int argc, char** argv, const CommandLine& command)
 // The desktop's notification service for the terminal. The module, and Qt
 // with it, is opened at the first reminder to send, so a run with nothing
 // due stays as light as one without --notify. A module that cannot be
-// opened counts as a service that does not answer.
+// opened counts as a service that does not answer. Once opened, it is never
+// closed: the program ends without taking Qt down (see main).
 class TerminalNotifications {
 public:
-    TerminalNotifications() = default;
-    TerminalNotifications(const TerminalNotifications&) = delete;
-    TerminalNotifications& operator=(const TerminalNotifications&) = delete;
-    ~TerminalNotifications()
-    {
-        if (notifications_)
-            close_(notifications_);
-    }
-
     bool Opened() const { return notifications_ != nullptr; }
 
     std::string Send(const std::string& text)
@@ -212,8 +204,7 @@ private:
             return false;
         auto* open = Entry<DayspurOpenNotificationsFunction>(module, DAYSPUR_NOTIFY_OPEN, why_);
         send_ = Entry<DayspurSendNotificationFunction>(module, DAYSPUR_NOTIFY_SEND, why_);
-        close_ = Entry<DayspurCloseNotificationsFunction>(module, DAYSPUR_NOTIFY_CLOSE, why_);
-        if (!open || !send_ || !close_)
+        if (!open || !send_)
             return false;
         notifications_ = open();
         return true;
@@ -221,7 +212,6 @@ private:
 
     DayspurNotifications* notifications_ = nullptr;
     DayspurSendNotificationFunction* send_ = nullptr;
-    DayspurCloseNotificationsFunction* close_ = nullptr;
     std::string why_;
 };
 

@@ -7,18 +7,17 @@
 
 #define DAYSPUR_NOTIFY_OPEN "DayspurOpenNotifications"
 #define DAYSPUR_NOTIFY_SEND "DayspurSendNotification"
-#define DAYSPUR_NOTIFY_CLOSE "DayspurCloseNotifications"
 
 extern "C" {
 struct DayspurNotifications;
-// Makes what the bus needs (Qt's application object among it).
+// Makes what the bus needs (Qt's application object among it). It lasts
+// until the process ends, which the program entry brings about without
+// taking Qt down.
 using DayspurOpenNotificationsFunction = DayspurNotifications*();
 // Sends one reminder text (size Windows-1252 bytes): null when the desktop
 // took it, otherwise why not, a text that lasts until the next call.
 using DayspurSendNotificationFunction = const char*(DayspurNotifications* notifications, const char* text,
                                                     unsigned long size);
-using DayspurCloseNotificationsFunction = void(DayspurNotifications* notifications);
 __attribute__((visibility("default"))) DayspurOpenNotificationsFunction DayspurOpenNotifications;
 __attribute__((visibility("default"))) DayspurSendNotificationFunction DayspurSendNotification;
-__attribute__((visibility("default"))) DayspurCloseNotificationsFunction DayspurCloseNotifications;
 }

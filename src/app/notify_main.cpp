@@ -14,7 +14,6 @@ struct DayspurNotifications {
     char name[8] = "dayspur";
     char* argv[2] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
-    // Made after the application object and gone before it.
     std::unique_ptr<DesktopNotifications> desktop;
     std::string why;
 };
@@ -32,9 +31,4 @@ const char* DayspurSendNotification(DayspurNotifications* notifications, const c
 {
     notifications->why = notifications->desktop->Notify(std::string(text, size));
     return notifications->why.empty() ? nullptr : notifications->why.c_str();
-}
-
-void DayspurCloseNotifications(DayspurNotifications* notifications)
-{
-    delete notifications;
 }
