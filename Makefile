@@ -63,7 +63,7 @@ run: build
 
 bench: build
 	$(BUILD)/bench/event_store_bench
-	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur
+	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
 
 deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cmake --build $(DEB_BUILD) -j $(JOBS)

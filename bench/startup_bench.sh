@@ -10,14 +10,16 @@
 # timed is reading and testing the files. The peers are installed from
 # Debian when missing; only this bench needs them.
 #
-# usage: bench/startup_bench.sh <path-to-dayspur>
+# usage: bench/startup_bench.sh <path-to-dayspur> <path-to-make_event_file>
+# (make_event_file is the tests' event-file writer, built beside the tests.)
 set -euo pipefail
 
-if [[ $# -ne 1 || ! -x $1 ]]; then
-    echo "usage: $0 <path-to-dayspur>" >&2
+if [[ $# -ne 2 || ! -x $1 || ! -x $2 ]]; then
+    echo "usage: $0 <path-to-dayspur> <path-to-make_event_file>" >&2
     exit 2
 fi
 binary=$(readlink -f "$1")
+make_event_file=$(readlink -f "$2")
 
 peers=(remind birthday gcal)
 missing=()
@@ -35,9 +37,8 @@ fi
 work=$(mktemp -d /tmp/dayspur-startup-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
-# The same 400 events in four formats: Dayspur's event file (400 records of
-# 264 bytes: a length byte, 255 bytes of message, the date as a little-endian
-# double counting days from 1 January of year 1), remind's REM lines,
+# The same 400 events in four formats: Dayspur's event file, written by the
+# tests' make_event_file (400 records of 264 bytes), remind's REM lines,
 # birthday's name=date lines and gcal's resource lines. The events are spread
 # over the months and years; one that would fall within ten days of today is
 # moved five months on. With a due message the first event falls today.
@@ -47,13 +48,13 @@ make_events() {
         my ($stem, $due) = @ARGV;
         my @now = localtime;
         my ($today_m, $today_d) = ($now[4] + 1, $now[3]);
-        sub serial { my ($y, $m, $d) = @_; int(timegm(0, 0, 0, $d, $m - 1, $y) / 86400) + 719163 }
+        sub serial { my ($y, $m, $d) = @_; int(timegm(0, 0, 0, $d, $m - 1, $y) / 86400) }
         sub apart {
             my $a = abs(serial(2000, $_[0], $_[1]) - serial(2000, $today_m, $today_d));
             return $a < 366 - $a ? $a : 366 - $a;
         }
         my @months = qw(Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec);
-        open my $evt, ">", "$stem.evt" or die; binmode $evt;
+        open my $evt, ">", "$stem.events" or die;
         open my $rem, ">", "$stem.rem" or die;
         open my $bd, ">", "$stem.bd" or die;
         open my $rc, ">", "$stem.rc" or die;
@@ -62,11 +63,15 @@ make_events() {
             $m = 1 + ($m + 5) % 12 if apart($m, $d) <= 10;
             my $message = "Birthday of guest number $n";
             ($message, $y, $m, $d) = ($due, 1988, $today_m, $today_d) if $n == 1 && $due ne "";
-            print $evt pack("C a255 d<", length $message, $message, serial($y, $m, $d));
+            printf $evt "%s\0%04d-%02d-%02d\0", $message, $y, $m, $d;
             printf $rem "REM %d %s +3 MSG %s\n", $d, $months[$m - 1], $message;
             printf $bd "%s=%02d/%02d/%04d bd w3\n", $message, $d, $m, $y;
             printf $rc "0000%02d%02d %s\n", $m, $d, $message;
         }' "$stem" "$due_message"
+    local events
+    mapfile -d '' events <"$stem.events"
+    "$make_event_file" "$stem.evt" "${events[@]}"
+    rm "$stem.events"
     local size
     size=$(stat -c %s "$stem.evt")
     [[ $size -eq 105600 ]] || { echo "$0: $stem.evt has $size bytes, not 105600" >&2; exit 1; }

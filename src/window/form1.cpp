@@ -117,11 +117,10 @@ void TForm1::CreateMenu()
         {Save1, &TForm1::Save1Click},         {SaveAs1, &TForm1::SaveAs1Click},
         {Exit1, &TForm1::Exit1Click},         {Previous1, &TForm1::Previous1Click},
         {Next1, &TForm1::Next1Click},         {Add1, &TForm1::Add1Click},
-        {Test1, &TForm1::Test1Click},
+        {Delete1, &TForm1::Delete1Click},     {Test1, &TForm1::Test1Click},
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
-    Bind(Delete1, &QAction::triggered, &TForm1::Delete1Click, PendingEdit::TakenOver);
     // With no event in the table the item is shown greyed.
     connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
 
