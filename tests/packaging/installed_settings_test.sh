@@ -9,11 +9,12 @@
 #   - "dayspur test" in a terminal reads the file there;
 #   - a copy of the installed program run from elsewhere reads and writes
 #     dayspur.dat beside itself and leaves the person's file alone.
-# usage: installed_settings_test.sh <source dir> <build dir> <install prefix>
+# usage: installed_settings_test.sh <source dir> <build dir> <install prefix> <make_event_file>
 set -euo pipefail
 source_dir=$(realpath "$1")
 build=$2
 prefix=$3
+make_event_file=$(realpath "$4")
 
 work=$(mktemp -d)
 chmod 755 "$work"
@@ -50,14 +51,9 @@ person_folder() {  # makes a folder that the person owns
   return 0
 }
 
-# One event file of one record: a length byte, the message padded to 255
-# bytes, and the date as a little-endian double counting days from
-# 1 January of year 1 (10 March 1990 is day 726536, 10 March 1980 day 722884).
-event_file() {  # path, three-letter message, date bytes
-  { printf '\003%s' "$2"; head -c 252 /dev/zero; printf "$3"; } >"$1"
-}
-event_file "$work/ann.evt" Ann '\000\000\000\000\020\054\046\101'
-event_file "$work/bob.evt" Bob '\000\000\000\000\210\017\046\101'
+# Two event files of one record each.
+"$make_event_file" "$work/ann.evt" Ann 1990-03-10
+"$make_event_file" "$work/bob.evt" Bob 1980-03-10
 # The person may write the event files, as a person's own files are.
 chmod 666 "$work"/*.evt
 defaults=$'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'
@@ -79,9 +75,14 @@ open_and_close() {  # program, environment...
     sleep 0.1
   done
   [[ -n "$window" ]] || fail "the window of $program did not appear"
-  sleep 0.5
-  DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  # On a busy machine the window may take the key only once it is fully up,
+  # so the close is asked for again while the program still runs.
+  for _ in $(seq 10); do
+    sleep 0.5
+    DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null || break
+  done
   kill -0 "$pid" 2>/dev/null && fail "$program did not end when its window was closed; windows up:" \
     "$(DISPLAY=$display xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
   wait "$pid" || fail "$program ended with status $?"
