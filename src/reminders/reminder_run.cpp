@@ -87,12 +87,12 @@ std::string BelatedReminderText(int days, const std::string& message, int number
     return Counted("It is " + std::to_string(days) + " day(s) after ", message, number);
 }
 
-std::int16_t GetYear(TDateTime date)
+int GetYear(TDateTime date)
 {
     DateParts today = DateToParts(ClockToday());
     DateParts event = AnniversaryMonthDay(DateToParts(date), today.Year);
     int years = today.Year - event.Year;
     if (today.Month < event.Month || (today.Month == event.Month && today.Day < event.Day))
         --years;
-    return static_cast<std::int16_t>(years);
+    return years;
 }

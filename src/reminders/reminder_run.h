@@ -55,5 +55,7 @@ std::string AdvanceReminderText(int days, const std::string& message, int number
 std::string BelatedReminderText(int days, const std::string& message, int number);
 
 // Whole years from date to today: today's year less the date's, one less
-// when today's month and day come before the date's.
-std::int16_t GetYear(TDateTime date);
+// when today's month and day come before the date's. The count is the true
+// difference for every year a date can have, 65535 included, never cut to
+// 16 bits.
+int GetYear(TDateTime date);
