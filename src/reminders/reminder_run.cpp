@@ -41,14 +41,14 @@ std::string Counted(const std::string& head, const std::string& message, int yea
 
 } // namespace
 
-std::int16_t GetYear(TDateTime date)
+int GetYear(TDateTime date)
 {
     DateParts today = DateToParts(ClockToday());
     DateParts event = AnniversaryParts(DateToParts(date), today.Year);
     int years = today.Year - event.Year;
     if (today.Month < event.Month || (today.Month == event.Month && today.Day < event.Day))
         --years;
-    return static_cast<std::int16_t>(years);
+    return years;
 }
 
 // The run looks at every event for every kind that is on, and most events

@@ -23,5 +23,7 @@ using ShowReminder = std::function<void(const std::string& text)>;
 void RunReminders(const EventTable& table, const ReminderSettings& settings, const ShowReminder& show);
 
 // Whole years from date to today: today's year less the date's, one less
-// when today's month and day come before the date's.
-std::int16_t GetYear(TDateTime date);
+// when today's month and day come before the date's. The count is the true
+// difference for every year a date can have, 65535 included, never cut to
+// 16 bits.
+int GetYear(TDateTime date);

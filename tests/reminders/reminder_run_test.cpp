@@ -61,6 +61,14 @@ TDateTime Day(int year, int month, int day, double fraction = 0.0)
                          static_cast<std::uint16_t>(day)) + fraction;
 }
 
+// A day of any year a date can have, 65535 included: the calendar repeats
+// itself every 400 years, which hold 146097 days.
+TDateTime FarDay(int year, int month, int day)
+{
+    const int cycles = (year - 1) / 400;
+    return SerialOfDay(year - 400 * cycles, month, day) + 146097.0 * cycles;
+}
+
 struct Moment {
     int year, month, day;
     int hours = 12, minutes = 0, seconds = 0, hundredths = 0;
@@ -124,6 +132,8 @@ TEST(ReminderRun, OneEventOnAFixedDay)
          "An event happens (-3)"},
         {"event in a later year, behind", {1997, 3, 11}, AllOn(), Day(2000, 3, 10),
          "It is 1 day(s) after An event happens (-3)"},
+        {"event in the last year a date can have", {1997, 3, 10}, AllOn(), FarDay(65535, 3, 10),
+         "An event happens (-63538)"},
         {"29 February on 28 February of a common year", {1997, 2, 28}, AllOn(), leapDay,
          "An event happens (5)"},
         {"29 February ahead in a common year", {1997, 2, 26}, AllOn(), leapDay,
@@ -407,6 +417,8 @@ TEST(GetYear, CompletedYearsToToday)
         {"29 February on 28 February of a leap year", {1996, 2, 28}, Day(1992, 2, 29), 3},
         {"29 February on 29 February of a leap year", {1996, 2, 29}, Day(1992, 2, 29), 4},
         {"first day of the calendar", {1997, 1, 1}, 1.0, 1996},
+        {"a year beyond 9999", {1997, 3, 10}, FarDay(10000, 3, 10), -8003},
+        {"the last year a date can have", {1997, 3, 10}, FarDay(65535, 3, 10), -63538},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
