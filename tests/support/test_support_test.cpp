@@ -34,7 +34,7 @@ int RunTool(const std::string& arguments)
 
 } // namespace
 
-TEST(RunUnprivileged, ChildDropsToNobodyWithoutGroups)
+TEST(RunInChild, UnprivilegedChildDropsToNobodyWithoutGroups)
 {
     const bool root = ::geteuid() == 0;
     // A supplementary group of root's own, which the child must not keep.
