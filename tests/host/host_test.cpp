@@ -262,14 +262,14 @@ TEST(ReplaceFile, FailuresLeaveTheOldContent)
     std::string locked = dir.File("locked.evt");
     WriteBytes(locked, "old");
     ::chmod(locked.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         try {
             ReplaceFile(locked, "new");
             return std::string("written");
         } catch (const Failure& failure) {
             return failure.Message();
         }
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(locked), "old");
 }
@@ -354,7 +354,7 @@ FileState StateOf(const std::string& path)
 
 std::string SaveAsPerson(const std::string& path, const std::string& bytes)
 {
-    return RunUnprivileged([&] { return FailureOf([&] { ReplaceFile(path, bytes); }); });
+    return RunInChild([&] { return FailureOf([&] { ReplaceFile(path, bytes); }); }, {.Unprivileged = true});
 }
 
 } // namespace

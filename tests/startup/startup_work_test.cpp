@@ -144,10 +144,10 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
     MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, unreadable, b}));
     // Root may read any file, so the work runs unprivileged.
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         Start();
         return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "box: A (7)\n"
                        "failure: Read beyond end of file\n"
                        "failure: File access denied\n"
@@ -205,7 +205,7 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
         SCOPED_TRACE(c.name);
         WriteBytes(settingsPath, c.bytes);
         ::chmod(settingsPath.c_str(), c.mode);
-        std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
+        std::string outcome = RunInChild([&] { return StartAndClose(); }, {.Unprivileged = true});
         EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n"
                   + "settings: " + DefaultBytes + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
         ::chmod(settingsPath.c_str(), 0644);
@@ -247,7 +247,7 @@ TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
 
     WriteBytes(settingsPath, bytes);
     ::chmod(settingsPath.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
+    std::string outcome = RunInChild([&] { return StartAndClose(); }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1 shown: 1\nclose: File access denied\nrecords: 0\n");
     EXPECT_EQ(ReadBytes(settingsPath), bytes);
 }
