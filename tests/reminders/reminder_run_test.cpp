@@ -229,28 +229,6 @@ TEST(ReminderRun, WindowsReachAcrossTheTurnOfTheYear)
     }
 }
 
-// A box left open over midnight on 31 December: the windows of the events
-// after it are measured from the new day, in the new year.
-TEST(ReminderRun, BoxLeftOpenIntoTheNewYear)
-{
-    FixedClock clock(1997, 12, 31, 23, 59, 0);
-    EventTable table = TableOf({
-        {"tomorrow", Day(1990, 1, 1)},
-        {"in two days", Day(1980, 1, 2)},
-        {"three days ago", Day(1980, 12, 29)},
-    });
-    std::vector<std::string> shown;
-    RunReminders(table, AllOn(), [&](const std::string& text) {
-        shown.push_back(text);
-        clock.Set(1998, 1, 1, 0, 0, 30);
-    });
-    EXPECT_EQ(shown, (std::vector<std::string> {
-        "It is 1 day(s) before tomorrow (8)",
-        "It is 1 day(s) before in two days (18)",
-        "It is 3 day(s) after three days ago (17)",
-    }));
-}
-
 TEST(ReminderRun, SeveralDueEventsShowInTableOrder)
 {
     FixedClock clock(1997, 3, 10);
@@ -335,39 +313,51 @@ TEST(ReminderRun, TwentyNinthFebruaryDoesNotStopTheRun)
     EXPECT_EQ(Shown(table, AllOn()), (std::vector<std::string> {"It is 1 day(s) after leap day (5)"}));
 }
 
-// Today's day and month are taken once when the run starts; every window
-// test reads the clock again.
-TEST(ReminderRun, ClockMovesToTheNextDayAfterTheRunStarted)
+// The clock is read once for a run. Midnight falling inside the run, at any
+// point (a box left open, a slow table), leaves every event tested against
+// the day the run began with: the old day's reminders, all of them, and none
+// of the new day's.
+TEST(ReminderRun, MidnightInsideTheRunChangesNothing)
 {
-    int reads = 0;
-    ClockSource previous = SetClockSource([&reads] {
-        return reads++ == 0 ? ClockReading {1997, 3, 9, 23, 59, 59, 99} : ClockReading {1997, 3, 10, 0, 0, 0, 0};
-    });
-    EventTable table = TableOf({
-        {"was tomorrow", Day(1990, 3, 10)},
-        {"was two days ahead", Day(1990, 3, 11)},
-    });
-    std::vector<std::string> shown = Shown(table, AllOn());
-    SetClockSource(std::move(previous));
-    EXPECT_GE(reads, 2);
-    // "was tomorrow" is today by the second reading, but the same-day test
-    // still uses the day the run began with.
-    EXPECT_EQ(shown, std::vector<std::string> {"It is 1 day(s) before was two days ahead (7)"});
-}
-
-TEST(ReminderRun, BoxLeftOpenPastMidnight)
-{
-    FixedClock clock(1997, 3, 10, 23, 59, 0);
-    EventTable table = TableOf({
-        {"today", Day(1990, 3, 10)},
-        {"in two days", Day(1990, 3, 12)},
-    });
-    std::vector<std::string> shown;
-    RunReminders(table, With(true, true, false), [&](const std::string& text) {
-        shown.push_back(text);
-        clock.Set(1997, 3, 11, 0, 0, 30);
-    });
-    EXPECT_EQ(shown, (std::vector<std::string> {"today (7)", "It is 1 day(s) before in two days (7)"}));
+    struct Case {
+        const char* name;
+        ClockReading before, after;
+        std::vector<Entry> events;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a day in March", {1997, 3, 9, 23, 59, 59, 99}, {1997, 3, 10, 0, 0, 0, 0},
+         {{"was tomorrow", Day(1990, 3, 10)},
+          {"was today", Day(1990, 3, 9)},
+          {"was three days ahead", Day(1990, 3, 12)},
+          {"was three days behind", Day(1990, 3, 6)},
+          {"was four days ahead", Day(1990, 3, 13)}},
+         {"It is 1 day(s) before was tomorrow (7)", "was today (7)", "It is 3 day(s) before was three days ahead (7)",
+          "It is 3 day(s) after was three days behind (7)"}},
+        {"into the new year", {1997, 12, 31, 23, 59, 0}, {1998, 1, 1, 0, 0, 30},
+         {{"tomorrow", Day(1990, 1, 1)},
+          {"in two days", Day(1980, 1, 2)},
+          {"two days ago", Day(1980, 12, 29)},
+          {"today", Day(1980, 12, 31)}},
+         {"It is 1 day(s) before tomorrow (8)", "It is 2 day(s) before in two days (18)",
+          "It is 2 day(s) after two days ago (17)", "today (17)"}},
+        {"28 February into 1 March of a common year", {1997, 2, 28, 23, 59, 59, 99}, {1997, 3, 1, 0, 0, 0, 0},
+         {{"leap day", Day(1992, 2, 29)}, {"first of March", Day(1992, 3, 1)}},
+         {"leap day (5)", "It is 1 day(s) before first of March (5)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTable table = TableOf(c.events);
+        // The clock passes midnight after its first reading, and again
+        // while each box is open.
+        int reads = 0;
+        ClockSource previous = SetClockSource([&] { return reads++ == 0 ? c.before : c.after; });
+        std::vector<std::string> shown;
+        RunReminders(table, AllOn(), [&](const std::string& text) { shown.push_back(text); });
+        SetClockSource(std::move(previous));
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(shown, c.expected);
+    }
 }
 
 TEST(ReminderRun, TextsAreCutAt255Bytes)

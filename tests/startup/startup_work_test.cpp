@@ -155,6 +155,24 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
                        "current: " + b + "\nfirst event: B");
 }
 
+// The start-up reads the clock once: midnight passing while the first
+// file's box is open leaves the second file tested against the same day.
+TEST_F(StartupWork, MidnightDuringTheStartUpTestsEveryFileAgainstOneDay)
+{
+    const std::string a = dir.File("a.evt"), b = dir.File("b.evt");
+    MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(b, {{"B", Day(1990, 3, 9)}});
+    WriteBytes(settingsPath, SettingsBytes("", {a, b}));
+    int reads = 0;
+    ClockSource previous = SetClockSource([&reads] {
+        return reads++ == 0 ? ClockReading {1997, 3, 9, 23, 59, 59, 99} : ClockReading {1997, 3, 10, 0, 0, 1, 0};
+    });
+    Start();
+    SetClockSource(std::move(previous));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(log, (std::vector<std::string> {"box: It is 1 day(s) before A (7)", "box: B (7)"}));
+}
+
 TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
