@@ -1,29 +1,29 @@
 #!/usr/bin/env bash
 # Starts Dayspur under Xvfb with a small sample event file and writes a
-# screenshot of each of its three pages: usage: screenshots.sh <dayspur> <folder>
+# screenshot of each of its three pages:
+#   screenshots.sh <dayspur> <folder> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
+make_event_file=$(realpath "$3")
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() {
+  echo "screenshots: $*" >&2
+  exit 1
+}
 
 cp "$binary" "$work/dayspur"
-# A sample event file made by the program's own format: one 264-byte record.
-python3 - "$work/sample.evt" <<'PY'
-import struct, sys
-message = b"Ann's birthday"
-record = bytes([len(message)]) + message.ljust(255, b"\0") + struct.pack("<d", 726536.0)
-open(sys.argv[1], "wb").write(record * 2)
-PY
+# A sample event file of two records, made by the tests' own builder.
+"$make_event_file" "$work/sample.evt" "Ann's birthday" 1990-03-10 "Ann's birthday" 1990-03-10
 printf '%s\r\n3\r\n5\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/sample.evt" "$work/sample.evt" "$work/other.evt" > "$work/dayspur.dat"
 cp "$work/sample.evt" "$work/other.evt"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
+# shellcheck source=SCRIPTDIR/../tests/support/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/display.sh"
+start_display "$work"
 export DISPLAY=$display
-openbox >/dev/null 2>&1 &
-sleep 0.5
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 (cd "$work" && ./dayspur) &
 for _ in $(seq 50); do
   window=$(xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
