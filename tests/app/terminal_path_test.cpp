@@ -177,6 +177,8 @@ TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
 // streams or its string functions if the program exported them.
 TEST_F(TerminalPathTest, TheWindowPartTakesNothingFromTheProgramEntry)
 {
+    if (AddressSanitized)
+        GTEST_SKIP() << "a sanitized program exports its symbols to the sanitizer's runtime";
     ProgramRun run = Start("test", {"LD_DEBUG=bindings", "QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
     EXPECT_EQ(run.Status, 0);
     ASSERT_NE(run.Err.find("dayspur_window.so [0] to "), std::string::npos)
