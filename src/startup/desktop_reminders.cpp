@@ -1,5 +1,7 @@
 #include "startup/desktop_reminders.h"
 
+#include "startup/terminal_failure.h"
+
 #include <memory>
 #include <ostream>
 
@@ -15,9 +17,8 @@ ShowReminder ShowOnDesktop(SendReminder send, ShowReminder fallback, std::ostrea
             if (why.empty())
                 return;
             *refused = true;
-            err << "dayspur: no desktop notification service answers (" << why << "); the reminders are shown "
-                << instead << ".\n";
-            err.flush();
+            ReportTerminalFailure(err, "", "no desktop notification service answers (" + why
+                                                 + "); the reminders are shown " + instead);
         }
         fallback(text);
     };

@@ -1,6 +1,7 @@
 #include "startup/settings_path.h"
 
 #include "host/paths.h"
+#include "startup/install_tree.h"
 #include "startup/settings.h"
 
 #include <cerrno>
@@ -40,15 +41,12 @@ std::string HomeFolder()
     return {};
 }
 
-// The installed bin folder as the file system resolves it, so that it compares
-// with the resolved path of the executable even when the prefix holds a link.
+// The folder of the running program when it lies in its install tree,
+// otherwise empty: a copy.
 std::string InstalledBinDir()
 {
-    std::string folder = DAYSPUR_INSTALLED_BINDIR;
-    char resolved[PATH_MAX];
-    if (::realpath(folder.c_str(), resolved))
-        folder = resolved;
-    return folder;
+    const std::string executable = OwnExecutablePath();
+    return InstallPrefixOf(executable).empty() ? std::string() : DirectoryPart(executable);
 }
 
 // The settings path of the executable at that path, with this process's
@@ -67,9 +65,9 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
 {
     std::string folder = DirectoryPart(executable);
     std::string installed = installedBinDir;
-    if (installed.empty() || installed.back() != '/')
+    if (!installed.empty() && installed.back() != '/')
         installed += '/';
-    if (folder != installed)
+    if (installed.empty() || folder != installed)
         return folder + FileName;
     if (Absolute(configHome))
         return InFolder(configHome, std::string("dayspur/") + FileName);
@@ -87,7 +85,11 @@ std::string SettingsPath()
 
 void MakeSettingsFolder(const std::string& path)
 {
-    if (path != SettingsPathOf(InFolder(InstalledBinDir(), "dayspur")))
+    // The person's file is the one the installed program would keep.
+    const std::string executable = OwnExecutablePath();
+    const std::string home = HomeFolder();
+    if (path != SettingsPathFor(executable, DirectoryPart(executable), std::getenv("XDG_CONFIG_HOME"),
+                                home.empty() ? nullptr : home.c_str()))
         return;
     // Each missing folder from the top down; a failure here is left for the
     // write, which reports it with the file system's message.

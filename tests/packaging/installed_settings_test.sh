@@ -118,10 +118,10 @@ out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
 
 # A copy elsewhere: its own file beside it, the person's file untouched.
 person_folder "$work/portable"
+# The person's own copy of the program and of its window part beside it.
 cp "$installed" "$work/portable/dayspur"
-for module in "$prefix"/lib*/dayspur/*.so; do
-  [[ -f "$module" ]] && cp "$module" "$work/portable/"
-done
+cp "$prefix/libexec/dayspur/dayspur-window" "$work/portable/"
+[[ $(id -u) -eq 0 ]] && chown 65534:65534 "$work/portable/dayspur" "$work/portable/dayspur-window"
 printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/dayspur.dat"
 chmod 666 "$work/portable/dayspur.dat"
 cp "$personal" "$work/personal-before"

@@ -95,6 +95,7 @@ check_elf() {  # file, "executable" or "shared object"
 
 required=(
   "$root/bin/dayspur"
+  "$root/libexec/dayspur/dayspur-window"
   "$root/share/applications/dayspur.desktop"
   "$stage$autostart/dayspur.desktop"
   "$root/share/metainfo/org.dayspur.dayspur.metainfo.xml"
@@ -113,7 +114,7 @@ while IFS= read -r -d '' file; do
   name=${file#"$stage"}
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
-    "$prefix"/lib*/dayspur/*.so) check_elf "$file" "shared object" ;;
+    "$prefix/libexec/dayspur/dayspur-window") check_elf "$file" executable ;;
     "$prefix/share/applications/dayspur.desktop") check_desktop_entry "$file" dayspur ;;
     "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test" ;;
     "$prefix"/share/metainfo/*.metainfo.xml)

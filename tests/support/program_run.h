@@ -32,8 +32,9 @@ std::string BuildDir();
 // text as one word for a POSIX shell.
 std::string ShellQuoted(const std::string& text);
 
-// Copies the built program into folder as an executable "dayspur", where it
-// keeps its settings file beside itself; returns the copy's path.
+// Copies the built program into folder as an executable "dayspur", with its
+// window part beside it; the copy keeps its settings file beside itself.
+// Returns the copy's path.
 std::string PlaceProgram(const std::string& folder);
 
 // Writes a settings file of these lines, each ended with CR LF.
