@@ -64,7 +64,7 @@ const char Usage[] =
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
-    "             service, one notification each, instead of boxes or lines;\n"
+    "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"

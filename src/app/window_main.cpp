@@ -28,18 +28,18 @@
 namespace {
 
 // "test --notify" without a display. Qt's application object and the bus are
-// made at the first reminder to send, so a run with nothing due never opens
-// the bus.
+// made once there are reminders to send, so a run with nothing due never
+// opens the bus.
 int RunTerminalNotified(const std::string& settings, int& argc, char** argv)
 {
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<DesktopNotifications> desktop;
-    const int status = RunTerminalTest(settings, std::cout, std::cerr, [&](const std::string& text) {
+    const int status = RunTerminalTest(settings, std::cout, std::cerr, [&](const std::vector<std::string>& texts) {
         if (!desktop) {
             application = std::make_unique<QCoreApplication>(argc, argv);
             desktop = std::make_unique<DesktopNotifications>();
         }
-        return desktop->Notify(text);
+        return desktop->Notify(texts);
     });
     if (desktop) {
         // Once Qt's D-Bus part has run, its own thread may still be reading
@@ -87,8 +87,10 @@ int main(int argc, char** argv)
         // Only the start-up work's reminders become notifications; the Test
         // command, asked for in the window, still shows its boxes.
         DesktopNotifications desktop;
-        form.FormCreate(NotifiedOrInBoxes(
-            desktop, [&prompts](const std::string& text) { prompts.ShowInfo(text); }, std::cerr));
+        DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
+                                   std::cerr, "in boxes");
+        form.FormCreate(reminders.Gather());
+        reminders.Send();
     } else
         form.FormCreate();
     if (command.Argument == "test")

@@ -8,27 +8,25 @@
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminder& desktop)
+                    const SendReminders& desktop)
 {
     ProgramState state;
     bool failed = false;
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
-    if (desktop) {
-        // The note on standard error comes after the lines already written.
-        show = ShowOnDesktop(
-            [&out, &desktop](const std::string& text) {
-                out.flush();
-                return desktop(text);
-            },
-            std::move(show), err, "on standard output");
-    }
+    // Given the desktop, the reminders are gathered and handed to it once
+    // the work is done.
+    DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, show,
+        state, settingsPath, desktop ? toDesktop.Gather() : show,
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
             ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
         });
     out.flush();
+    if (desktop) {
+        toDesktop.Send();
+        out.flush();
+    }
     return failed ? 1 : 0;
 }
