@@ -7,22 +7,16 @@
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminder& desktop)
+                    const SendReminders& desktop)
 {
     ProgramState state;
     bool failed = false;
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
-    if (desktop) {
-        // The note on standard error comes after the lines already written.
-        show = ShowOnDesktop(
-            [&out, &desktop](const std::string& text) {
-                out.flush();
-                return desktop(text);
-            },
-            std::move(show), err, "on standard output");
-    }
+    // Given the desktop, the reminders are gathered and handed to it once
+    // the work is done.
+    DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, show,
+        state, settingsPath, desktop ? toDesktop.Gather() : show,
         // The command line's convention: the program, the file when the
         // failure belongs to one, then the system's message.
         [&](const std::string& path, const std::string& message) {
@@ -35,5 +29,9 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
             err.flush();
         });
     out.flush();
+    if (desktop) {
+        toDesktop.Send();
+        out.flush();
+    }
     return failed ? 1 : 0;
 }
