@@ -2,6 +2,11 @@
 
 #include "host/failure.h"
 #include "host/paths.h"
+#include "startup/settings_path.h"
+
+#include <iostream>
+
+#include <optional>
 
 namespace {
 
@@ -17,6 +22,12 @@ std::function<void(const std::string&)> ReportFor(const ReportFailure& report, c
 bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
 {
     state.Settings = DefaultSettings();
+    // A settings file in a place that is not the person's own is neither
+    // read nor, at the close, written.
+    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, std::cerr); }, ReportFor(report, settingsPath))) {
+        state.KeepSettingsFile = true;
+        return false;
+    }
     if (!FileFound(settingsPath))
         return false;
     // Read into a fresh value, so a file that fails part-way leaves none of
@@ -32,16 +43,32 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
 
 } // namespace
 
+bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
+{
+    return ReadStartupSettings(state, settingsPath, report);
+}
+
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report)
 {
     state.Events.Clear();
     if (ReadStartupSettings(state, settingsPath, report)) {
-        // A file that cannot be loaded is reported and not tested; the table
-        // then still holds the file before it, which is not tested again.
+        // The clock is read once, at the first file tested, and every file
+        // is tested against that day, also when midnight passes during the
+        // start-up. A file that cannot be loaded is reported and not tested;
+        // the listed files are only tested, so none of them needs the table
+        // back after a failure. The current event file is loaded as Open
+        // loads one, leaving the table as it was when it fails.
+        std::optional<ReminderRun> run;
         for (const std::string& name : state.Settings.FilesToTest) {
-            if (RunGuarded([&] { OpenEventFile(state.Events, name); }, ReportFor(report, name)))
-                RunGuarded([&] { RunReminders(state.Events, state.Settings, show); }, ReportFor(report, {}));
+            if (RunGuarded([&] { LoadEventFileToTest(state.Events, name); }, ReportFor(report, name)))
+                RunGuarded(
+                    [&] {
+                        if (!run)
+                            run.emplace(state.Settings, ReadToday());
+                        run->Test(state.Events, show);
+                    },
+                    ReportFor(report, {}));
         }
 
         const std::string current = state.Settings.EventFileName;

@@ -2,38 +2,31 @@
 
 #include "host/text.h"
 #include "startup/startup_work.h"
+#include "startup/terminal_failure.h"
 
 #include <ostream>
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminder& desktop)
+                    const SendReminders& desktop)
 {
     ProgramState state;
     bool failed = false;
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
-    if (desktop) {
-        // The note on standard error comes after the lines already written.
-        show = ShowOnDesktop(
-            [&out, &desktop](const std::string& text) {
-                out.flush();
-                return desktop(text);
-            },
-            std::move(show), err, "on standard output");
-    }
+    // Given the desktop, the reminders are gathered and handed to it once
+    // the work is done.
+    DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, show,
-        // The command line's convention: the program, the file when the
-        // failure belongs to one, then the system's message.
+        state, settingsPath, desktop ? toDesktop.Gather() : show,
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
-            err << "dayspur: ";
-            if (!path.empty())
-                err << Utf8ToTerminalText(path) << ": ";
-            err << Win1252ToTerminalText(message) << ".\n";
-            err.flush();
+            ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
         });
     out.flush();
+    if (desktop) {
+        toDesktop.Send();
+        out.flush();
+    }
     return failed ? 1 : 0;
 }

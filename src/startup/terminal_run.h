@@ -8,7 +8,7 @@
 #include <string>
 
 // Returns the exit status: 0, or 1 when a failure was reported. Given a way
-// to the desktop, the reminders go there, and become lines again from the
-// first one it does not take.
+// to the desktop, the reminders go there once the work is done, and those it
+// does not take become lines.
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminder& desktop = {});
+                    const SendReminders& desktop = {});
