@@ -6,6 +6,7 @@
 #include "app/notify_entry.h"
 #include "app/window_entry.h"
 #include "host/paths.h"
+#include "host/standard_streams.h"
 #include "startup/settings.h"
 #include "startup/terminal_run.h"
 
@@ -226,6 +227,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    KeepStandardDescriptors();
+    // A reader that went away fails the write with EPIPE, reported like any
+    // output that never arrived, instead of ending the program unseen.
+    std::signal(SIGPIPE, SIG_IGN);
     // A file-size limit then fails the write with EFBIG, reported as "Disk
     // full", instead of ending the program in the middle of a save.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -33,5 +33,12 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         toDesktop.Send();
         out.flush();
     }
-    return failed ? 1 : 0;
+    // Lines that never arrived (a closed descriptor, a full disk, a reader
+    // gone) are no success.
+    if (!out) {
+        failed = true;
+        err << "dayspur: the reminders could not be written to standard output.\n";
+        err.flush();
+    }
+    return failed || !err ? 1 : 0;
 }
