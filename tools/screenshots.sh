@@ -7,7 +7,9 @@ out=$(mkdir -p "$2" && realpath "$2")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
+cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
 # A sample event file made by the program's own format, 264-byte records:
 # Ann's birthday twice, and three events of the coming weeks, so that the
 # Upcoming page has lines (a serial is the proleptic Gregorian day number).
