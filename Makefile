@@ -1,6 +1,7 @@
 # make run   builds Dayspur and starts it
 # make test  builds everything and runs every test, the core tests also under
-#            AddressSanitizer and UndefinedBehaviorSanitizer
+#            AddressSanitizer and UndefinedBehaviorSanitizer, and checks the
+#            Debian package with lintian
 # make bench builds and runs the benchmarks
 # make deb   builds the Debian package build-deb/dayspur_<version>_<arch>.deb,
 #            for the prefix /usr, its dependencies found by dpkg-shlibdeps
@@ -54,8 +55,9 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: fuzz-build
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: build sanitize fuzz-build
+test: build sanitize fuzz-build deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	bash tests/packaging/deb_test.sh $(DEB_BUILD)/dayspur_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(DEB_BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
 
 run: build

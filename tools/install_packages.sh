@@ -11,6 +11,7 @@ packages=(
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file
   clang libclang-rt-14-dev
   dbus-daemon
+  lintian shared-mime-info weston qt6-wayland
 )
 
 missing=()

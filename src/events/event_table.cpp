@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -39,10 +40,18 @@ void TEvent::SetDate(TDateTime date)
     std::memcpy(DateBytes, &bits, sizeof bits);
 }
 
+EventTable::Block EventTable::NewBlock()
+{
+    void* block = std::malloc(MaxEvents * EventRecordSize);
+    if (!block)
+        throw std::bad_alloc();
+    return Block(static_cast<TEvent*>(block));
+}
+
 TEvent& EventTable::Record(int n)
 {
     if (!records_)
-        records_ = std::make_unique<TEvent[]>(MaxEvents);
+        records_ = NewBlock();
     if (!held_[n - 1]) {
         records_[n - 1] = TEvent {};
         held_[n - 1] = true;
@@ -81,7 +90,7 @@ void OpenEventFile(EventTable& table, const std::string& name)
     if (name.empty())
         return;
     if (!table.spare_)
-        table.spare_ = std::make_unique<TEvent[]>(MaxEvents);
+        table.spare_ = EventTable::NewBlock();
     // A load only reads, so a file that may not be written loads all the same.
     std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.spare_.get()),
                                        MaxEvents * EventRecordSize);
@@ -95,6 +104,24 @@ void OpenEventFile(EventTable& table, const std::string& name)
         std::memcpy(static_cast<void*>(table.spare_.get() + count), table.records_.get() + count,
                     (MaxEvents - count) * EventRecordSize);
     std::swap(table.records_, table.spare_);
+    for (int i = 0; i < count; ++i)
+        table.held_[i] = true;
+    table.NumEvents = static_cast<std::int16_t>(count);
+}
+
+void LoadEventFileToTest(EventTable& table, const std::string& name)
+{
+    if (name.empty())
+        return;
+    if (!table.records_)
+        table.records_ = EventTable::NewBlock();
+    // Nothing is an event while the block is being read over.
+    table.NumEvents = 0;
+    std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.records_.get()),
+                                       MaxEvents * EventRecordSize);
+    if (size % EventRecordSize != 0)
+        throw Failure("Read beyond end of file");
+    int count = static_cast<int>(size / EventRecordSize);
     for (int i = 0; i < count; ++i)
         table.held_[i] = true;
     table.NumEvents = static_cast<std::int16_t>(count);

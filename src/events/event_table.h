@@ -6,6 +6,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -49,10 +50,21 @@ public:
 
 private:
     friend void OpenEventFile(EventTable& table, const std::string& name);
-    std::unique_ptr<TEvent[]> records_;
+    friend void LoadEventFileToTest(EventTable& table, const std::string& name);
+    // A block of MaxEvents records, not cleared when it is made: a load
+    // reads over its records, and a slot's record is cleared when the slot
+    // first gets it. A record is bytes alone, so the block's records exist
+    // as soon as it is allocated.
+    struct FreeBlock {
+        void operator()(TEvent* block) const { std::free(block); }
+    };
+    using Block = std::unique_ptr<TEvent[], FreeBlock>;
+    static Block NewBlock();
+
+    Block records_;
     // The block a load reads into before it becomes the table's, so that a
     // load that fails changes nothing.
-    std::unique_ptr<TEvent[]> spare_;
+    Block spare_;
     std::bitset<MaxEvents> held_;
 };
 
@@ -62,6 +74,12 @@ void NewEvent(EventTable& table, int n);
 // Loads the file into the table: at most 400 records; an empty name does
 // nothing. A failure leaves the table exactly as it was.
 void OpenEventFile(EventTable& table, const std::string& name);
+
+// Loads the file where nothing of the table is needed back after a failure,
+// as for a file that is only to be tested: the records are read straight
+// into the table's own block, with no second block beside it. After a
+// failure the table holds no events.
+void LoadEventFileToTest(EventTable& table, const std::string& name);
 
 // Replaces the file with the table's events, slack bytes zeroed. The old
 // content stays whole until the new content is complete.

@@ -3,6 +3,8 @@
 #include "host/failure.h"
 #include "host/paths.h"
 
+#include <optional>
+
 namespace {
 
 // The report of a failure that belongs to the file at path.
@@ -37,11 +39,22 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
 {
     state.Events.Clear();
     if (ReadStartupSettings(state, settingsPath, report)) {
-        // A file that cannot be loaded is reported and not tested; the table
-        // then still holds the file before it, which is not tested again.
+        // The clock is read once, at the first file tested, and every file
+        // is tested against that day, also when midnight passes during the
+        // start-up. A file that cannot be loaded is reported and not tested;
+        // the listed files are only tested, so none of them needs the table
+        // back after a failure. The current event file is loaded as Open
+        // loads one, leaving the table as it was when it fails.
+        std::optional<ReminderRun> run;
         for (const std::string& name : state.Settings.FilesToTest) {
-            if (RunGuarded([&] { OpenEventFile(state.Events, name); }, ReportFor(report, name)))
-                RunGuarded([&] { RunReminders(state.Events, state.Settings, show); }, ReportFor(report, {}));
+            if (RunGuarded([&] { LoadEventFileToTest(state.Events, name); }, ReportFor(report, name)))
+                RunGuarded(
+                    [&] {
+                        if (!run)
+                            run.emplace(state.Settings, ReadToday());
+                        run->Test(state.Events, show);
+                    },
+                    ReportFor(report, {}));
         }
 
         const std::string current = state.Settings.EventFileName;

@@ -35,15 +35,8 @@ std::string FirstControlByte(const std::string& text)
     return "";
 }
 
-class BadInput : public ::testing::Test {
+class BadInput : public ProgramFixture {
 protected:
-    std::string Settings() const { return dir.File("dayspur.dat"); }
-
-    std::string EventFile(const std::string& name, const std::vector<EventEntry>& events)
-    {
-        return MakeEventFile(dir.File(name), events);
-    }
-
     // The settings lines with CR LF ends: the current file, both windows 3
     // days, all three kinds of reminder on, then the listed files.
     void SettingsOf(const std::string& current, const std::vector<std::string>& listed,
@@ -55,17 +48,11 @@ protected:
         WriteBytes(Settings(), text);
     }
 
-    // Runs "dayspur test" on 10 March 1997 with no display. A run still
-    // going after a minute is stopped: the program hung. The run may not
-    // take more than 64 MB of data either, a tenth of what a reader that
-    // keeps a whole 100 MB file would need.
-    ProgramRun Start()
-    {
-        return RunProgram(dir.Path(), "./dayspur", "test", {.TimeoutSeconds = 60, .DataLimitMb = 64});
-    }
-
-    TempDir dir;
-    const std::string program = PlaceProgram(dir.Path());
+    // Runs "dayspur test" on 10 March 1997 with no display; a run that hangs
+    // is stopped by the time limit. The run may not take more than 64 MB of
+    // data either, a tenth of what a reader that keeps a whole 100 MB file
+    // would need.
+    ProgramRun Start() const { return ProgramFixture::Start("test", {.DataLimitMb = 64}); }
 };
 
 // Every line of standard error is one of the messages, with a full stop; a

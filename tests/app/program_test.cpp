@@ -1,5 +1,5 @@
 // The real dayspur binary, started from a folder that holds its own copy and
-// its own settings file, with the date fixed by faketime.
+// its own settings file, with the date fixed.
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -9,27 +9,7 @@
 
 namespace {
 
-class ProgramTest : public ::testing::Test {
-protected:
-    std::string Settings() const { return dir.File("dayspur.dat"); }
-
-    std::string EventFile(const std::string& name, const std::vector<EventEntry>& events)
-    {
-        return MakeEventFile(dir.File(name), events);
-    }
-
-    void SettingsLines(const std::vector<std::string>& lines) { WriteSettingsLines(Settings(), lines); }
-
-    // Runs the copy with a clean environment: no display unless one is given.
-    ProgramRun Start(const std::string& arguments, const std::string& environment = "",
-                     const std::string& date = "1997-03-10 12:00:00")
-    {
-        return RunProgram(dir.Path(), "./dayspur", arguments, {.Environment = {environment}, .Date = date});
-    }
-
-    TempDir dir;
-    const std::string program = PlaceProgram(dir.Path());
-};
+class ProgramTest : public ProgramFixture {};
 
 } // namespace
 
@@ -62,7 +42,7 @@ TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
                                               {"after it", SerialOfDay(1991, 2, 28)}});
     SettingsLines({dir.File("missing.evt"), "3", "3", "F", "F", "T", damaged, good, leap});
 
-    ProgramRun run = Start("test", "", "1997-02-28 08:00:00");
+    ProgramRun run = Start("test", {.Date = "1997-02-28 08:00:00"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err, "dayspur: " + damaged + ": Read beyond end of file.\n");
     EXPECT_EQ(run.Out, "leap (5)\nafter it (6)\n") << "29 February is reminded on 28 February in a common year";
@@ -115,12 +95,44 @@ TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
     std::string quiet = EventFile("quiet.evt", {{"later", SerialOfDay(1990, 8, 1)}});
     SettingsLines({quiet, "3", "3", "T", "T", "T", quiet});
     std::string before = ReadBytes(Settings());
-    ProgramRun run = Start("test", "QT_QPA_PLATFORM=offscreen");
+    ProgramRun run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadBytes(Settings()), before);
 
     ::unlink(Settings().c_str());
-    run = Start("test", "QT_QPA_PLATFORM=offscreen");
+    run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_FALSE(Exists(Settings())) << "test writes no settings file";
+}
+
+// A run stopped by a time limit may leave the date library's semaphore and
+// shared memory in /dev/shm, named by its process number; a later program
+// with that number must not fail because of them. Here every number the
+// next runs can get already has a pair, a damaged one, and each run still
+// sees its own date.
+TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
+{
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    SettingsLines({"", "3", "3", "T", "F", "T", due});
+    const int span = 3000;
+    const long first = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid")) + 1;
+    std::vector<std::string> left;
+    for (long pid = first; pid < first + span; ++pid)
+        for (const std::string name : {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"})
+            if (!Exists(name + std::to_string(pid))) {
+                WriteBytes(name + std::to_string(pid), "left by a run that was stopped");
+                left.push_back(name + std::to_string(pid));
+            }
+    std::vector<ProgramRun> runs;
+    for (const char* date : {"1997-03-10 12:00:00", "1997-03-09 12:00:00", "1997-03-10 23:59:00"})
+        runs.push_back(Start("test", {.Date = date}));
+    const long last = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid"));
+    for (const std::string& name : left)
+        ::unlink(name.c_str());
+    ASSERT_LT(last, first + span) << "the machine started more processes than the files covered";
+    EXPECT_EQ(runs[0].Out, "due (7)\n") << runs[0];
+    EXPECT_EQ(runs[1].Out, "It is 1 day(s) before due (7)\n") << runs[1];
+    EXPECT_EQ(runs[2].Out, "due (7)\n") << runs[2];
+    for (const ProgramRun& run : runs)
+        EXPECT_EQ(run.Status, 0) << run;
 }

@@ -9,22 +9,15 @@
 
 namespace {
 
-class TerminalFailure : public ::testing::Test {
+class TerminalFailure : public ProgramFixture {
 protected:
-    std::string Settings() const { return dir.File("dayspur.dat"); }
-
-    void SettingsLines(const std::vector<std::string>& lines) { WriteSettingsLines(Settings(), lines); }
-
     // "dayspur test" on 10 March 1997 with no display; the status, then
     // standard output and standard error, each after a line of its own.
     std::string RunTest() const
     {
-        ProgramRun run = RunProgram(dir.Path(), "./dayspur", "test");
+        ProgramRun run = Start("test");
         return "status " + std::to_string(run.Status) + "\nout:\n" + run.Out + "err:\n" + run.Err;
     }
-
-    TempDir dir;
-    const std::string program = PlaceProgram(dir.Path());
 };
 
 } // namespace
@@ -39,7 +32,7 @@ TEST_F(TerminalFailure, EachLineNamesTheFileItBelongsTo)
     ::chmod(current.c_str(), 0666);
     SettingsLines({current, "3", "3", "F", "F", "T", locked, due});
     // Permission bits count only for a user other than root.
-    EXPECT_EQ(RunUnprivileged([&] { return RunTest(); }),
+    EXPECT_EQ(RunInChild([&] { return RunTest(); }, {.Unprivileged = true}),
               "status 1\nout:\ndue (7)\nerr:\n"
               "dayspur: " + locked + ": File access denied.\n"
               "dayspur: " + current + ": Read beyond end of file.\n");
@@ -57,7 +50,7 @@ TEST_F(TerminalFailure, DamagedSettingsFileIsNamed)
         SCOPED_TRACE(c.name);
         WriteBytes(Settings(), c.bytes);
         ::chmod(Settings().c_str(), c.mode);
-        EXPECT_EQ(RunUnprivileged([&] { return RunTest(); }),
+        EXPECT_EQ(RunInChild([&] { return RunTest(); }, {.Unprivileged = true}),
                   "status 1\nout:\nerr:\ndayspur: " + Settings() + ": " + c.message + ".\n");
         ::chmod(Settings().c_str(), 0644);
         EXPECT_EQ(ReadBytes(Settings()), c.bytes) << "the test run writes nothing";

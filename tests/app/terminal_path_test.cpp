@@ -21,7 +21,7 @@ ProgramRun RunFrom(const std::string& folder, const std::string& program, const 
 {
     environment.insert(environment.begin(), "XDG_CONFIG_HOME=" + folder + "/config");
     return RunProgram(folder, program, arguments,
-                      {.Home = folder, .Environment = environment, .Date = date, .TimeoutSeconds = 60});
+                      {.Home = folder, .Environment = environment, .Date = date});
 }
 
 struct FileState {
@@ -43,23 +43,20 @@ bool operator==(const FileState& a, const FileState& b)
 
 // A copy of the built program in a folder of its own, with its own settings
 // file listing one event file whose event is due on 10 March.
-class TerminalPathTest : public ::testing::Test {
+class TerminalPathTest : public ProgramFixture {
 protected:
     TerminalPathTest()
     {
-        MakeEventFile(dir.File("due.evt"), {{"due", SerialOfDay(1990, 3, 10)}});
-        WriteSettingsLines(Settings(), {"", "3", "3", "F", "F", "T", dir.File("due.evt")});
+        EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+        SettingsLines({"", "3", "3", "F", "F", "T", dir.File("due.evt")});
     }
 
-    std::string Settings() const { return dir.File("dayspur.dat"); }
-    ProgramRun Start(const std::string& arguments, const std::vector<std::string>& environment = {},
-                     const std::string& date = "1997-03-10 12:00:00")
+    ProgramRun Start(const std::string& arguments, std::vector<std::string> environment = {},
+                     const std::string& date = "1997-03-10 12:00:00") const
     {
-        return RunFrom(dir.Path(), program, arguments, environment, date);
+        environment.insert(environment.begin(), "XDG_CONFIG_HOME=" + dir.File("config"));
+        return ProgramFixture::Start(arguments, {.Home = dir.Path(), .Environment = environment, .Date = date});
     }
-
-    TempDir dir;
-    const std::string program = PlaceProgram(dir.Path());
 };
 
 } // namespace

@@ -29,9 +29,12 @@ today='1997-03-10 10:00:00'
 
 # shellcheck source=SCRIPTDIR/../support/display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
+# shellcheck source=SCRIPTDIR/../support/fixed_date.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/fixed_date.sh"
 start_display "$work"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+fixed_date_env "$today" || fail "no fixed date"
 
 # Waits up to ten seconds for the process to end; fails if it runs on.
 ended() {
@@ -48,7 +51,7 @@ find_window() {  # name pattern; prints the visible window's id
   return 1
 }
 
-(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur >"$work/run1.log" 2>&1) &
+(cd "$work" && at_date "$today" ./dayspur >"$work/run1.log" 2>&1) &
 run1=$!
 window=$(find_window '^Dayspur - 1 of 1$') || fail "the window did not appear"
 sleep 0.5
@@ -83,7 +86,7 @@ actual=$(od -c "$work/dayspur.dat" 2>/dev/null || true)
 [[ "$actual" == "$expected" ]] || fail "the settings file holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
 
 # The next start with "test": one box for each file's due event, then the end.
-(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur test >"$work/run2.log" 2>&1; echo $? >"$work/run2.status") &
+(cd "$work" && at_date "$today" ./dayspur test >"$work/run2.log" 2>&1; echo $? >"$work/run2.status") &
 boxes=0
 while [[ ! -f "$work/run2.status" ]]; do
   if box=$(xdotool search --onlyvisible --name '^dayspur$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
@@ -98,13 +101,13 @@ done
 [[ "$(od -c "$work/dayspur.dat")" == "$expected" ]] || fail "test changed the settings file"
 
 # The same start in a terminal says what the boxes said.
-out=$(cd "$work" && env -u DISPLAY faketime "$today" ./dayspur test)
+out=$(cd "$work" && env -u DISPLAY "${fixed_date[@]}" ./dayspur test)
 [[ "$out" == $'Ann (7)\nIt is 5 day(s) before Bob (17)' ]] || fail "the terminal run printed: $out"
 # "hide": the reminders come as boxes, then the window starts as an icon; a
 # close later writes the settings file as usual.
 rm -f "$work/dayspur.dat"
 printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/dayspur.dat"
-(cd "$work" && FAKETIME_DONT_FAKE_MONOTONIC=1 faketime "$today" ./dayspur hide >"$work/run3.log" 2>&1) &
+(cd "$work" && at_date "$today" ./dayspur hide >"$work/run3.log" 2>&1) &
 run3=$!
 box=$(find_window '^dayspur$') || fail "hide showed no reminder box"
 xdotool windowactivate --sync "$box" key Return

@@ -256,10 +256,10 @@ TEST_F(EventFiles, AReadOnlyFileLoadsButIsNotReplaced)
     ::chmod(dir.File("unreadable.evt").c_str(), 0222);
     Fill(10);
     auto attempt = [&](const std::string& path) {
-        return RunUnprivileged([&] {
+        return RunInChild([&] {
             std::string outcome = Load(path);
             return outcome + ", " + std::to_string(table.NumEvents) + " events, save: " + Write(path);
-        });
+        }, {.Unprivileged = true});
     };
     EXPECT_EQ(attempt(dir.File("locked.evt")), "no failure, 2 events, save: File access denied");
     EXPECT_EQ(attempt(dir.File("unreadable.evt")), "File access denied, 10 events, save: no failure");
@@ -334,12 +334,12 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
     EXPECT_EQ(Write(folder), "File access denied");
     EXPECT_EQ(ReadBytes(folder + "/inside"), "kept");
 
-    EXPECT_EQ(RunUnprivileged([&] { return Write(locked); }), "File access denied");
+    EXPECT_EQ(RunInChild([&] { return Write(locked); }, {.Unprivileged = true}), "File access denied");
     EXPECT_EQ(ReadBytes(locked), old);
 
     // A write that fails once the new content has been begun: the child may
     // not make files of any length.
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit {};
         ::getrlimit(RLIMIT_FSIZE, &limit);
@@ -347,7 +347,7 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return std::string("no limit");
         return Write(full);
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "Disk full") << "a file-size limit is a full disk";
     EXPECT_EQ(ReadBytes(full), old);
 

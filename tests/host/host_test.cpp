@@ -260,14 +260,14 @@ TEST(ReplaceFile, FailuresLeaveTheOldContent)
     std::string locked = dir.File("locked.evt");
     WriteBytes(locked, "old");
     ::chmod(locked.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         try {
             ReplaceFile(locked, "new");
             return std::string("written");
         } catch (const Failure& failure) {
             return failure.Message();
         }
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(locked), "old");
 }

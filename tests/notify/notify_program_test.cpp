@@ -20,32 +20,29 @@ const char NoteEnd[] = "); the reminders are shown on standard output.\n";
 // listing two event files: on 10 March 1997 three reminders are due, in this
 // order, the second with every markup character, a quotation mark and an
 // accented letter in it.
-class NotifyProgramTest : public ::testing::Test {
+class NotifyProgramTest : public ProgramFixture {
 protected:
     NotifyProgramTest()
     {
         ::mkdir(dir.File("runtime").c_str(), 0700);
-        MakeEventFile(dir.File("one.evt"), {{"Ann's birthday", SerialOfDay(1990, 3, 10)},
-                                            {"Tom & Jerry <at> \"Caf\xe9\" >", SerialOfDay(1980, 3, 10)},
-                                            {"not due", SerialOfDay(1990, 6, 1)}});
-        MakeEventFile(dir.File("two.evt"), {{"Dentist", SerialOfDay(1995, 3, 12)}});
-        WriteSettingsLines(Settings(), {"", "3", "3", "T", "F", "T", dir.File("one.evt"), dir.File("two.evt")});
+        EventFile("one.evt", {{"Ann's birthday", SerialOfDay(1990, 3, 10)},
+                              {"Tom & Jerry <at> \"Caf\xe9\" >", SerialOfDay(1980, 3, 10)},
+                              {"not due", SerialOfDay(1990, 6, 1)}});
+        EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 12)}});
+        SettingsLines({"", "3", "3", "T", "F", "T", dir.File("one.evt"), dir.File("two.evt")});
     }
-
-    std::string Settings() const { return dir.File("dayspur.dat"); }
 
     // Runs the program with a clean environment on the given bus address;
     // no display unless the environment gives one.
     ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
-                     const std::string& date = "1997-03-10 12:00:00")
+                     const std::string& date = "1997-03-10 12:00:00") const
     {
-        return RunProgram(dir.Path(), program, arguments,
-                          {.Home = dir.Path(),
-                           .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
-                                           "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-                                           "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
-                           .Date = date,
-                           .TimeoutSeconds = 60});
+        return ProgramFixture::Start(arguments,
+                                     {.Home = dir.Path(),
+                                      .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
+                                                      "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                                                      "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
+                                      .Date = date});
     }
 
     // The three due reminders as terminal lines and as notification bodies.
@@ -63,8 +60,6 @@ protected:
         return text;
     }
 
-    TempDir dir;
-    const std::string program = PlaceProgram(dir.Path());
     PrivateBus bus {dir.Path()};
 };
 

@@ -61,6 +61,9 @@ defaults=$'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'
 # shellcheck source=SCRIPTDIR/../support/display.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
 start_display "$work"
+# shellcheck source=SCRIPTDIR/../support/fixed_date.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/fixed_date.sh"
+fixed_date_env '1997-03-10 12:00:00' || fail "no fixed date"
 
 # Starts the program in a window as the person, with the given environment,
 # and closes the window as a person would, which writes the settings.
@@ -113,7 +116,7 @@ holds "$personal" "$defaults" ||
 # The installed program's terminal test reads the person's file.
 printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$personal"
 out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
-  faketime '1997-03-10 12:00:00' "$installed" test 2>"$work/test.log") || fail "dayspur test failed"
+  "${fixed_date[@]}" "$installed" test 2>"$work/test.log") || fail "dayspur test failed"
 [[ "$out" == "Ann (7)" ]] || fail "dayspur test printed \"$out\", not the reminder of the person's listed file"
 
 # A copy elsewhere: its own file beside it, the person's file untouched.
@@ -126,7 +129,7 @@ printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/d
 chmod 666 "$work/portable/dayspur.dat"
 cp "$personal" "$work/personal-before"
 out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
-  faketime '1997-03-10 12:00:00' "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test failed"
+  "${fixed_date[@]}" "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test failed"
 [[ "$out" == "Bob (17)" ]] || fail "the copy printed \"$out\", not the reminder of the file listed beside it"
 open_and_close "$work/portable/dayspur" HOME="$work/home2"
 holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder (DESTDIR) and checks every file that
 # lands there: the desktop entries validate and name the installed program and
-# icon, the metainfo validates, the man page renders without a warning, every
-# icon has its folder's size and shows the window's icon pixel for pixel, and
-# the program and its window part are executables whose libraries all resolve.
+# icon, the launcher is found under the application id through the D-Bus
+# service and the metainfo, the MIME entry gives event files their type, the
+# metainfo validates pedantically, the man page renders without a warning,
+# the copyright file and the changelog parse, every icon has its folder's size
+# and shows the window's icon pixel for pixel, and the program and its window
+# part are executables whose libraries all resolve.
 # A file that none of these checks knows fails the test, so nothing is
 # installed unchecked.
 # usage: staging_test.sh <build dir> <autostart folder> <source holding MainIconXpm>
@@ -20,7 +23,10 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 DESTDIR="$stage" cmake --install "$build" >"$work/install.log" || { cat "$work/install.log" >&2; exit 1; }
 prefix=$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 root=$stage$prefix
+# The licence that the metainfo names, in the copyright file's words for it.
+licence=Expat
 
 # The window's icon as ImageMagick reads a text image, to hold the rendered
 # icons against.
@@ -44,12 +50,66 @@ expect_icon() {  # picture, what it was made from
   [[ "$pixels" == 0 ]] || fail "$2 is not the window's icon: $pixels"
 }
 
+app_id=org.dayspur.dayspur
+
+entry_key() { sed -n "s/^$2=//p" "$1"; }  # file, key
+
 check_desktop_entry() {  # file, expected Exec
   local output
   output=$(desktop-file-validate "$1" 2>&1) || fail "$1 does not validate: $output"
   grep -E '(error|warning):' <<<"$output" && fail "$1: desktop-file-validate complains"
-  [[ "$(sed -n 's/^Exec=//p' "$1")" == "$2" ]] || fail "$1: Exec is not \"$2\""
-  [[ "$(sed -n 's/^Icon=//p' "$1")" == dayspur ]] || fail "$1: Icon is not dayspur"
+  [[ "$(entry_key "$1" Exec)" == "$2" ]] || fail "$1: Exec is not \"$2\""
+  [[ "$(entry_key "$1" Icon)" == "$app_id" ]] || fail "$1: Icon is not $app_id"
+}
+
+# The launcher is started by D-Bus under the application id, lists the event
+# files' type and takes a file.
+check_launcher() {
+  check_desktop_entry "$1" "dayspur %f"
+  [[ "$(entry_key "$1" DBusActivatable)" == true ]] || fail "$1 is not DBusActivatable"
+  [[ "$(entry_key "$1" X-GNOME-UsesNotifications)" == true ]] || fail "$1 does not say it notifies"
+  [[ "$(entry_key "$1" MimeType)" == "application/x-dayspur-events;" ]] || fail "$1 lists no event files"
+}
+
+check_dbus_service() {
+  [[ "$(basename "$1")" == "$app_id.service" ]] || fail "$1 is not named after the application id"
+  [[ "$(sed -n 1p "$1")" == "[D-BUS Service]" ]] || fail "$1 is no D-Bus service file"
+  [[ "$(entry_key "$1" Name)" == "$app_id" ]] || fail "$1 does not own $app_id"
+  [[ "$(entry_key "$1" Exec)" == "$prefix/bin/dayspur" ]] || fail "$1 does not start $prefix/bin/dayspur"
+}
+
+# The MIME database made from the entry alone types an event file.
+check_mime_entry() {
+  mkdir -p "$work/mime/packages"
+  cp "$1" "$work/mime/packages/"
+  XDG_DATA_DIRS=$work update-mime-database "$work/mime" 2>"$work/mime.log" || fail "$1 does not build a MIME database"
+  [[ -s "$work/mime.log" ]] && fail "$1: update-mime-database complains: $(cat "$work/mime.log")"
+  grep -qx '50:application/x-dayspur-events:\*\.evt' "$work/mime/globs2" ||
+    fail "$1 gives *.evt no type application/x-dayspur-events"
+}
+
+check_metainfo() {
+  local output launchable icon
+  output=$(appstreamcli validate --pedantic --no-net "$1" 2>&1) || fail "$1 does not validate: $output"
+  grep -qE '^[EWIP]:' <<<"$output" && fail "$1: appstreamcli has something to say: $output"
+  [[ "$(sed -n 's:.*<id>\(.*\)</id>.*:\1:p' "$1")" == "$app_id" ]] || fail "$1 is not $app_id"
+  grep -q '<release version="'"$version"'"' "$1" || fail "$1 has no release $version"
+  launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$1")
+  [[ -f "$root/share/applications/$launchable" ]] || fail "$1 launches \"$launchable\", which is not installed"
+  icon=$(sed -n 's:.*<icon type="stock">\(.*\)</icon>.*:\1:p' "$1")
+  [[ -f "$root/share/icons/hicolor/scalable/apps/$icon.svg" ]] || fail "$1 names the icon \"$icon\", which is not installed"
+}
+
+check_changelog() {
+  local parsed
+  parsed=$(zcat "$1" | dpkg-parsechangelog -l - -S Version 2>&1) || fail "$1 does not parse: $parsed"
+  [[ "$parsed" == "$version" ]] || fail "$1 is of version \"$parsed\", not $version"
+}
+
+check_copyright() {
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$1" ||
+    fail "$1 is not in the machine-readable format"
+  grep -qx "License: $licence" "$1" || fail "$1 does not give the licence $licence"
 }
 
 check_png() {
@@ -79,7 +139,8 @@ check_man_page() {
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$heading\$" <<<"$text" || fail "$1 has no $heading section"
   done
-  for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME; do
+  for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
+              application/x-dayspur-events dayspur.dat.lock; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
@@ -95,14 +156,20 @@ check_elf() {  # file, "executable" or "shared object"
 
 required=(
   "$root/bin/dayspur"
-  "$root/share/applications/dayspur.desktop"
+  "$root/share/applications/$app_id.desktop"
+  "$root/share/dbus-1/services/$app_id.service"
+  "$root/share/mime/packages/$app_id.xml"
   "$stage$autostart/dayspur.desktop"
-  "$root/share/metainfo/org.dayspur.dayspur.metainfo.xml"
+  "$root/share/metainfo/$app_id.metainfo.xml"
   "$root/share/man/man1/dayspur.1.gz"
-  "$root/share/icons/hicolor/scalable/apps/dayspur.svg"
+  "$root/share/doc/dayspur/copyright"
+  "$root/share/doc/dayspur/changelog.gz"
 )
-for size in 16 22 24 32 48 64 128 256; do
-  required+=("$root/share/icons/hicolor/${size}x${size}/apps/dayspur.png")
+for icon in dayspur "$app_id"; do
+  required+=("$root/share/icons/hicolor/scalable/apps/$icon.svg")
+  for size in 16 22 24 32 48 64 128 256; do
+    required+=("$root/share/icons/hicolor/${size}x${size}/apps/$icon.png")
+  done
 done
 for file in "${required[@]}"; do
   [[ -f "$file" ]] || fail "${file#"$stage"} is not installed"
@@ -114,15 +181,18 @@ while IFS= read -r -d '' file; do
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
     "$prefix"/lib*/dayspur/*.so) check_elf "$file" "shared object" ;;
-    "$prefix/share/applications/dayspur.desktop") check_desktop_entry "$file" dayspur ;;
+    "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
+    "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
+    "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;
     "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test" ;;
-    "$prefix"/share/metainfo/*.metainfo.xml)
-      output=$(appstreamcli validate --no-net "$file" 2>&1) || fail "$name does not validate: $output"
-      launchable=$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$file")
-      [[ -f "$root/share/applications/$launchable" ]] || fail "$name launches \"$launchable\", which is not installed" ;;
+    "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;
     "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
-    "$prefix"/share/icons/hicolor/*/apps/dayspur.png) check_png "$file" ;;
-    "$prefix"/share/icons/hicolor/scalable/apps/dayspur.svg) check_svg "$file" ;;
+    "$prefix/share/doc/dayspur/copyright") check_copyright "$file" ;;
+    "$prefix/share/doc/dayspur/changelog.gz") check_changelog "$file" ;;
+    "$prefix"/share/icons/hicolor/*/apps/dayspur.png | "$prefix"/share/icons/hicolor/*/apps/$app_id.png)
+      check_png "$file" ;;
+    "$prefix"/share/icons/hicolor/scalable/apps/dayspur.svg | "$prefix"/share/icons/hicolor/scalable/apps/$app_id.svg)
+      check_svg "$file" ;;
     *) fail "$name is installed but no check knows it" ;;
   esac
   checked=$((checked + 1))

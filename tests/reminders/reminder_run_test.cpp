@@ -61,6 +61,14 @@ TDateTime Day(int year, int month, int day, double fraction = 0.0)
                          static_cast<std::uint16_t>(day)) + fraction;
 }
 
+// A day of any year a date can have, 65535 included: the calendar repeats
+// itself every 400 years, which hold 146097 days.
+TDateTime FarDay(int year, int month, int day)
+{
+    const int cycles = (year - 1) / 400;
+    return SerialOfDay(year - 400 * cycles, month, day) + 146097.0 * cycles;
+}
+
 struct Moment {
     int year, month, day;
     int hours = 12, minutes = 0, seconds = 0, hundredths = 0;
@@ -124,6 +132,8 @@ TEST(ReminderRun, OneEventOnAFixedDay)
          "An event happens (-3)"},
         {"event in a later year, behind", {1997, 3, 11}, AllOn(), Day(2000, 3, 10),
          "It is 1 day(s) after An event happens (-3)"},
+        {"event in the last year a date can have", {1997, 3, 10}, AllOn(), FarDay(65535, 3, 10),
+         "An event happens (-63538)"},
         {"29 February on 28 February of a common year", {1997, 2, 28}, AllOn(), leapDay,
          "An event happens (5)"},
         {"29 February ahead in a common year", {1997, 2, 26}, AllOn(), leapDay,
@@ -219,28 +229,6 @@ TEST(ReminderRun, WindowsReachAcrossTheTurnOfTheYear)
     }
 }
 
-// A box left open over midnight on 31 December: the windows of the events
-// after it are measured from the new day, in the new year.
-TEST(ReminderRun, BoxLeftOpenIntoTheNewYear)
-{
-    FixedClock clock(1997, 12, 31, 23, 59, 0);
-    EventTable table = TableOf({
-        {"tomorrow", Day(1990, 1, 1)},
-        {"in two days", Day(1980, 1, 2)},
-        {"three days ago", Day(1980, 12, 29)},
-    });
-    std::vector<std::string> shown;
-    RunReminders(table, AllOn(), [&](const std::string& text) {
-        shown.push_back(text);
-        clock.Set(1998, 1, 1, 0, 0, 30);
-    });
-    EXPECT_EQ(shown, (std::vector<std::string> {
-        "It is 1 day(s) before tomorrow (8)",
-        "It is 1 day(s) before in two days (18)",
-        "It is 3 day(s) after three days ago (17)",
-    }));
-}
-
 TEST(ReminderRun, SeveralDueEventsShowInTableOrder)
 {
     FixedClock clock(1997, 3, 10);
@@ -325,39 +313,51 @@ TEST(ReminderRun, TwentyNinthFebruaryDoesNotStopTheRun)
     EXPECT_EQ(Shown(table, AllOn()), (std::vector<std::string> {"It is 1 day(s) after leap day (5)"}));
 }
 
-// Today's day and month are taken once when the run starts; every window
-// test reads the clock again.
-TEST(ReminderRun, ClockMovesToTheNextDayAfterTheRunStarted)
+// The clock is read once for a run. Midnight falling inside the run, at any
+// point (a box left open, a slow table), leaves every event tested against
+// the day the run began with: the old day's reminders, all of them, and none
+// of the new day's.
+TEST(ReminderRun, MidnightInsideTheRunChangesNothing)
 {
-    int reads = 0;
-    ClockSource previous = SetClockSource([&reads] {
-        return reads++ == 0 ? ClockReading {1997, 3, 9, 23, 59, 59, 99} : ClockReading {1997, 3, 10, 0, 0, 0, 0};
-    });
-    EventTable table = TableOf({
-        {"was tomorrow", Day(1990, 3, 10)},
-        {"was two days ahead", Day(1990, 3, 11)},
-    });
-    std::vector<std::string> shown = Shown(table, AllOn());
-    SetClockSource(std::move(previous));
-    EXPECT_GE(reads, 2);
-    // "was tomorrow" is today by the second reading, but the same-day test
-    // still uses the day the run began with.
-    EXPECT_EQ(shown, std::vector<std::string> {"It is 1 day(s) before was two days ahead (7)"});
-}
-
-TEST(ReminderRun, BoxLeftOpenPastMidnight)
-{
-    FixedClock clock(1997, 3, 10, 23, 59, 0);
-    EventTable table = TableOf({
-        {"today", Day(1990, 3, 10)},
-        {"in two days", Day(1990, 3, 12)},
-    });
-    std::vector<std::string> shown;
-    RunReminders(table, With(true, true, false), [&](const std::string& text) {
-        shown.push_back(text);
-        clock.Set(1997, 3, 11, 0, 0, 30);
-    });
-    EXPECT_EQ(shown, (std::vector<std::string> {"today (7)", "It is 1 day(s) before in two days (7)"}));
+    struct Case {
+        const char* name;
+        ClockReading before, after;
+        std::vector<Entry> events;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a day in March", {1997, 3, 9, 23, 59, 59, 99}, {1997, 3, 10, 0, 0, 0, 0},
+         {{"was tomorrow", Day(1990, 3, 10)},
+          {"was today", Day(1990, 3, 9)},
+          {"was three days ahead", Day(1990, 3, 12)},
+          {"was three days behind", Day(1990, 3, 6)},
+          {"was four days ahead", Day(1990, 3, 13)}},
+         {"It is 1 day(s) before was tomorrow (7)", "was today (7)", "It is 3 day(s) before was three days ahead (7)",
+          "It is 3 day(s) after was three days behind (7)"}},
+        {"into the new year", {1997, 12, 31, 23, 59, 0}, {1998, 1, 1, 0, 0, 30},
+         {{"tomorrow", Day(1990, 1, 1)},
+          {"in two days", Day(1980, 1, 2)},
+          {"two days ago", Day(1980, 12, 29)},
+          {"today", Day(1980, 12, 31)}},
+         {"It is 1 day(s) before tomorrow (8)", "It is 2 day(s) before in two days (18)",
+          "It is 2 day(s) after two days ago (17)", "today (17)"}},
+        {"28 February into 1 March of a common year", {1997, 2, 28, 23, 59, 59, 99}, {1997, 3, 1, 0, 0, 0, 0},
+         {{"leap day", Day(1992, 2, 29)}, {"first of March", Day(1992, 3, 1)}},
+         {"leap day (5)", "It is 1 day(s) before first of March (5)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTable table = TableOf(c.events);
+        // The clock passes midnight after its first reading, and again
+        // while each box is open.
+        int reads = 0;
+        ClockSource previous = SetClockSource([&] { return reads++ == 0 ? c.before : c.after; });
+        std::vector<std::string> shown;
+        RunReminders(table, AllOn(), [&](const std::string& text) { shown.push_back(text); });
+        SetClockSource(std::move(previous));
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(shown, c.expected);
+    }
 }
 
 TEST(ReminderRun, TextsAreCutAt255Bytes)
@@ -407,6 +407,8 @@ TEST(GetYear, CompletedYearsToToday)
         {"29 February on 28 February of a leap year", {1996, 2, 28}, Day(1992, 2, 29), 3},
         {"29 February on 29 February of a leap year", {1996, 2, 29}, Day(1992, 2, 29), 4},
         {"first day of the calendar", {1997, 1, 1}, 1.0, 1996},
+        {"a year beyond 9999", {1997, 3, 10}, FarDay(10000, 3, 10), -8003},
+        {"the last year a date can have", {1997, 3, 10}, FarDay(65535, 3, 10), -63538},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,69 +10,23 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// The process's data size now (private writable memory), in bytes.
-rlim_t DataSize()
-{
-    std::string status = ReadBytes("/proc/self/status");
-    std::size_t at = status.find("VmData:");
-    return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7)) * 1024;
-}
-
-// Runs fn in a child process and gives back what it returned; "did not end"
-// when the watchdog had to stop it. The child may not grow without bound
-// either, so that a reader that never meets an end fails instead of filling
-// the memory.
+// Runs fn in a child that a watchdog ends ("did not end") and that may not
+// grow without bound either, so that a reader that never meets an end fails
+// instead of filling the memory.
 std::string InWatchedChild(const std::function<std::string()>& fn)
 {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return "no pipe";
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        ::alarm(10);
-        rlimit data {};
-        ::getrlimit(RLIMIT_DATA, &data);
-        data.rlim_cur = DataSize() + (rlim_t {512} << 20);
-        ::setrlimit(RLIMIT_DATA, &data);
-        std::string result;
-        try {
-            result = fn();
-        } catch (const std::exception& unexpected) {
-            result = std::string("unexpected: ") + unexpected.what();
-        }
-        if (::write(ends[1], result.data(), result.size()) < 0)
-            ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string result;
-    char buffer[512];
-    ssize_t got;
-    while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0)
-        result.append(buffer, static_cast<std::size_t>(got));
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
-        return "did not end";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "child failed with status " + std::to_string(status);
-    return result;
+    return RunInChild(fn, {.AlarmSeconds = 10, .DataLimitMb = 512});
 }
 
 // A socket bound at path, as a running service leaves one.
@@ -215,16 +169,18 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
     WriteBytes(settingsPath, events + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(events.c_str(), 0444);
     ::chmod(settingsPath.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         EventTable table;
         std::string load = FailureOf([&] { OpenEventFile(table, events); });
+        if (load != "no failure" || table.NumEvents != 1)
+            return "load: " + load + ", " + std::to_string(table.NumEvents) + " events";
         std::string save = FailureOf([&] { WriteEventFile(table, events); });
         Settings settings;
         std::string read = FailureOf([&] { ReadSettings(settingsPath, settings); });
         std::string write = FailureOf([&] { WriteSettings(settingsPath, settings); });
         return "load: " + load + ", " + std::to_string(table.NumEvents) + " " + table[1].Message() + "\nsave: "
             + save + "\nread: " + read + ", current " + FileNamePart(settings.EventFileName) + "\nwrite: " + write;
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "load: no failure, 1 protected\n"
                        "save: File access denied\n"
                        "read: no failure, current protected.evt\n"

@@ -18,7 +18,6 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -328,15 +327,12 @@ TEST(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFile)
             for (int k = 1; k <= static_cast<int>(calls.size()); ++k) {
                 SCOPED_TRACE("killed at call " + std::to_string(k) + " of " + Joined(calls));
                 WriteBytes(path, save.oldBytes);
-                pid_t child = ::fork();
-                if (child == 0) {
+                const std::string ended = RunInChild([&] {
                     InjectedCalls injected({k, Fault::Kill, 0, noUnnamedFiles});
                     save.run(path);
-                    ::_exit(0);
-                }
-                int status = 0;
-                ::waitpid(child, &status, 0);
-                ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                    return std::string("the save ran to its end");
+                });
+                ASSERT_EQ(ended, "child failed: ended by signal " + std::to_string(SIGKILL));
                 // The kill comes before call k is made.
                 const bool replaced = k > renamed - calls.begin() + 1;
                 EXPECT_TRUE(ReadBytes(path) == (replaced ? save.newBytes : save.oldBytes));

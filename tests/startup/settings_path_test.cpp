@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -85,10 +86,18 @@ TEST(SettingsPathTest, InstalledProgramKeepsOneFilePerPersonAndACopyKeepsItsOwn)
     }
 }
 
+// Beside the executable, whatever the current folder is.
 TEST(SettingsPathTest, ThisTestProgramIsACopyAndKeepsItsFileBesideItself)
 {
     EnvironmentGuard config("XDG_CONFIG_HOME", "/nonexistent/config");
-    EXPECT_EQ(SettingsPath(), DirectoryPart(OwnExecutablePath()) + "dayspur.dat");
+    const std::string expected =
+        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "dayspur.dat").string();
+    EXPECT_EQ(SettingsPath(), expected);
+    const std::filesystem::path saved = std::filesystem::current_path();
+    TempDir elsewhere;
+    std::filesystem::current_path(elsewhere.Path());
+    EXPECT_EQ(SettingsPath(), expected);
+    std::filesystem::current_path(saved);
 }
 
 TEST(SettingsPathTest, FirstWriteMakesThePersonsSettingsFolderPrivate)

@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -272,7 +270,8 @@ TEST_F(SettingsFile, WriteFailuresLeaveTheOldFile)
 
     WriteBytes(path, "old\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(path.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] { return FailureOf([&] { WriteSettings(path, settings); }); });
+    std::string outcome =
+        RunInChild([&] { return FailureOf([&] { WriteSettings(path, settings); }); }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(path), "old\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
 }
@@ -282,7 +281,8 @@ TEST_F(SettingsFile, ReadFailuresAreFileSystemMessages)
     EXPECT_EQ(ReadAt(dir.File("gone.dat")).failure, "File not found");
     WriteBytes(path, "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(path.c_str(), 0);
-    EXPECT_EQ(RunUnprivileged([&] { return ReadAt(path).failure.value_or("read"); }), "File access denied");
+    EXPECT_EQ(RunInChild([&] { return ReadAt(path).failure.value_or("read"); }, {.Unprivileged = true}),
+              "File access denied");
 }
 
 // Lines of any length read the same wherever the file's pieces happen to end:
@@ -323,31 +323,14 @@ TEST_F(SettingsFile, AHugeFileIsReadInLittleMemory)
 {
     WriteBytes(path, "");
     ASSERT_EQ(::truncate(path.c_str(), 100 << 20), 0);
-    std::string outcome = RunUnprivileged([&] {
-        std::string status = ReadBytes("/proc/self/status");
-        rlimit data {};
-        ::getrlimit(RLIMIT_DATA, &data);
-        data.rlim_cur = std::stoull(status.substr(status.find("VmData:") + 7)) * 1024 + (16 << 20);
-        if (::setrlimit(RLIMIT_DATA, &data) != 0)
-            return std::string("no limit");
-        try {
-            return ReadAt(path).failure.value_or("no failure");
-        } catch (const std::bad_alloc&) {
-            return std::string("out of memory");
-        }
-    });
+    std::string outcome = RunInChild(
+        [&] {
+            try {
+                return ReadAt(path).failure.value_or("no failure");
+            } catch (const std::bad_alloc&) {
+                return std::string("out of memory");
+            }
+        },
+        {.Unprivileged = true, .DataLimitMb = 16});
     EXPECT_EQ(outcome, "'' is not a valid integer value");
-}
-
-// The settings file lies beside the executable, whatever the current
-// directory is.
-TEST(SettingsPath, BesideTheExecutable)
-{
-    std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe");
-    std::string expected = (executable.parent_path() / "dayspur.dat").string();
-    std::filesystem::path saved = std::filesystem::current_path();
-    TempDir elsewhere;
-    std::filesystem::current_path(elsewhere.Path());
-    EXPECT_EQ(SettingsPath(), expected);
-    std::filesystem::current_path(saved);
 }

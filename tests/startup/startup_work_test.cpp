@@ -144,15 +144,33 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
     MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, unreadable, b}));
     // Root may read any file, so the work runs unprivileged.
-    std::string outcome = RunUnprivileged([&] {
+    std::string outcome = RunInChild([&] {
         Start();
         return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "box: A (7)\n"
                        "failure: Read beyond end of file\n"
                        "failure: File access denied\n"
                        "box: B (7)\n"
                        "current: " + b + "\nfirst event: B");
+}
+
+// The start-up reads the clock once: midnight passing while the first
+// file's box is open leaves the second file tested against the same day.
+TEST_F(StartupWork, MidnightDuringTheStartUpTestsEveryFileAgainstOneDay)
+{
+    const std::string a = dir.File("a.evt"), b = dir.File("b.evt");
+    MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
+    MakeEventFile(b, {{"B", Day(1990, 3, 9)}});
+    WriteBytes(settingsPath, SettingsBytes("", {a, b}));
+    int reads = 0;
+    ClockSource previous = SetClockSource([&reads] {
+        return reads++ == 0 ? ClockReading {1997, 3, 9, 23, 59, 59, 99} : ClockReading {1997, 3, 10, 0, 0, 1, 0};
+    });
+    Start();
+    SetClockSource(std::move(previous));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(log, (std::vector<std::string> {"box: It is 1 day(s) before A (7)", "box: B (7)"}));
 }
 
 TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
@@ -205,7 +223,7 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
         SCOPED_TRACE(c.name);
         WriteBytes(settingsPath, c.bytes);
         ::chmod(settingsPath.c_str(), c.mode);
-        std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
+        std::string outcome = RunInChild([&] { return StartAndClose(); }, {.Unprivileged = true});
         EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n"
                   + "settings: " + DefaultBytes + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
         ::chmod(settingsPath.c_str(), 0644);
@@ -247,7 +265,7 @@ TEST_F(StartupWork, FailingSettingsWriteStillReleasesTheRecords)
 
     WriteBytes(settingsPath, bytes);
     ::chmod(settingsPath.c_str(), 0444);
-    std::string outcome = RunUnprivileged([&] { return StartAndClose(); });
+    std::string outcome = RunInChild([&] { return StartAndClose(); }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "settings: " + bytes + "keep: no\nevents: 1 shown: 1\nclose: File access denied\nrecords: 0\n");
     EXPECT_EQ(ReadBytes(settingsPath), bytes);
 }

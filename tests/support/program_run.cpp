@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <glob.h>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -31,12 +33,30 @@ std::string PlaceProgram(const std::string& folder)
     return copy;
 }
 
-void WriteSettingsLines(const std::string& path, const std::vector<std::string>& lines)
+namespace {
+
+// The preload library of the faketime package, wherever the multiarch
+// folder is.
+std::string FaketimeLibrary()
 {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    WriteBytes(path, text);
+    glob_t found {};
+    std::string library;
+    if (::glob("/usr/lib/*/faketime/libfaketime.so.1", 0, nullptr, &found) == 0 && found.gl_pathc > 0)
+        library = found.gl_pathv[0];
+    ::globfree(&found);
+    if (library.empty())
+        throw std::runtime_error("libfaketime is not installed (the faketime package)");
+    return library;
+}
+
+} // namespace
+
+std::vector<std::string> FixedDateEnvironment(const std::string& date)
+{
+    static const std::string library = FaketimeLibrary();
+    // "@" starts the clock at the moment and lets it run; without it the
+    // clock would stand still.
+    return {"LD_PRELOAD=" + library, "FAKETIME=@" + date, "FAKETIME_DONT_FAKE_MONOTONIC=1"};
 }
 
 ProgramRun RunProgram(const std::string& folder, const std::string& program, const std::string& arguments,
@@ -45,23 +65,41 @@ ProgramRun RunProgram(const std::string& folder, const std::string& program, con
     std::string command = "cd " + ShellQuoted(folder) + " && ";
     if (options.DataLimitMb > 0)
         command += "ulimit -d " + std::to_string(options.DataLimitMb * 1024) + " && ";
-    command += "env -i PATH=/usr/bin:/bin HOME=" + ShellQuoted(options.Home);
-    for (const std::string& word : options.Environment)
-        if (!word.empty())
-            command += " " + ShellQuoted(word);
     // timeout stops the whole process group, and a program that stays after
     // the polite signal is killed a few seconds later.
     if (options.TimeoutSeconds > 0)
-        command += " timeout -k 5 " + std::to_string(options.TimeoutSeconds);
+        command += "timeout -k 5 " + std::to_string(options.TimeoutSeconds) + " ";
+    command += "env -i PATH=/usr/bin:/bin HOME=" + ShellQuoted(options.Home);
+    std::vector<std::string> words = options.Environment;
     if (!options.Date.empty())
-        command += " faketime " + ShellQuoted(options.Date);
+        for (const std::string& word : FixedDateEnvironment(options.Date))
+            words.push_back(word);
+    for (const std::string& word : words)
+        if (!word.empty())
+            command += " " + ShellQuoted(word);
     command += " " + ShellQuoted(program) + " " + arguments + " </dev/null >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.TimedOut = options.TimeoutSeconds > 0 && run.Status == 124;
+    // timeout ends with 124 after its polite signal and 137 after the kill.
+    run.TimedOut = options.TimeoutSeconds > 0 && (run.Status == 124 || run.Status == 137);
     run.Out = ReadBytes(folder + "/out.txt");
     run.Err = ReadBytes(folder + "/err.txt");
+    return run;
+}
+
+std::ostream& operator<<(std::ostream& out, const ProgramRun& run)
+{
+    out << (run.TimedOut ? "stopped by the time limit" : "status " + std::to_string(run.Status));
+    return out << "\nstandard output:\n" << run.Out << "standard error:\n" << run.Err;
+}
+
+ProgramRun ProgramFixture::Start(const std::string& arguments, const RunOptions& options) const
+{
+    ProgramRun run = RunProgram(dir.Path(), program, arguments, options);
+    if (run.TimedOut)
+        ADD_FAILURE() << "dayspur " << arguments << " was still running after " << options.TimeoutSeconds
+                      << " s, a window or a box waiting for a person; " << run;
     return run;
 }
 

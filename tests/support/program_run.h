@@ -1,8 +1,14 @@
 // The real dayspur binary, started as a person starts it from a shell: a copy
 // of the built program in a folder of its own, run from that folder with a
-// clean environment, its two streams caught in files there.
+// clean environment, its two streams caught in files there. The date is
+// fixed by preloading libfaketime, as tests/support/fixed_date.sh does for
+// the shell tests.
 #pragma once
 
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,16 +18,20 @@ struct ProgramRun {
     std::string Out, Err;
 };
 
+// The status and both streams, for a failure message.
+std::ostream& operator<<(std::ostream& out, const ProgramRun& run);
+
 struct RunOptions {
     std::string Home = "/tmp";
     // NAME=value words put in the environment after PATH and HOME; empty
     // words are left out.
     std::vector<std::string> Environment = {};
-    // The date and time faketime gives the program; empty for the real clock.
+    // The moment the program's clock starts at, "YYYY-MM-DD hh:mm:ss" in
+    // local time; empty for the real clock.
     std::string Date = "1997-03-10 12:00:00";
     // A run still going after this many seconds is stopped; 0 for no limit.
-    // A window that should not have opened would wait for a person.
-    int TimeoutSeconds = 0;
+    // A window or a box that should not have opened would wait for a person.
+    int TimeoutSeconds = 20;
     // The most data the run may take, in megabytes; 0 for no limit.
     int DataLimitMb = 0;
 };
@@ -29,15 +39,19 @@ struct RunOptions {
 // The build tree, as ctest gives it to the tests.
 std::string BuildDir();
 
+// The environment words that start a program's clock at date and let it run
+// on from there: libfaketime preloaded with FAKETIME set, its monotonic clock
+// left alone so that event loops keep their timers. Unlike the faketime
+// wrapper this keeps no semaphore of its own in /dev/shm, so files that a
+// stopped run left there cannot fail a later one.
+std::vector<std::string> FixedDateEnvironment(const std::string& date);
+
 // text as one word for a POSIX shell.
 std::string ShellQuoted(const std::string& text);
 
 // Copies the built program into folder as an executable "dayspur", where it
 // keeps its settings file beside itself; returns the copy's path.
 std::string PlaceProgram(const std::string& folder);
-
-// Writes a settings file of these lines, each ended with CR LF.
-void WriteSettingsLines(const std::string& path, const std::vector<std::string>& lines);
 
 // Runs program from folder with only PATH, HOME and the given words in its
 // environment, so there is no display unless a word gives one. arguments are
@@ -51,3 +65,23 @@ ProgramRun RunProgram(const std::string& folder, const std::string& program, con
 bool Loaded(const ProgramRun& run, const std::string& library);
 
 int LineCount(const std::string& text);
+
+// A copy of the built program in a fresh folder of its own, which also holds
+// its settings file and the event files a test makes there.
+class ProgramFixture : public ::testing::Test {
+protected:
+    std::string Settings() const { return dir.File("dayspur.dat"); }
+    void SettingsLines(const std::vector<std::string>& lines) const { WriteSettingsLines(Settings(), lines); }
+    std::string EventFile(const std::string& name, const std::vector<EventEntry>& events) const
+    {
+        return MakeEventFile(dir.File(name), events);
+    }
+
+    // Runs the copy from its folder with these shell words as arguments: a
+    // clean environment with no display, 10 March 1997 at noon, stopped when
+    // it runs past the time limit, which fails the test with what was seen.
+    ProgramRun Start(const std::string& arguments, const RunOptions& options = {}) const;
+
+    TempDir dir;
+    const std::string program = PlaceProgram(dir.Path());
+};

@@ -3,6 +3,8 @@
 #include "calendar/date_text.h"
 #include "host/failure.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <grp.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +95,14 @@ bool Exists(const std::string& path)
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+void WriteSettingsLines(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    WriteBytes(path, text);
+}
+
 namespace {
 
 // Sends text to the parent and ends the child there, without running the
@@ -109,11 +120,29 @@ namespace {
     ::_exit(status);
 }
 
-// The child's side: drop the privileges, run fn and end, whatever happens.
-[[noreturn]] void RunChild(const std::function<std::string()>& fn, int pipeEnd)
+// The process's data size now (private writable memory), in bytes.
+rlim_t DataSize()
 {
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+    std::string status = ReadBytes("/proc/self/status");
+    std::size_t at = status.find("VmData:");
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7)) * 1024;
+}
+
+// The child's side: set its limits, run fn and end, whatever happens.
+[[noreturn]] void RunChild(const std::function<std::string()>& fn, const ChildOptions& options, int pipeEnd)
+{
+    if (options.Unprivileged && ::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
         EndChild(pipeEnd, "cannot drop to an unprivileged user", 2);
+    if (options.DataLimitMb > 0) {
+        rlimit data {};
+        ::getrlimit(RLIMIT_DATA, &data);
+        data.rlim_cur = DataSize() + (rlim_t {options.DataLimitMb} << 20);
+        if (::setrlimit(RLIMIT_DATA, &data) != 0)
+            EndChild(pipeEnd, "cannot limit the data size", 2);
+    }
+    if (options.AlarmSeconds > 0)
+        ::alarm(options.AlarmSeconds);
     try {
         EndChild(pipeEnd, fn(), 0);
     } catch (const std::exception& e) {
@@ -125,7 +154,7 @@ namespace {
 
 } // namespace
 
-std::string RunUnprivileged(const std::function<std::string()>& fn)
+std::string RunInChild(const std::function<std::string()>& fn, const ChildOptions& options)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -137,7 +166,7 @@ std::string RunUnprivileged(const std::function<std::string()>& fn)
         throw std::runtime_error("fork");
     if (child == 0) {
         ::close(pipeEnds[0]);
-        RunChild(fn, pipeEnds[1]);
+        RunChild(fn, options, pipeEnds[1]);
     }
     ::close(pipeEnds[1]);
     std::string result;
@@ -147,7 +176,10 @@ std::string RunUnprivileged(const std::function<std::string()>& fn)
         result.append(buffer, static_cast<std::size_t>(got));
     ::close(pipeEnds[0]);
     int status = 0;
-    ::waitpid(child, &status, 0);
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && options.AlarmSeconds > 0)
+        return "did not end";
     if (!WIFEXITED(status))
         return "child failed: ended by signal " + std::to_string(WTERMSIG(status));
     if (WEXITSTATUS(status) != 0)

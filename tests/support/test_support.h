@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <functional>
+#include <vector>
 
 // Fixes the clock at a date and time until the guard ends.
 class FixedClock {
@@ -56,13 +57,30 @@ void WriteBytes(const std::string& path, std::string_view bytes);
 std::string ReadBytes(const std::string& path);
 bool Exists(const std::string& path);
 
+// Writes a settings file of these lines, each ended with CR LF.
+void WriteSettingsLines(const std::string& path, const std::vector<std::string>& lines);
+
 // The message of the Failure that action throws; "no failure" when it runs
 // to its end.
 std::string FailureOf(const std::function<void()>& action);
 
-// Runs fn in a child process that has dropped to an unprivileged user (and
-// all supplementary groups) when the tests run as root, so that permission
-// bits count. Returns the text fn returned, or "child failed: " and why. The
-// child always ends with fn, also when fn throws, so no test runs twice.
-// An EXPECT inside fn counts only in the child: report through the text.
-std::string RunUnprivileged(const std::function<std::string()>& fn);
+// How RunInChild runs its child.
+struct ChildOptions {
+    // Drop to the unprivileged person 65534, without supplementary groups,
+    // when the tests run as root, so that permission bits count.
+    bool Unprivileged = false;
+    // A child still running after this many seconds is ended by SIGALRM,
+    // reported as "did not end"; 0 for no limit.
+    unsigned AlarmSeconds = 0;
+    // How far the child's data may grow beyond what it has at the fork, in
+    // megabytes, so that a reader that never meets an end fails instead of
+    // filling the memory; 0 for no limit.
+    unsigned DataLimitMb = 0;
+};
+
+// Runs fn in a child process and returns the text fn returned; "did not end"
+// when the alarm stopped it, or "child failed: " and why (what it threw, or
+// "ended by signal N"). The child always ends with fn, also when fn throws,
+// so no test runs twice. An EXPECT inside fn counts only in the child:
+// report through the text.
+std::string RunInChild(const std::function<std::string()>& fn, const ChildOptions& options = {});

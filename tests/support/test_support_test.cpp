@@ -9,6 +9,7 @@
 #include "events/event_table.h"
 
 #include <cstdlib>
+#include <functional>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -33,7 +34,7 @@ int RunTool(const std::string& arguments)
 
 } // namespace
 
-TEST(RunUnprivileged, ChildDropsToNobodyWithoutGroups)
+TEST(RunInChild, UnprivilegedChildDropsToNobodyWithoutGroups)
 {
     const bool root = ::geteuid() == 0;
     // A supplementary group of root's own, which the child must not keep.
@@ -43,10 +44,10 @@ TEST(RunUnprivileged, ChildDropsToNobodyWithoutGroups)
     if (root) {
         ASSERT_EQ(::setgroups(1, &disk), 0);
     }
-    std::string who = RunUnprivileged([] {
+    std::string who = RunInChild([] {
         return std::to_string(::geteuid()) + " " + std::to_string(::getegid()) + " "
             + std::to_string(::getgroups(0, nullptr));
-    });
+    }, {.Unprivileged = true});
     if (root) {
         ASSERT_EQ(::setgroups(groups.size(), groups.data()), 0);
         EXPECT_EQ(who, "65534 65534 0");
@@ -55,23 +56,49 @@ TEST(RunUnprivileged, ChildDropsToNobodyWithoutGroups)
     }
 }
 
-TEST(RunUnprivileged, ThrowInTheChildEndsTheChildAndIsReported)
+TEST(RunInChild, ThrowInTheChildEndsTheChildAndIsReported)
 {
     const pid_t parent = ::getpid();
-    std::string outcome = RunUnprivileged([]() -> std::string { throw std::runtime_error("boom"); });
+    std::string outcome = RunInChild([]() -> std::string { throw std::runtime_error("boom"); });
     // Only the parent gets here; a child that went on would run the rest of
     // the suite a second time.
     ASSERT_EQ(::getpid(), parent);
     EXPECT_EQ(outcome, "child failed: boom");
-    EXPECT_EQ(RunUnprivileged([]() -> std::string { throw 7; }),
+    EXPECT_EQ(RunInChild([]() -> std::string { throw 7; }),
               "child failed: something that is no std::exception was thrown");
-    EXPECT_EQ(RunUnprivileged([]() -> std::string { ::abort(); }), "child failed: ended by signal 6");
+    EXPECT_EQ(RunInChild([]() -> std::string { ::abort(); }), "child failed: ended by signal 6");
+}
+
+TEST(RunInChild, TheAlarmAndTheDataLimitEndAChildThatRunsAway)
+{
+    struct Case {
+        const char* name;
+        std::function<std::string()> fn;
+        ChildOptions options;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"waits for ever", [] { for (;;) ::pause(); return std::string(); }, {.AlarmSeconds = 1}, "did not end"},
+        {"grows without end",
+         [] {
+             std::vector<std::vector<char>> kept;
+             for (;;)
+                 kept.emplace_back(std::size_t {16} << 20, 'x');
+             return std::string();
+         },
+         {.DataLimitMb = 64}, "child failed: std::bad_alloc"},
+        {"within its limits", [] { return std::string("done"); }, {.AlarmSeconds = 10, .DataLimitMb = 64}, "done"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RunInChild(c.fn, c.options), c.outcome);
+    }
 }
 
 TEST(TempDir, RemovesFoldersClosedToTheirOwner)
 {
     // Unprivileged, so that the closed folders would stop a plain removal.
-    std::string outcome = RunUnprivileged([] {
+    std::string outcome = RunInChild([] {
         std::string path;
         {
             TempDir dir;
@@ -85,7 +112,7 @@ TEST(TempDir, RemovesFoldersClosedToTheirOwner)
             ::symlink("/etc", dir.File("link").c_str());
         }
         return std::string(Exists(path) ? "kept" : "removed") + (Exists("/etc/hostname") ? "" : ", link followed");
-    });
+    }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "removed");
 }
 

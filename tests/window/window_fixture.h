@@ -42,13 +42,7 @@ protected:
     }
 
     // Settings lines, each ended by CR LF.
-    void WriteSettingsLines(const std::vector<std::string>& lines)
-    {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\r\n";
-        WriteBytes(SettingsFile(), text);
-    }
+    void WriteSettingsLines(const std::vector<std::string>& lines) const { ::WriteSettingsLines(SettingsFile(), lines); }
 
     // Makes the window, runs the start-up work and shows it.
     TForm1& Start()
