@@ -141,7 +141,9 @@ void OnceRun::Offer(ShownReminder reminder, const std::string& text, const ShowR
 void OnceRun::Test(const std::string& file, const EventTable& table, const ReminderSettings& settings,
                    const ShowReminder& show)
 {
-    ReminderRun(settings, today_).Test(table, [&](ReminderKind kind, int slot, const std::string& text) {
+    if (!run_)
+        run_.emplace(settings, today_);
+    run_->Test(table, [&](ReminderKind kind, int slot, const std::string& text) {
         const TEvent& event = table[slot];
         Offer({kind, file, event.Message(), EventDate(event)}, text, show);
     });

@@ -65,6 +65,8 @@ private:
 
     std::string path_;
     std::int32_t today_;
+    // The run of every file, made at the first: the settings are the same.
+    std::optional<ReminderRun> run_;
     std::ostream& err_;
     int lock_ = -1;
     // The record is neither written (it could not be read, or the lock was

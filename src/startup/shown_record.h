@@ -18,16 +18,12 @@
 // line end.
 #pragma once
 
-#include "calendar/calendar.h"
+#include "reminders/reminder_run.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// The kinds of reminder a run shows. A caught-up reminder is the same-day
-// reminder of a day on which no run showed it, shown later as a belated one.
-enum class ReminderKind { SameDay, Advance, Belated, CaughtUp };
 
 // One reminder, told from every other one by its file, kind, message and the
 // event's date; not by its slot, since events move in their table.

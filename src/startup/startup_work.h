@@ -27,9 +27,12 @@ struct ProgramState {
 // for a failure that belongs to no file.
 using ReportFailure = std::function<void(const std::string& path, const std::string& message)>;
 
-// Afterwards CurEvent is 1, whichever way the work went.
+class OnceRun;
+
+// Afterwards CurEvent is 1, whichever way the work went. Given a start with
+// --once, each listed file is tested through it, against its day.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
-                    const ReportFailure& report);
+                    const ReportFailure& report, OnceRun* once = nullptr);
 
 // The close: writes the settings file (unless it is to be kept) and releases
 // the event records, also when the write fails.

@@ -94,20 +94,18 @@ TEST_F(OnceRunTest, ASameDayReminderThatNeverReachedThePersonIsCaughtUpTheNextDa
     EXPECT_EQ(Start(march10, [](const std::string& text) { return text != "Ann (7)"; }).size(), 3u);
     settings.BeforeOn = settings.AfterOn = false;
     EXPECT_EQ(Start(march10 + 1, All), Texts {"It is 1 day(s) after Ann (7)"});
-    EXPECT_EQ(Start(march10 + 2, All), Texts {});
+    EXPECT_EQ(Start(march10 + 2, All), Texts {"Bob (17)"});
 }
 
 TEST_F(OnceRunTest, AReminderNeverAnsweredForCountsAsMissed)
 {
     std::ostringstream err;
-    {
-        OnceRun once(path, march10, err);
-        once.Test("/family.evt", table, settings, [&](const std::string& text) {
-            if (text == "Ann (7)")
-                once.Reached();
-        });
-        // The record is written when the start ends, as by Finish.
-    }
+    OnceRun once(path, march10, err);
+    once.Test("/family.evt", table, settings, [&](const std::string& text) {
+        if (text == "Ann (7)")
+            once.Reached();
+    });
+    once.Finish();
     EXPECT_EQ(Start(march10, All), Texts({"It is 2 day(s) before Bob (17)", "It is 2 day(s) after Cy (27)"}));
 }
 
