@@ -83,7 +83,7 @@ const char Usage[] =
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
-    "             service, one notification each, instead of boxes or lines;\n"
+    "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
@@ -186,12 +186,19 @@ class TerminalNotifications {
 public:
     bool Opened() const { return notifications_ != nullptr; }
 
-    std::string Send(const std::string& text)
+    DesktopAnswer Send(const std::vector<std::string>& texts)
     {
         if (!notifications_ && !Open())
-            return "the notification part cannot be loaded: " + why_;
-        const char* why = send_(notifications_, text.data(), text.size());
-        return why ? why : "";
+            return {0, "the notification part cannot be loaded: " + why_};
+        std::vector<const char*> data;
+        std::vector<unsigned long> sizes;
+        for (const std::string& text : texts) {
+            data.push_back(text.data());
+            sizes.push_back(text.size());
+        }
+        unsigned long taken = 0;
+        const char* why = send_(notifications_, data.data(), sizes.data(), texts.size(), &taken);
+        return {taken, why ? why : ""};
     }
 
 private:
@@ -203,7 +210,7 @@ private:
         if (!module)
             return false;
         auto* open = Entry<DayspurOpenNotificationsFunction>(module, DAYSPUR_NOTIFY_OPEN, why_);
-        send_ = Entry<DayspurSendNotificationFunction>(module, DAYSPUR_NOTIFY_SEND, why_);
+        send_ = Entry<DayspurSendNotificationsFunction>(module, DAYSPUR_NOTIFY_SEND, why_);
         if (!open || !send_)
             return false;
         notifications_ = open();
@@ -211,7 +218,7 @@ private:
     }
 
     DayspurNotifications* notifications_ = nullptr;
-    DayspurSendNotificationFunction* send_ = nullptr;
+    DayspurSendNotificationsFunction* send_ = nullptr;
     std::string why_;
 };
 
@@ -234,7 +241,7 @@ int main(int argc, char** argv)
                 return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
             TerminalNotifications notifications;
             int status = RunTerminalTest(SettingsPath(), std::cout, std::cerr,
-                                         [&notifications](const std::string& text) { return notifications.Send(text); });
+                                         [&notifications](const std::vector<std::string>& texts) { return notifications.Send(texts); });
             if (notifications.Opened()) {
                 // Once Qt's D-Bus part has run, its own thread may still be
                 // reading from the bus while Qt is taken down, and Qt then

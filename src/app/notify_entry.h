@@ -6,7 +6,7 @@
 #pragma once
 
 #define DAYSPUR_NOTIFY_OPEN "DayspurOpenNotifications"
-#define DAYSPUR_NOTIFY_SEND "DayspurSendNotification"
+#define DAYSPUR_NOTIFY_SEND "DayspurSendNotifications"
 
 extern "C" {
 struct DayspurNotifications;
@@ -14,10 +14,13 @@ struct DayspurNotifications;
 // until the process ends, which the program entry brings about without
 // taking Qt down.
 using DayspurOpenNotificationsFunction = DayspurNotifications*();
-// Sends one reminder text (size Windows-1252 bytes): null when the desktop
-// took it, otherwise why not, a text that lasts until the next call.
-using DayspurSendNotificationFunction = const char*(DayspurNotifications* notifications, const char* text,
-                                                    unsigned long size);
+// Sends the reminders of a run, count texts of sizes[i] Windows-1252 bytes
+// each, in order: sets taken to how many of the first reached the desktop,
+// and returns null when all did, otherwise why not, a text that lasts until
+// the next call.
+using DayspurSendNotificationsFunction = const char*(DayspurNotifications* notifications, const char* const* texts,
+                                                     const unsigned long* sizes, unsigned long count,
+                                                     unsigned long* taken);
 __attribute__((visibility("default"))) DayspurOpenNotificationsFunction DayspurOpenNotifications;
-__attribute__((visibility("default"))) DayspurSendNotificationFunction DayspurSendNotification;
+__attribute__((visibility("default"))) DayspurSendNotificationsFunction DayspurSendNotifications;
 }

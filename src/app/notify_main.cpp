@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct DayspurNotifications {
     int argc = 1;
@@ -27,8 +28,15 @@ DayspurNotifications* DayspurOpenNotifications()
     return notifications.release();
 }
 
-const char* DayspurSendNotification(DayspurNotifications* notifications, const char* text, unsigned long size)
+const char* DayspurSendNotifications(DayspurNotifications* notifications, const char* const* texts,
+                                     const unsigned long* sizes, unsigned long count, unsigned long* taken)
 {
-    notifications->why = notifications->desktop->Notify(std::string(text, size));
-    return notifications->why.empty() ? nullptr : notifications->why.c_str();
+    std::vector<std::string> reminders;
+    reminders.reserve(count);
+    for (unsigned long i = 0; i < count; ++i)
+        reminders.emplace_back(texts[i], sizes[i]);
+    DesktopAnswer answer = notifications->desktop->Notify(reminders);
+    *taken = answer.Taken;
+    notifications->why = answer.Why;
+    return answer.Taken >= count ? nullptr : notifications->why.c_str();
 }

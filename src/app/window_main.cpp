@@ -29,8 +29,10 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
         // Only the start-up work's reminders become notifications; the Test
         // command, asked for in the window, still shows its boxes.
         DesktopNotifications desktop;
-        form.FormCreate(NotifiedOrInBoxes(
-            desktop, [&prompts](const std::string& text) { prompts.ShowInfo(text); }, std::cerr));
+        DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
+                                   std::cerr, "in boxes");
+        form.FormCreate(reminders.Gather());
+        reminders.Send();
     } else
         form.FormCreate();
     if (argument == "test")

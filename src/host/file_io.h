@@ -40,10 +40,29 @@ std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t c
 // file system has them (else to a hidden scratch file of a fixed-length
 // name), is flushed to disk, given a name and renamed over the target, and
 // the folder is flushed so that the rename lasts. flushToDisk false leaves
-// out both flushes, for measurements. An existing target that may not be
-// written fails with "File access denied"; one that may keeps its permission
-// bits; a new file gets 0666 less the umask. A symbolic link is followed.
+// out both flushes, for measurements.
+//
+// An existing target that may not be written fails with "File access
+// denied"; one that may keeps its permission bits, and its owner and group
+// where this person may give them to a new file. Where the new file cannot
+// carry them (another person's file in a shared folder), or the folder takes
+// no new file but the file itself may be written, the file is written in
+// place instead: emptied, written and flushed. Only then can a failure part
+// of the way through leave the file short, and its message says so. A new
+// file gets 0666 less the umask.
+//
+// A symbolic link is followed to the file it names, link by link, each
+// opened by the kernel without following anything further, except a link
+// that another person owns in a folder that others may write ("File access
+// denied"), as the kernel itself refuses in sticky folders.
+//
+// A scratch file that a killed save left in the folder (a regular file of
+// this person's named as ours, older than this save and in no save's use) is
+// removed by the next save there.
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true);
+
+// The words that a failure of a save written in place ends with.
+extern const char InPlaceNote[];
 
 // The system calls that reading and replacing make, in one place, so that a
 // test can make any one of them fail. Each behaves as its namesake.
@@ -52,9 +71,12 @@ struct FileSystemCalls {
     int (*OpenAt)(int folder, const char* path, int flags, mode_t mode);
     int (*Stat)(const char* path, struct stat* info);
     int (*FStat)(int fd, struct stat* info);
-    ssize_t (*ReadLink)(const char* path, char* buffer, std::size_t size);
+    int (*FStatAt)(int folder, const char* path, struct stat* info, int flags);
+    ssize_t (*ReadLinkAt)(int folder, const char* path, char* buffer, std::size_t size);
     ssize_t (*Read)(int fd, void* buffer, std::size_t size);
     ssize_t (*Write)(int fd, const void* buffer, std::size_t size);
+    int (*FTruncate)(int fd, off_t length);
+    int (*FChown)(int fd, uid_t owner, gid_t group);
     int (*FChmod)(int fd, mode_t mode);
     int (*FSync)(int fd);
     int (*LinkAt)(int fromFolder, const char* from, int toFolder, const char* to, int flags);

@@ -4,7 +4,7 @@
 
 #include <QDBusError>
 #include <QDBusMessage>
-#include <QStringList>
+#include <QDBusReply>
 #include <QVariantMap>
 
 #include <utility>
@@ -13,10 +13,11 @@ namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
 const char Path[] = "/org/freedesktop/Notifications";
-// The icon name under which the program's icon is installed.
-const char Icon[] = "dayspur";
-// A service answers Notify at once; one that does not within this time is
-// taken as not answering, so a hung service holds up the start only once.
+// The application id: the icon's name, and the launcher that a service may
+// look up (for its settings, or to group the notifications).
+const char AppId[] = "org.dayspur.dayspur";
+// A service answers at once; one that does not within this time is taken as
+// not answering, so a hung service holds up the start only once.
 const int ReplyTimeoutMs = 10000;
 // The name of our own connection to the bus, closed when we are done.
 const char OwnBusName[] = "dayspur-notifications";
@@ -32,14 +33,20 @@ std::string Reason(const QDBusError& error)
     return OneLine(error.message().isEmpty() ? error.name() : error.message());
 }
 
+std::string Reason(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage ? Reason(QDBusError(reply)) : std::string("no reply");
+}
+
 } // namespace
 
-QString NotificationBody(const std::string& text)
+QString ReminderText(const std::string& text) { return QString::fromStdString(Win1252ToTerminalText(text)); }
+
+QString MarkupEscaped(const QString& text)
 {
-    QString body = QString::fromStdString(Win1252ToTerminalText(text));
     QString escaped;
-    escaped.reserve(body.size());
-    for (QChar c : body) {
+    escaped.reserve(text.size());
+    for (QChar c : text) {
         if (c == QLatin1Char('&'))
             escaped += QLatin1String("&amp;");
         else if (c == QLatin1Char('<'))
@@ -50,6 +57,24 @@ QString NotificationBody(const std::string& text)
             escaped += c;
     }
     return escaped;
+}
+
+std::vector<PlannedNotification> PlanNotifications(const std::vector<std::string>& texts,
+                                                   const QStringList& capabilities)
+{
+    std::vector<PlannedNotification> planned;
+    if (texts.size() > MostNotificationsAtOnce && capabilities.contains(QLatin1String("body"))) {
+        const bool markup = capabilities.contains(QLatin1String("body-markup"));
+        QStringList lines;
+        for (const std::string& text : texts)
+            lines << (markup ? MarkupEscaped(ReminderText(text)) : ReminderText(text));
+        planned.push_back({QStringLiteral("%1 reminders").arg(texts.size()), lines.join(QLatin1Char('\n')),
+                           texts.size()});
+        return planned;
+    }
+    for (const std::string& text : texts)
+        planned.push_back({ReminderText(text), QString(), 1});
+    return planned;
 }
 
 DesktopNotifications::DesktopNotifications(std::string busAddress) : address_(std::move(busAddress)) {}
@@ -66,7 +91,7 @@ DesktopNotifications::~DesktopNotifications()
     }
 }
 
-std::string DesktopNotifications::Notify(const std::string& text)
+std::string DesktopNotifications::Ready()
 {
     if (!bus_) {
         bus_ = address_.empty()
@@ -75,24 +100,55 @@ std::string DesktopNotifications::Notify(const std::string& text)
     }
     if (!bus_->isConnected())
         return "no session bus: " + Reason(bus_->lastError());
+    if (capabilities_)
+        return {};
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(Path),
+                                                       QLatin1String(Service), QStringLiteral("GetCapabilities"));
+    QDBusMessage reply = bus_->call(call, QDBus::Block, ReplyTimeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return Reason(reply);
+    QDBusReply<QStringList> capabilities(reply);
+    if (!capabilities.isValid())
+        return Reason(capabilities.error());
+    capabilities_ = capabilities.value();
+    return {};
+}
 
+std::string DesktopNotifications::Send(const QString& summary, const QString& body)
+{
     QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(Service), QLatin1String(Path),
                                                        QLatin1String(Service), QStringLiteral("Notify"));
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
     // expire_timeout): a new notification each time, no actions to answer,
-    // and the service's own display time.
-    call << QStringLiteral("Dayspur") << 0u << QLatin1String(Icon) << QStringLiteral("Dayspur")
-         << NotificationBody(text) << QStringList() << QVariantMap() << -1;
+    // of normal urgency, and never expiring: a reminder stays until the
+    // person has seen it.
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QLatin1String(AppId));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1)));
+    call << QStringLiteral("Dayspur") << 0u << QLatin1String(AppId) << summary << body << QStringList() << hints
+         << 0;
     QDBusMessage reply = bus_->call(call, QDBus::Block, ReplyTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return {};
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        return Reason(QDBusError(reply));
-    return "no reply";
+    return reply.type() == QDBusMessage::ReplyMessage ? std::string() : Reason(reply);
 }
 
-ShowReminder NotifiedOrInBoxes(DesktopNotifications& desktop, ShowReminder boxes, std::ostream& err)
+DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts)
 {
-    return ShowOnDesktop([&desktop](const std::string& text) { return desktop.Notify(text); }, std::move(boxes), err,
-                         "in boxes");
+    DesktopAnswer answer;
+    if (texts.empty())
+        return answer;
+    answer.Why = Ready();
+    if (!answer.Why.empty())
+        return answer;
+    for (const PlannedNotification& notification : PlanNotifications(texts, *capabilities_)) {
+        answer.Why = Send(notification.Summary, notification.Body);
+        if (!answer.Why.empty())
+            break;
+        answer.Taken += notification.Reminders;
+    }
+    return answer;
+}
+
+SendReminders ToDesktop(DesktopNotifications& desktop)
+{
+    return [&desktop](const std::vector<std::string>& texts) { return desktop.Notify(texts); };
 }

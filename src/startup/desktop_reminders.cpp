@@ -1,24 +1,41 @@
 #include "startup/desktop_reminders.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
+#include <utility>
 
-ShowReminder ShowOnDesktop(SendReminder send, ShowReminder fallback, std::ostream& err, std::string instead)
+DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, std::ostream& err, std::string instead)
+    : send_(std::move(send)), fallback_(std::move(fallback)), err_(err), instead_(std::move(instead)),
+      gathered_(std::make_shared<std::vector<std::string>>())
 {
-    // The reminder run copies the callback it is given, so the state that a
-    // refusal leaves behind is shared by every copy.
-    auto refused = std::make_shared<bool>(false);
-    return [send = std::move(send), fallback = std::move(fallback), &err, instead = std::move(instead),
-            refused](const std::string& text) {
-        if (!*refused) {
-            std::string why = send(text);
-            if (why.empty())
-                return;
-            *refused = true;
-            err << "dayspur: no desktop notification service answers (" << why << "); the reminders are shown "
-                << instead << ".\n";
-            err.flush();
-        }
-        fallback(text);
-    };
+}
+
+ShowReminder DesktopReminders::Gather()
+{
+    // The reminder run copies the callback it is given, so every copy adds
+    // to the one list.
+    return [gathered = gathered_](const std::string& text) { gathered->push_back(text); };
+}
+
+std::vector<bool> DesktopReminders::Send()
+{
+    std::vector<std::string> texts;
+    texts.swap(*gathered_);
+    if (texts.empty())
+        return {};
+    DesktopAnswer answer = send_(texts);
+    const std::size_t taken = std::min(answer.Taken, texts.size());
+    std::vector<bool> accepted(texts.size(), false);
+    for (std::size_t i = 0; i < taken; ++i)
+        accepted[i] = true;
+    if (taken < texts.size()) {
+        err_ << "dayspur: no desktop notification service answers ("
+             << (answer.Why.empty() ? std::string("no reason given") : answer.Why) << "); the reminders are shown "
+             << instead_ << ".\n";
+        err_.flush();
+        for (std::size_t i = taken; i < texts.size(); ++i)
+            fallback_(texts[i]);
+    }
+    return accepted;
 }

@@ -1,23 +1,50 @@
 // Reminders handed to the desktop's notification service instead of being
-// shown by the program itself. This part knows nothing of the service: it is
-// given a way to send one reminder, and falls back to the ordinary way of
-// showing reminders from the first one the desktop does not take.
+// shown by the program itself. This part knows nothing of the service: the
+// reminders of a run are gathered, then handed to the desktop all at once
+// (which lets it put many into one notification), and those it does not
+// take are shown the ordinary way.
 #pragma once
 
 #include "reminders/reminder_run.h"
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
-// Hands one reminder text (Windows-1252 bytes) to the desktop. Returns an
-// empty text when the desktop took it, otherwise why it did not, in a few
-// words for a person.
-using SendReminder = std::function<std::string(const std::string& text)>;
+// What the desktop made of the reminders handed to it: the first Taken of
+// them reached it; the rest did not, for the reason Why, in a few words for
+// a person (empty when all were taken).
+struct DesktopAnswer {
+    std::size_t Taken = 0;
+    std::string Why;
+};
 
-// Each reminder goes to send while send takes them. The first one it refuses
-// is shown through fallback, and so is every later one, without asking send
-// again: a service that failed once is not waited for at every reminder.
-// At that first refusal one line goes to err, naming the reason and where
-// the reminders go instead (for example "in boxes").
-ShowReminder ShowOnDesktop(SendReminder send, ShowReminder fallback, std::ostream& err, std::string instead);
+// Hands the reminder texts (Windows-1252 bytes), in order, to the desktop.
+using SendReminders = std::function<DesktopAnswer(const std::vector<std::string>& texts)>;
+
+// The reminders of one run on their way to the desktop.
+class DesktopReminders {
+public:
+    // Those the desktop does not take go to fallback, and one line to err
+    // names the reason and where they are shown instead (for example "in
+    // boxes").
+    DesktopReminders(SendReminders send, ShowReminder fallback, std::ostream& err, std::string instead);
+
+    // Gathers each reminder of the run; copies gather into the same list.
+    ShowReminder Gather();
+
+    // Hands what was gathered to the desktop and shows the rest through the
+    // fallback. Returns, for each reminder gathered, whether the desktop
+    // took it. The list is empty afterwards.
+    std::vector<bool> Send();
+
+private:
+    SendReminders send_;
+    ShowReminder fallback_;
+    std::ostream& err_;
+    std::string instead_;
+    std::shared_ptr<std::vector<std::string>> gathered_;
+};

@@ -1,9 +1,13 @@
 #include "startup/shown_record.h"
 
 #include "host/paths.h"
+#include "startup/settings_path.h"
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -214,4 +218,20 @@ std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, 
     while (!folder.empty() && folder.back() == '/')
         folder.pop_back();
     return folder + "/dayspur/shown";
+}
+
+std::string ShownRecordPath(const std::string& settingsPath)
+{
+    const char* home = std::getenv("HOME");
+    std::string account;
+    if (!home || home[0] != '/') {
+        // The account's home folder, as for the settings file.
+        std::vector<char> buffer(16384);
+        passwd entry {};
+        passwd* found = nullptr;
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+            account = found->pw_dir;
+        home = account.c_str();
+    }
+    return ShownRecordPathFor(PersonsSettingsFile(settingsPath), settingsPath, std::getenv("XDG_STATE_HOME"), home);
 }

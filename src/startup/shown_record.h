@@ -59,3 +59,7 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
 // unset. Any other copy keeps "dayspur.shown" beside its settings file.
 std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, const char* stateHome,
                                const char* home);
+
+// The record's path for the settings file at settingsPath, with this
+// process's environment; empty when the installed program finds no home.
+std::string ShownRecordPath(const std::string& settingsPath);

@@ -8,38 +8,29 @@
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminder& desktop, const std::optional<std::string>& shownRecord)
+                    const SendReminders& desktop, const std::optional<std::string>& shownRecord)
 {
     ProgramState state;
     bool failed = false;
     std::optional<OnceRun> once;
     if (shownRecord)
         once.emplace(*shownRecord, ReadToday(), err);
-    // A line reached the person when it was written, unless the reminder
-    // was to go to the desktop: a line written in its place may reach nobody
+    ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    // A line reached the person once it was written, unless the reminder
+    // was for the desktop: then a line written in its place may reach nobody
     // (the standard output of a login's autostart).
-    auto line = [&out, &once, notified = bool(desktop)](const std::string& text) {
-        out << Win1252ToTerminalText(text) << '\n';
-        if (once && (notified || !out))
-            once->Missed();
-        else if (once)
-            once->Reached();
-    };
-    ShowReminder show = line;
-    if (desktop) {
-        // The note on standard error comes after the lines already written.
-        show = ShowOnDesktop(
-            [&out, &desktop, &once](const std::string& text) {
-                out.flush();
-                std::string why = desktop(text);
-                if (once && why.empty())
-                    once->Reached();
-                return why;
-            },
-            std::move(show), err, "on standard output");
+    ShowReminder line = show;
+    if (once && !desktop) {
+        line = [&out, &once, show](const std::string& text) {
+            show(text);
+            out ? once->Reached() : once->Missed();
+        };
     }
+    // Given the desktop, the reminders are gathered and handed to it once
+    // the work is done.
+    DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, show,
+        state, settingsPath, desktop ? toDesktop.Gather() : line,
         // The command line's convention: the program, the file when the
         // failure belongs to one, then the system's message.
         [&](const std::string& path, const std::string& message) {
@@ -53,6 +44,12 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         },
         once ? &*once : nullptr);
     out.flush();
+    if (desktop) {
+        for (bool taken : toDesktop.Send())
+            if (once)
+                taken ? once->Reached() : once->Missed();
+        out.flush();
+    }
     if (once)
         once->Finish();
     return failed ? 1 : 0;

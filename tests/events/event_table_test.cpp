@@ -327,6 +327,9 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
     WriteBytes(full, old);
     ::chmod(locked.c_str(), 0444);
     ::chmod(full.c_str(), 0666);
+    // The child's own file, which a save replaces rather than writes in place.
+    if (::geteuid() == 0 && ::chown(full.c_str(), 65534, 65534) != 0)
+        FAIL() << "cannot give the file to the child";
     ::mkdir(folder.c_str(), 0755);
     WriteBytes(folder + "/inside", "kept");
     const std::set<std::string> names = NamesIn(dir.Path());

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -327,4 +329,185 @@ TEST(ReplaceFile, NewFilesFollowTheUmaskWhichNoSaveChanges)
     EXPECT_EQ(changes, 0) << "the umask changed while files were saved";
     EXPECT_EQ(freshModes, (std::set<mode_t> {0640}));
     EXPECT_EQ(keptModes, (std::set<mode_t> {0604}));
+}
+
+namespace {
+
+// The person the unprivileged child runs as.
+const uid_t Person = 65534;
+const gid_t PersonsGroup = 65534;
+
+struct FileState {
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    ino_t inode;
+    std::string bytes;
+};
+
+FileState StateOf(const std::string& path)
+{
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return {info.st_uid, info.st_gid, info.st_mode & 07777, info.st_ino, ReadBytes(path)};
+}
+
+std::string SaveAsPerson(const std::string& path, const std::string& bytes)
+{
+    return RunInChild([&] { return FailureOf([&] { ReplaceFile(path, bytes); }); }, {.Unprivileged = true});
+}
+
+} // namespace
+
+// A save keeps the owner, group and mode of the file it replaces. Where the
+// new file could not carry them, or the folder takes no new file, the file
+// is written in place: the same file, with the new content.
+TEST(ReplaceFile, KeepsTheOwnerAndGroupOrWritesInPlace)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another person";
+    struct Case {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        mode_t folderMode;
+        bool asPerson;
+        const char* message;
+        bool inPlace;
+    };
+    const Case cases[] = {
+        {"root saves a person's file", Person, PersonsGroup, 0640, 0755, false, "no failure", false},
+        {"the person saves another's group-writable file in a shared folder", 0, PersonsGroup, 0664, 0777, true,
+         "no failure", true},
+        {"the same in a sticky shared folder", 0, PersonsGroup, 0664, 01777, true, "no failure", true},
+        {"a writable file in a folder the person may not write", 0, 0, 0666, 0755, true, "no failure", true},
+        {"the person's own file, its group one the person is not in", Person, 0, 0644, 0777, true, "no failure",
+         true},
+        {"the person's own file", Person, PersonsGroup, 0600, 0777, true, "no failure", false},
+        {"a file the person may not write", 0, PersonsGroup, 0644, 0777, true, "File access denied", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.File("shared");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ::chmod(folder.c_str(), c.folderMode);
+        const std::string path = folder + "/family.evt";
+        WriteBytes(path, "old content");
+        ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+        ::chmod(path.c_str(), c.mode);
+        const FileState before = StateOf(path);
+
+        const std::string message =
+            c.asPerson ? SaveAsPerson(path, "new") : FailureOf([&] { ReplaceFile(path, "new"); });
+        EXPECT_EQ(message, c.message);
+        const FileState after = StateOf(path);
+        EXPECT_EQ(after.bytes, message == "no failure" ? "new" : "old content");
+        EXPECT_EQ(after.owner, c.owner);
+        EXPECT_EQ(after.group, c.group);
+        EXPECT_EQ(after.mode, c.mode);
+        if (message == "no failure") {
+            EXPECT_EQ(after.inode == before.inode, c.inPlace) << (c.inPlace ? "replaced" : "written in place");
+        }
+        EXPECT_EQ(NamesIn(folder), (std::set<std::string> {"family.evt"}));
+    }
+
+    // A new file in a folder the person may not write is refused as before.
+    TempDir dir;
+    ::chmod(dir.Path().c_str(), 0755);
+    EXPECT_EQ(SaveAsPerson(dir.File("new.evt"), "new"), "File access denied");
+    EXPECT_FALSE(Exists(dir.File("new.evt")));
+}
+
+// A link is followed unless another person may have planted it: one that
+// neither the saver nor the folder's owner owns, in a folder others may
+// write. Such a save fails and writes nothing anywhere.
+TEST(ReplaceFile, FollowsNoLinkOfAnotherPersonInAFolderOthersMayWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give links to another person";
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another's link in the person's folder open to all", 0777, Person, 0, "File access denied"},
+        {"another's link in the person's folder open to the group", 0770, Person, 0, "File access denied"},
+        {"another's link in a sticky folder open to all", 01777, 0, 12345, "File access denied"},
+        {"another's link in the person's private folder", 0755, Person, 0, "no failure"},
+        {"the person's own link in a folder open to all", 0777, Person, Person, "no failure"},
+        {"the folder owner's link in a sticky folder open to all", 01777, 0, 0, "no failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string own = dir.File("own");
+        ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(own.c_str(), Person, PersonsGroup), 0);
+        const std::string profile = own + "/.profile";
+        WriteBytes(profile, "kept");
+        ASSERT_EQ(::chown(profile.c_str(), Person, PersonsGroup), 0);
+
+        const std::string folder = dir.File("settings");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, PersonsGroup), 0);
+        ::chmod(folder.c_str(), c.folderMode);
+        const std::string link = folder + "/dayspur.dat";
+        ASSERT_EQ(::symlink(profile.c_str(), link.c_str()), 0);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, PersonsGroup), 0);
+
+        EXPECT_EQ(SaveAsPerson(link, "settings"), c.message);
+        EXPECT_EQ(ReadBytes(profile), std::string(c.message) == "no failure" ? "settings" : "kept");
+        struct stat info {};
+        EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "the link stays a link";
+        EXPECT_EQ(NamesIn(folder), (std::set<std::string> {"dayspur.dat"}));
+    }
+}
+
+// A hidden scratch file that a killed save left is removed by the next save
+// into its folder, only when it is certainly one: a regular file of the
+// saver's, named as the saves name them, older than this save and in no
+// running save's use.
+TEST(ReplaceFile, RemovesScratchFilesThatKilledSavesLeft)
+{
+    TempDir dir;
+    const std::string target = dir.File("dates.evt");
+    WriteBytes(target, "old");
+    auto place = [&](const std::string& name, int ageSeconds) {
+        WriteBytes(dir.File(name), "a second copy of private data");
+        timespec times[2] {};
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= ageSeconds;
+        times[1] = times[0];
+        ::utimensat(AT_FDCWD, dir.File(name).c_str(), times, AT_SYMLINK_NOFOLLOW);
+    };
+    place(".dayspur-0123abcd", 3600);
+    place(".dayspur-89abcdef", -3600);  // written after this save began
+    place(".dayspur-2222222", 3600);     // not a name of ours
+    place(".dayspur-ABCDEF01", 3600);
+    place(".dayspur-0123abcde", 3600);
+    place("dayspur-44444444", 3600);
+    place(".dayspur-55555555", 3600);   // in use by a save still running
+    const int inUse = ::open(dir.File(".dayspur-55555555").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
+    ::mkdir(dir.File(".dayspur-66666666").c_str(), 0700);
+    ::symlink(".dayspur-0123abcd", dir.File(".dayspur-77777777").c_str());
+    std::set<std::string> kept = NamesIn(dir.Path());
+    kept.erase(".dayspur-0123abcd");
+
+    if (::geteuid() == 0) {
+        // Another person's file, which is no scratch file of the saver's.
+        place(".dayspur-88888888", 3600);
+        ASSERT_EQ(::chown(dir.File(".dayspur-88888888").c_str(), Person, PersonsGroup), 0);
+        kept.insert(".dayspur-88888888");
+    }
+
+    EXPECT_EQ(FailureOf([&] { ReplaceFile(target, "new"); }), "no failure");
+    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(NamesIn(dir.Path()), kept);
+    ::close(inUse);
 }

@@ -4,16 +4,22 @@
 // a line, fields separated by tabs, with "\\", tab and line end escaped as
 // "\\\\", "\\t" and "\\n". It prints "ready" once it owns the name.
 //
-// usage: notification_service RECORD [FAIL_FROM]
-// From call number FAIL_FROM on (counting from 1) it answers with an error,
-// as a service that has broken down would, and writes one line for each such
-// call to RECORD.refused.
+// The hints field holds each hint as "name:signature=value", sorted by name
+// and separated by ";".
+//
+// usage: notification_service RECORD [FAIL_FROM [CAPABILITIES]]
+// From Notify call number FAIL_FROM on (counting from 1; 0 for never) it
+// answers with an error, as a service that has broken down would, and writes
+// one line for each such call to RECORD.refused. GetCapabilities answers
+// with CAPABILITIES, names separated by "," (by default "body,body-markup"),
+// and writes one line for each call to RECORD.capabilities.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QFile>
 #include <QObject>
 #include <QStringList>
@@ -27,9 +33,26 @@ class Notifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    Notifications(QString record, int failFrom) : record_(std::move(record)), failFrom_(failFrom) {}
+    Notifications(QString record, int failFrom, QStringList capabilities)
+        : record_(std::move(record)), failFrom_(failFrom), capabilities_(std::move(capabilities))
+    {
+    }
 
 public slots:
+    QStringList GetCapabilities()
+    {
+        Append(record_ + QLatin1String(".capabilities"), "asked\n");
+        return capabilities_;
+    }
+
+    QString GetServerInformation(QString& vendor, QString& version, QString& specVersion)
+    {
+        vendor = QStringLiteral("tests");
+        version = QStringLiteral("1");
+        specVersion = QStringLiteral("1.2");
+        return QStringLiteral("notification_service");
+    }
+
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
     {
@@ -45,7 +68,7 @@ public slots:
                                     summary,
                                     body,
                                     QString::number(actions.size()),
-                                    QString::number(hints.size()),
+                                    HintsText(hints),
                                     QString::number(expireTimeout)};
         QStringList escaped;
         for (QString field : fields) {
@@ -59,6 +82,18 @@ public slots:
     }
 
 private:
+    static QString HintsText(const QVariantMap& hints)
+    {
+        QStringList shown;
+        for (auto hint = hints.begin(); hint != hints.end(); ++hint) {
+            const QVariant& value = hint.value();
+            shown << hint.key() + QLatin1Char(':') + QLatin1String(QDBusMetaType::typeToSignature(value.metaType()))
+                    + QLatin1Char('=')
+                    + (value.metaType().id() == QMetaType::UChar ? QString::number(value.toUInt()) : value.toString());
+        }
+        return shown.join(QLatin1Char(';'));
+    }
+
     static void Append(const QString& path, const QByteArray& bytes)
     {
         QFile file(path);
@@ -70,6 +105,7 @@ private:
 
     QString record_;
     int failFrom_;
+    QStringList capabilities_;
     int calls_ = 0;
 };
 
@@ -77,11 +113,13 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2 || arguments.size() > 3) {
-        std::fprintf(stderr, "usage: notification_service RECORD [FAIL_FROM]\n");
+    if (arguments.size() < 2 || arguments.size() > 4) {
+        std::fprintf(stderr, "usage: notification_service RECORD [FAIL_FROM [CAPABILITIES]]\n");
         return 2;
     }
-    Notifications service(arguments[1], arguments.size() == 3 ? arguments[2].toInt() : 0);
+    Notifications service(arguments[1], arguments.size() >= 3 ? arguments[2].toInt() : 0,
+                          arguments.size() >= 4 ? arguments[3].split(QLatin1Char(','), Qt::SkipEmptyParts)
+                                                : QStringList {QStringLiteral("body"), QStringLiteral("body-markup")});
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "notification_service: no session bus: %s\n", qPrintable(bus.lastError().message()));

@@ -1,7 +1,8 @@
 // The real dayspur binary with --notify, against a private session bus: the
 // reminders of the start reach the tests' own notification service, from the
-// terminal and from a window start, and where no service answers they are
-// shown as without --notify, with one note on standard error.
+// terminal and from a window start, one each or many in one as the service's
+// capabilities allow, and where no service answers they are shown as without
+// --notify, with one note on standard error.
 #include "notify/private_bus.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
@@ -48,9 +49,8 @@ protected:
     // The three due reminders as terminal lines and as notification bodies.
     const std::vector<std::string> lines = {"Ann's birthday (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
                                             "It is 2 day(s) before Dentist (2)"};
-    const std::vector<NotifyCall> calls = {ExpectedCall("Ann's birthday (7)"),
-                                           ExpectedCall("Tom &amp; Jerry &lt;at&gt; \"Caf\xc3\xa9\" &gt; (17)"),
-                                           ExpectedCall("It is 2 day(s) before Dentist (2)")};
+    // Each a summary as its box shows it, markup characters and all.
+    const std::vector<NotifyCall> calls = {ExpectedCall(lines[0]), ExpectedCall(lines[1]), ExpectedCall(lines[2])};
 
     std::string LinesFrom(std::size_t first) const
     {
@@ -92,6 +92,64 @@ TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
         EXPECT_EQ(run.Err, "");
         EXPECT_EQ(service.Calls(), calls);
         EXPECT_EQ(ReadBytes(Settings()), settings);
+    }
+}
+
+TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheServiceShowsBodies)
+{
+    // Same-day reminders only, from one listed file of `due` events due on
+    // 10 March 1997, each with markup characters in it.
+    std::vector<EventEntry> events;
+    std::vector<std::string> shown;
+    for (int i = 1; i <= 6; ++i) {
+        events.push_back({"Event " + std::to_string(i) + " <&>", SerialOfDay(1990 + i, 3, 10)});
+        shown.push_back("Event " + std::to_string(i) + " <&> (" + std::to_string(7 - i) + ")");
+    }
+    auto listing = [&](int due) {
+        std::vector<EventEntry> first(events.begin(), events.begin() + due);
+        MakeEventFile(dir.File("listed.evt"), first);
+        WriteSettingsLines(Settings(), {"", "3", "3", "F", "F", "T", dir.File("listed.evt")});
+    };
+    auto each = [&](int due) {
+        std::vector<NotifyCall> expected;
+        for (int i = 0; i < due; ++i)
+            expected.push_back(ExpectedCall(shown[i]));
+        return expected;
+    };
+    std::string escapedLines, plainLines;
+    for (const std::string& line : shown) {
+        const std::string sep = plainLines.empty() ? "" : "\n";
+        plainLines += sep + line;
+        escapedLines += sep + line.substr(0, line.find('<')) + "&lt;&amp;&gt;" + line.substr(line.find('>') + 1);
+    }
+    struct Case {
+        const char* name;
+        const char* capabilities;
+        int due;
+        const char* environment;
+        std::vector<NotifyCall> calls;
+    };
+    const Case cases[] = {
+        {"bodies with markup, six due", "actions,body,body-markup", 6, "", {ExpectedCall("6 reminders", escapedLines)}},
+        {"bodies without markup, six due", "body", 6, "", {ExpectedCall("6 reminders", plainLines)}},
+        {"summaries only, six due", "actions,icon-static", 6, "", each(6)},
+        {"no capabilities at all, six due", "", 6, "", each(6)},
+        {"bodies, five due", "body,body-markup", 5, "", each(5)},
+        {"window start, bodies with markup, six due", "body,body-markup", 6, "QT_QPA_PLATFORM=offscreen",
+         {ExpectedCall("6 reminders", escapedLines)}},
+        {"window start, summaries only, six due", "", 6, "QT_QPA_PLATFORM=offscreen", each(6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listing(c.due);
+        NotificationService service(bus, dir.Path(), 0, c.capabilities);
+        ProgramRun run = Start("test --notify", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), c.calls);
+        EXPECT_EQ(service.CapabilityQueries(), 1);
+        service.Forget();
     }
 }
 

@@ -18,12 +18,16 @@
 
 namespace {
 
-std::vector<std::string> NotificationServiceCommand(const std::string& record, int failFrom)
+std::vector<std::string> NotificationServiceCommand(const std::string& record, int failFrom,
+                                                    const std::string& capabilities)
 {
-    std::vector<std::string> command = {DAYSPUR_NOTIFICATION_SERVICE, record};
-    if (failFrom > 0)
-        command.push_back(std::to_string(failFrom));
-    return command;
+    return {DAYSPUR_NOTIFICATION_SERVICE, record, std::to_string(failFrom), capabilities};
+}
+
+int LinesIn(const std::string& path)
+{
+    const std::string lines = Exists(path) ? ReadBytes(path) : "";
+    return static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
 }
 
 std::string Unescaped(const std::string& field)
@@ -150,9 +154,10 @@ PrivateBus::PrivateBus(const std::string& folder)
         throw std::runtime_error("dbus-daemon gave no address: " + ReadBytes(folder + "/bus.log"));
 }
 
-NotificationService::NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom)
+NotificationService::NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom,
+                                         const std::string& capabilities)
     : record_(folder + "/notify-calls.txt"),
-      service_(NotificationServiceCommand(record_, failFrom), folder + "/notification_service.log",
+      service_(NotificationServiceCommand(record_, failFrom, capabilities), folder + "/notification_service.log",
                {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "QT_QPA_PLATFORM=offscreen"})
 {
     std::string ready = service_.ReadLine(10000);
@@ -182,17 +187,17 @@ std::vector<NotifyCall> NotificationService::Calls() const
     return calls;
 }
 
-int NotificationService::Refused() const
-{
-    const std::string path = record_ + ".refused";
-    const std::string lines = Exists(path) ? ReadBytes(path) : "";
-    return static_cast<int>(std::count(lines.begin(), lines.end(), '\n'));
-}
+int NotificationService::Refused() const { return LinesIn(record_ + ".refused"); }
+
+int NotificationService::CapabilityQueries() const { return LinesIn(record_ + ".capabilities"); }
 
 void NotificationService::Forget() const
 {
-    ::unlink(record_.c_str());
-    ::unlink((record_ + ".refused").c_str());
+    for (const char* suffix : {"", ".refused", ".capabilities"})
+        ::unlink((record_ + suffix).c_str());
 }
 
-NotifyCall ExpectedCall(const std::string& body) { return {"Dayspur", "0", "dayspur", "Dayspur", body, "0", "0", "-1"}; }
+NotifyCall ExpectedCall(const std::string& summary, const std::string& body)
+{
+    return {"Dayspur", "0", "org.dayspur.dayspur", summary, body, "0", ReminderHints, "0"};
+}

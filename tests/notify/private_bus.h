@@ -4,6 +4,7 @@
 // limit; the guards stop them at once when they go out of scope.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -43,21 +44,36 @@ private:
     std::string address_;
 };
 
-// One Notify call as the service recorded it.
+// One Notify call as the service recorded it. Hints holds each hint as
+// "name:signature=value", sorted by name and separated by ";".
 struct NotifyCall {
     std::string AppName, ReplacesId, AppIcon, Summary, Body, Actions, Hints, ExpireTimeout;
     bool operator==(const NotifyCall&) const = default;
 };
 
+// How a failing test shows a call.
+inline void PrintTo(const NotifyCall& call, std::ostream* out)
+{
+    *out << '{';
+    for (const std::string* field : {&call.AppName, &call.ReplacesId, &call.AppIcon, &call.Summary, &call.Body,
+                                     &call.Actions, &call.Hints, &call.ExpireTimeout})
+        *out << '"' << *field << (field == &call.ExpireTimeout ? "\"" : "\", ");
+    *out << '}';
+}
+
 // The tests' notification service on the bus, recording to a file in the
-// folder; from call number failFrom on (when above 0) it answers with an
+// folder. It advertises the capabilities given (names separated by ","),
+// and from call number failFrom on (when above 0) it answers Notify with an
 // error.
 class NotificationService {
 public:
-    NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom = 0);
+    NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom = 0,
+                        const std::string& capabilities = "body,body-markup");
     std::vector<NotifyCall> Calls() const;
-    // How many calls it answered with an error.
+    // How many Notify calls it answered with an error.
     int Refused() const;
+    // How many times it was asked for its capabilities.
+    int CapabilityQueries() const;
     void Forget() const;
 
 private:
@@ -65,5 +81,8 @@ private:
     ChildProcess service_;
 };
 
-// The call that a reminder with this body should give.
-NotifyCall ExpectedCall(const std::string& body);
+// The hints of every reminder's notification.
+inline const char ReminderHints[] = "desktop-entry:s=org.dayspur.dayspur;urgency:y=1";
+
+// The call that a reminder's notification should be.
+NotifyCall ExpectedCall(const std::string& summary, const std::string& body = "");

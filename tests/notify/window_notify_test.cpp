@@ -24,8 +24,10 @@ protected:
     void StartNotified(DesktopNotifications& desktop)
     {
         form = std::make_unique<TForm1>(prompts, SettingsFile());
-        form->FormCreate(
-            NotifiedOrInBoxes(desktop, [this](const std::string& text) { prompts.ShowInfo(text); }, err));
+        DesktopReminders reminders(ToDesktop(desktop), [this](const std::string& text) { prompts.ShowInfo(text); },
+                                   err, "in boxes");
+        form->FormCreate(reminders.Gather());
+        reminders.Send();
     }
 
     PrivateBus bus {dir.Path()};
@@ -40,7 +42,7 @@ TEST_F(WindowNotifyTest, StartRemindersBecomeNotificationsAndTestStillShowsBoxes
     DesktopNotifications desktop(bus.Address());
     StartNotified(desktop);
     EXPECT_EQ(service.Calls(),
-              (std::vector<NotifyCall> {ExpectedCall("First &lt;b&gt; (7)"), ExpectedCall("Second &amp; last (1)")}));
+              (std::vector<NotifyCall> {ExpectedCall("First <b> (7)"), ExpectedCall("Second & last (1)")}));
     EXPECT_TRUE(prompts.Log.empty());
     EXPECT_EQ(err.str(), "");
 

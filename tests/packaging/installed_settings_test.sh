@@ -82,7 +82,7 @@ open_and_close() {  # program, environment...
   # so the close is asked for again while the program still runs.
   for _ in $(seq 10); do
     sleep 0.5
-    DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+    DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
     for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$pid" 2>/dev/null || break
   done
@@ -115,8 +115,8 @@ holds "$personal" "$defaults" ||
 
 # The installed program's terminal test reads the person's file.
 printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$personal"
-out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
-  "${fixed_date[@]}" "$installed" test 2>"$work/test.log") || fail "dayspur test failed"
+out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
+  "${fixed_date[@]}" "$installed" test 2>"$work/test.log") || fail "dayspur test ended with $?: $out $(cat "$work/test.log")"
 [[ "$out" == "Ann (7)" ]] || fail "dayspur test printed \"$out\", not the reminder of the person's listed file"
 
 # A copy elsewhere: its own file beside it, the person's file untouched.
@@ -128,8 +128,8 @@ done
 printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/dayspur.dat"
 chmod 666 "$work/portable/dayspur.dat"
 cp "$personal" "$work/personal-before"
-out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
-  "${fixed_date[@]}" "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test failed"
+out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
+  "${fixed_date[@]}" "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test ended with $?: $out $(cat "$work/test.log")"
 [[ "$out" == "Bob (17)" ]] || fail "the copy printed \"$out\", not the reminder of the file listed beside it"
 open_and_close "$work/portable/dayspur" HOME="$work/home2"
 holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||

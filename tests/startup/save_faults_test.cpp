@@ -25,17 +25,29 @@ namespace {
 
 enum class Fault { None, ErrorNumber, Interrupted, ShortWrite, NothingWritten, Kill };
 
+// How the save makes its new file: an unnamed scratch file, a named one (a
+// file system without unnamed files, played by refusing O_TMPFILE), or none
+// at all, where the folder takes no new file and the file is written in
+// place (played by refusing every new file with EACCES).
+enum class Way { Unnamed, Named, InPlace };
+
+const char* NameOf(Way way)
+{
+    return way == Way::Unnamed ? "unnamed scratch files"
+        : way == Way::Named    ? "a file system without unnamed files"
+                               : "a folder that takes no new file";
+}
+
 // The calls of the host, counted and logged by name; the call numbered
-// failAt gets the fault. Where a file system has no unnamed files is played
-// by refusing O_TMPFILE.
+// failAt gets the fault.
 struct Plan {
     int failAt;
     Fault fault;
     int error;
-    bool noUnnamedFiles;
+    Way way;
 };
 
-Plan Clean(bool noUnnamedFiles) { return {0, Fault::None, 0, noUnnamedFiles}; }
+Plan Clean(Way way) { return {0, Fault::None, 0, way}; }
 
 struct Injection {
     Plan plan;
@@ -78,10 +90,16 @@ FileSystemCalls InjectingCalls()
         return Hit("open") ? Failed() : host.Open(path, flags, mode);
     };
     calls.OpenAt = [](int folder, const char* path, int flags, mode_t mode) {
-        bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-        if (Hit(unnamed ? "openat unnamed" : "openat named"))
+        const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+        const bool named = !unnamed && (flags & O_CREAT);
+        if (Hit(unnamed ? "openat unnamed" : named ? "openat scratch" : (flags & O_DIRECTORY) ? "openat folder"
+                                                                                               : "openat file"))
             return Failed();
-        if (unnamed && injection.plan.noUnnamedFiles) {
+        if ((unnamed || named) && injection.plan.way == Way::InPlace) {
+            errno = EACCES;
+            return -1;
+        }
+        if (unnamed && injection.plan.way == Way::Named) {
             errno = EOPNOTSUPP;
             return -1;
         }
@@ -89,8 +107,15 @@ FileSystemCalls InjectingCalls()
     };
     calls.Stat = [](const char* path, struct stat* info) { return Hit("stat") ? Failed() : host.Stat(path, info); };
     calls.FStat = [](int fd, struct stat* info) { return Hit("fstat") ? Failed() : host.FStat(fd, info); };
-    calls.ReadLink = [](const char* path, char* buffer, std::size_t size) -> ssize_t {
-        return Hit("readlink") ? Failed() : host.ReadLink(path, buffer, size);
+    calls.FStatAt = [](int folder, const char* path, struct stat* info, int flags) {
+        return Hit("fstatat") ? Failed() : host.FStatAt(folder, path, info, flags);
+    };
+    calls.ReadLinkAt = [](int folder, const char* path, char* buffer, std::size_t size) -> ssize_t {
+        return Hit("readlinkat") ? Failed() : host.ReadLinkAt(folder, path, buffer, size);
+    };
+    calls.FTruncate = [](int fd, off_t length) { return Hit("ftruncate") ? Failed() : host.FTruncate(fd, length); };
+    calls.FChown = [](int fd, uid_t owner, gid_t group) {
+        return Hit("fchown") ? Failed() : host.FChown(fd, owner, group);
     };
     calls.Read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
         return Hit("read") ? Failed() : host.Read(fd, buffer, size);
@@ -228,12 +253,14 @@ const FaultCase Faults[] = {
 
 } // namespace
 
+// Written in place, a save can leave the file short only once it has been
+// emptied, and then its failure says so.
 TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
 {
     for (const Save& save : BothSaves()) {
         SCOPED_TRACE(save.name);
-        for (bool noUnnamedFiles : {false, true}) {
-            SCOPED_TRACE(noUnnamedFiles ? "a file system without unnamed files" : "unnamed scratch files");
+        for (Way way : {Way::Unnamed, Way::Named, Way::InPlace}) {
+            SCOPED_TRACE(NameOf(way));
             TempDir dir;
             const std::string path = dir.File(save.fileName);
             auto reset = [&] {
@@ -244,19 +271,24 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
             };
 
             reset();
-            const Outcome clean = RunSave(save, path, Clean(noUnnamedFiles));
+            const Outcome clean = RunSave(save, path, Clean(way));
             ASSERT_EQ(clean.message, "no failure");
             ASSERT_EQ(ReadBytes(path), save.newBytes);
             const std::vector<std::string>& calls = clean.log;
-            const bool unnamed = std::find(calls.begin(), calls.end(), "linkat") != calls.end();
-            EXPECT_EQ(unnamed, !noUnnamedFiles && HasUnnamedFiles(dir.Path())) << Joined(calls);
-            if (!noUnnamedFiles && !unnamed) {
+            auto at = [&calls](const char* name) {
+                return static_cast<int>(std::find(calls.begin(), calls.end(), name) - calls.begin()) + 1;
+            };
+            const bool unnamed = at("linkat") <= static_cast<int>(calls.size());
+            EXPECT_EQ(unnamed, way == Way::Unnamed && HasUnnamedFiles(dir.Path())) << Joined(calls);
+            if (way == Way::Unnamed && !unnamed) {
                 std::printf("The temporary folder's file system has no unnamed files: only named scratch files are tried.\n");
                 continue;
             }
-            const auto rename = std::find(calls.begin(), calls.end(), "renameat");
-            ASSERT_NE(rename, calls.end()) << Joined(calls);
-            const int renameAt = static_cast<int>(rename - calls.begin()) + 1;
+            // The call from which on the target holds the new bytes, and, in
+            // place, the one after which it may be short.
+            const int renameAt = at("renameat");
+            const int emptiedAt = at("ftruncate");
+            ASSERT_NE(way == Way::InPlace ? emptiedAt : renameAt, static_cast<int>(calls.size()) + 1) << Joined(calls);
 
             for (int k = 1; k <= static_cast<int>(calls.size()); ++k) {
                 const std::string& call = calls[k - 1];
@@ -266,13 +298,24 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
                         continue;
                     SCOPED_TRACE(f.name);
                     reset();
-                    Outcome outcome = RunSave(save, path, {k, f.fault, f.error, noUnnamedFiles});
-                    EXPECT_EQ(outcome.message, f.message);
-                    const bool replaced = outcome.message == "no failure" || k > renameAt;
-                    EXPECT_TRUE(ReadBytes(path) == (replaced ? save.newBytes : save.oldBytes))
-                        << "the target holds " << (ReadBytes(path) == save.oldBytes ? "the old bytes"
-                                                   : ReadBytes(path) == save.newBytes ? "the new bytes"
-                                                                                      : "other bytes");
+                    Outcome outcome = RunSave(save, path, {k, f.fault, f.error, way});
+                    // A folder that refuses the new file makes a save in place.
+                    const bool refusedNewFile = (call == "openat unnamed" || call == "openat scratch")
+                        && f.error == EACCES;
+                    const bool mayBeShort = way == Way::InPlace && k > emptiedAt && call != "close folder";
+                    std::string message = refusedNewFile ? "no failure" : f.message;
+                    if (message != "no failure" && mayBeShort)
+                        message += InPlaceNote;
+                    EXPECT_EQ(outcome.message, message);
+                    const std::string bytes = ReadBytes(path);
+                    if (outcome.message == "no failure" || (way != Way::InPlace && k > renameAt)
+                        || call == "close folder")
+                        EXPECT_EQ(bytes, save.newBytes);
+                    else if (mayBeShort)
+                        EXPECT_TRUE(save.newBytes.starts_with(bytes)) << "the file holds other bytes";
+                    else
+                        EXPECT_TRUE(bytes == save.oldBytes)
+                            << "the target holds " << (bytes == save.newBytes ? "the new bytes" : "other bytes");
                     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {save.fileName}));
                     struct stat info {};
                     ::stat(path.c_str(), &info);
@@ -292,7 +335,7 @@ TEST(SaveFaults, TheContentAndThenTheRenameAreFlushed)
         SCOPED_TRACE(save.name);
         const std::string path = dir.File(save.fileName);
         WriteBytes(path, save.oldBytes);
-        const Outcome outcome = RunSave(save, path, Clean(false));
+        const Outcome outcome = RunSave(save, path, Clean(Way::Unnamed));
         ASSERT_EQ(outcome.message, "no failure");
         const std::vector<std::string>& log = outcome.log;
         auto at = [&](const char* name) { return std::find(log.begin(), log.end(), name) - log.begin(); };
@@ -311,24 +354,25 @@ TEST(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFile)
 {
     for (const Save& save : BothSaves()) {
         SCOPED_TRACE(save.name);
-        for (bool noUnnamedFiles : {false, true}) {
-            SCOPED_TRACE(noUnnamedFiles ? "a file system without unnamed files" : "unnamed scratch files");
+        for (Way way : {Way::Unnamed, Way::Named}) {
+            SCOPED_TRACE(NameOf(way));
+            const bool noUnnamedFiles = way == Way::Named;
             TempDir dir;
             const std::string path = dir.File(save.fileName);
             WriteBytes(path, save.oldBytes);
-            const Outcome clean = RunSave(save, path, Clean(noUnnamedFiles));
+            const Outcome clean = RunSave(save, path, Clean(way));
             const std::vector<std::string>& calls = clean.log;
             const bool unnamed = std::find(calls.begin(), calls.end(), "linkat") != calls.end();
             EXPECT_EQ(unnamed, !noUnnamedFiles && HasUnnamedFiles(dir.Path())) << Joined(calls);
             if (!noUnnamedFiles && !unnamed)
                 continue;
-            const auto linked = std::find(calls.begin(), calls.end(), noUnnamedFiles ? "openat named" : "linkat");
+            const auto linked = std::find(calls.begin(), calls.end(), noUnnamedFiles ? "openat scratch" : "linkat");
             const auto renamed = std::find(calls.begin(), calls.end(), "renameat");
             for (int k = 1; k <= static_cast<int>(calls.size()); ++k) {
                 SCOPED_TRACE("killed at call " + std::to_string(k) + " of " + Joined(calls));
                 WriteBytes(path, save.oldBytes);
                 const std::string ended = RunInChild([&] {
-                    InjectedCalls injected({k, Fault::Kill, 0, noUnnamedFiles});
+                    InjectedCalls injected({k, Fault::Kill, 0, way});
                     save.run(path);
                     return std::string("the save ran to its end");
                 });
@@ -360,7 +404,7 @@ TEST(SaveFaults, LongNamesAreSavedWithoutUnnamedFiles)
     const std::string name(255, 'n');
     WriteBytes(dir.File(name), "old");
     Save save {"long name", name, "old", "new", [](const std::string& path) { ReplaceFile(path, "new"); }};
-    EXPECT_EQ(RunSave(save, dir.File(name), Clean(true)).message, "no failure");
+    EXPECT_EQ(RunSave(save, dir.File(name), Clean(Way::Named)).message, "no failure");
     EXPECT_EQ(ReadBytes(dir.File(name)), "new");
     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {name}));
 }
