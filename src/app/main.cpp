@@ -7,6 +7,7 @@
 #include "app/window_entry.h"
 #include "host/paths.h"
 #include "startup/settings.h"
+#include "startup/shown_record.h"
 #include "startup/terminal_run.h"
 
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +32,7 @@ namespace {
 struct CommandLine {
     std::string Argument;  // the first word that is not --notify, or empty
     bool Notify = false;   // reminders go to the desktop's notification service
+    bool Once = false;     // each reminder once a day, missed ones caught up
 };
 
 CommandLine ReadCommandLine(int argc, char** argv)
@@ -55,6 +58,8 @@ CommandLine ReadCommandLine(int argc, char** argv)
         std::string word = line.substr(start, end - start);
         if (word == "--notify")
             command.Notify = true;
+        else if (word == "--once")
+            command.Once = true;
         else if (first) {
             command.Argument = word;
             first = false;
@@ -237,11 +242,16 @@ int main(int argc, char** argv)
 
     if (!DisplayAvailable()) {
         if (command.Argument == "test") {
+            const std::string settings = SettingsPath();
+            std::optional<std::string> record;
+            if (command.Once)
+                record = ShownRecordPath(settings);
             if (!command.Notify)
-                return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
+                return RunTerminalTest(settings, std::cout, std::cerr, {}, record);
             TerminalNotifications notifications;
-            int status = RunTerminalTest(SettingsPath(), std::cout, std::cerr,
-                                         [&notifications](const std::vector<std::string>& texts) { return notifications.Send(texts); });
+            int status = RunTerminalTest(settings, std::cout, std::cerr,
+                                         [&notifications](const std::vector<std::string>& texts) { return notifications.Send(texts); },
+                                         record);
             if (notifications.Opened()) {
                 // Once Qt's D-Bus part has run, its own thread may still be
                 // reading from the bus while Qt is taken down, and Qt then

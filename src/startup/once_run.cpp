@@ -101,10 +101,10 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, std::ostream& err, 
     if (bytes.size() <= MaxRecordBytes)
         record = DecodeShownRecord(bytes, today_, why);
     else
-        why = "it holds no record of reminders shown";
+        why = "Not a record of reminders shown";
     if (!record) {
         // Written anew at the end.
-        Note(path_, "Not a record of reminders shown (" + why + "); every reminder is shown");
+        Note(path_, why + "; every reminder is shown");
         return;
     }
     since_ = record->Since;

@@ -170,7 +170,7 @@ std::string EncodeShownRecord(const ShownRecord& record)
 
 std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_t today, std::string& why)
 {
-    why = "it holds no record of reminders shown";
+    why = "Not a record of reminders shown";
     if (bytes.empty() || bytes.back() != '\n')
         return std::nullopt;
     std::vector<std::string_view> lines;
@@ -195,7 +195,7 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
         record.Shown.push_back(std::move(*reminder));
     }
     if (record.Day > today) {
-        why = "its last run is dated " + DayText(record.Day) + ", after today";
+        why = "The last run it records is dated " + DayText(record.Day) + ", after today";
         return std::nullopt;
     }
     why.clear();

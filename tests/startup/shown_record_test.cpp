@@ -52,7 +52,7 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
         std::string bytes;
         const char* why;
     };
-    const char* const none = "it holds no record of reminders shown";
+    const char* const none = "Not a record of reminders shown";
     const Case cases[] = {
         {"empty", "", none},
         {"no line end at the end", Head.substr(0, Head.size() - 1), none},
@@ -76,7 +76,7 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
         {"a message over 255 bytes", Head + "same 1990-03-10 /a.evt " + std::string(256, 'x') + "\n", none},
         {"binary bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\n", 10), none},
         {"a last run after today", "dayspur shown reminders\nday 1997-03-11\nsince 1997-03-11\n",
-         "its last run is dated 1997-03-11, after today"},
+         "The last run it records is dated 1997-03-11, after today"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
