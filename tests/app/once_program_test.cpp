@@ -181,6 +181,9 @@ TEST_F(OnceProgramTest, ABadRecordIsShownAroundWithOneLine)
          },
          "File access denied; " + unrecorded, false},
     };
+    // The program's folder, where its record lies, is the unprivileged
+    // person's: the terminal test starts no window part, which would refuse it.
+    ASSERT_TRUE(::chown(dir.Path().c_str(), 65534, 65534) == 0 || ::geteuid() != 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(Record());
@@ -262,11 +265,36 @@ TEST_F(OnceProgramTest, TheRecordHoldsOnlyTheLastDayOverSixtyDailyStarts)
     TDateTime day = SerialOfDay(1997, 1, 1);
     for (int i = 0; i < 60; ++i, day += 1) {
         const DateParts parts = DateToParts(day);
-        char date[16];
+        char date[32];
         std::snprintf(date, sizeof date, "%04d-%02d-%02d", parts.Year, parts.Month, parts.Day);
         SCOPED_TRACE(date);
         const Lines shown = Shown(date);
         // The three lines of the day, then one for each reminder shown.
         EXPECT_EQ(LineCount(ReadBytes(Record())), 3 + static_cast<int>(shown.size()));
     }
+}
+
+TEST_F(OnceProgramTest, OnceIsTakenOutWhereverItStands)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"before test", "--once test"},
+        {"in the same argument as test", "'test --once'"},
+        {"with --notify between", "test --notify --once"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(Record().c_str());
+        EXPECT_EQ(Shown("1997-03-10"), Lines {"Ann (7)"});
+        EXPECT_EQ(Shown("1997-03-10", c.arguments), Lines {});
+    }
+    ProgramRun run = Run("1997-03-10", "--help");
+    EXPECT_NE(run.Out.find("  --once     show each reminder once a day"), std::string::npos) << run.Out;
+    // Alone it is a window start, which asks for a display.
+    run = Run("1997-03-10", "--once");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Out, "");
 }

@@ -168,6 +168,39 @@ TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
     EXPECT_TRUE(service.Calls().empty());
 }
 
+TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatDay)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"terminal", ""},
+        {"window start", "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dir.File("dayspur.shown").c_str());
+        service.Forget();
+        ProgramRun run = Start("test --notify --once", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        service.Forget();
+        // Neither as notifications nor as lines, by either way of starting.
+        for (const char* arguments : {"test --notify --once", "test --once"}) {
+            run = Start(arguments, bus.Address(), c.environment);
+            EXPECT_EQ(run.Status, 0) << run;
+            EXPECT_EQ(run.Out + run.Err, "") << arguments;
+            EXPECT_TRUE(service.Calls().empty()) << arguments;
+        }
+        // The next day's start has nothing to catch up: they were shown.
+        run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
+        EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
+    }
+}
+
 TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
 {
     struct Case {
@@ -204,33 +237,27 @@ TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
     EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
 }
 
-TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendANotification)
+// The terminal's "test" maps no Qt library; "test --notify" is the window
+// part's, which sends over Qt's D-Bus part.
+TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendNotifications)
 {
     NotificationService service(bus, dir.Path());
     struct Case {
         const char* name;
         const char* arguments;
-        const char* date;
-        bool qtCore;
+        bool qt;
     };
-    // On 10 August nothing is due.
     const Case cases[] = {
-        {"test, reminders due", "test", "1997-03-10 12:00:00", false},
-        {"test --notify, nothing due", "test --notify", "1997-08-10 12:00:00", false},
-        {"test --notify, reminders due", "test --notify", "1997-03-10 12:00:00", true},
+        {"test", "test", false},
+        {"test --notify", "test --notify", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date);
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", "1997-03-10 12:00:00");
         EXPECT_EQ(run.Status, 0);
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
-        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qtCore);
-        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qtCore);
-        EXPECT_EQ(Loaded(run, "dayspur_notify.so"), c.qtCore);
-        // The terminal never loads the window's libraries.
-        EXPECT_FALSE(Loaded(run, "libQt6Widgets"));
-        EXPECT_FALSE(Loaded(run, "libQt6Gui"));
-        EXPECT_FALSE(Loaded(run, "dayspur_window.so"));
+        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qt);
+        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qt);
     }
 }
 
@@ -250,7 +277,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
         {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
         {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
         {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
-        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify]\n", "",
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify] [--once]\n", "",
          false},
         {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
         {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},

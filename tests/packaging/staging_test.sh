@@ -141,7 +141,8 @@ check_man_page() {
     grep -q "^$heading\$" <<<"$text" || fail "$1 has no $heading section"
   done
   for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
-              application/x-dayspur-events dayspur.dat.lock; do
+              application/x-dayspur-events dayspur.dat.lock \
+              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable dayspur.timer"; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
@@ -190,6 +191,7 @@ check_elf() {  # file, "executable" or "shared object"
 
 required=(
   "$root/bin/dayspur"
+  "$root/libexec/dayspur/dayspur-window"
   "$root/share/applications/$app_id.desktop"
   "$root/share/dbus-1/services/$app_id.service"
   "$root/share/mime/packages/$app_id.xml"
@@ -216,7 +218,7 @@ while IFS= read -r -d '' file; do
   name=${file#"$stage"}
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
-    "$prefix"/lib*/dayspur/*.so) check_elf "$file" "shared object" ;;
+    "$prefix/libexec/dayspur/dayspur-window") check_elf "$file" executable ;;
     "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;
