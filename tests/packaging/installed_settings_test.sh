@@ -232,7 +232,7 @@ if [[ $(id -u) -eq 0 ]]; then
   # beside a settings file of that person's that the group may write: the
   # person's close writes it in place, and it stays that person's.
   mkdir -m 755 "$work/shared"
-  cp "$work/portable/dayspur" "$work/portable/"*.so "$work/shared/"
+  cp "$work/portable/dayspur" "$work/portable/dayspur-window" "$work/shared/"
   printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/shared/dayspur.dat"
   chown 0:65534 "$work/shared/dayspur.dat"
   chmod 664 "$work/shared/dayspur.dat"
