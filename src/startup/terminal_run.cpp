@@ -17,16 +17,14 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
     if (shownRecord)
         once.emplace(*shownRecord, ReadToday(), err);
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
-    // A line reached the person once it was written, unless the reminder
-    // was for the desktop: then a line written in its place may reach nobody
-    // (the standard output of a login's autostart).
-    ShowReminder line = show;
-    if (once && !desktop) {
-        line = [&out, &once, show](const std::string& text) {
-            show(text);
-            out ? once->Reached() : once->Missed();
-        };
-    }
+    // A line reached the person once it was written out, unless the
+    // reminder was for the desktop: then a line written in its place may
+    // reach nobody (the standard output of a login's autostart).
+    std::size_t lines = 0;
+    ShowReminder line = [&lines, show](const std::string& text) {
+        show(text);
+        ++lines;
+    };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
     DesktopReminders toDesktop(desktop, show, err, "on standard output");
@@ -45,7 +43,16 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
                 taken ? once->Reached() : once->Missed();
         out.flush();
     }
-    if (once)
+    // Lines that never arrived (a closed descriptor, a full disk, a reader
+    // gone) are no success.
+    if (!out) {
+        failed = true;
+        ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+    }
+    if (once) {
+        for (; lines > 0; --lines)
+            out ? once->Reached() : once->Missed();
         once->Finish();
-    return failed ? 1 : 0;
+    }
+    return failed || !err ? 1 : 0;
 }

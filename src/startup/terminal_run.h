@@ -8,7 +8,8 @@
 #include <optional>
 #include <string>
 
-// Returns the exit status: 0, or 1 when a failure was reported. Given a way
+// Returns the exit status: 0, or 1 when a failure was reported or when out or
+// err could not be written (then also said on err, where it can be). Given a way
 // to the desktop, the reminders go there once the work is done, and those it
 // does not take become lines. Given the path of the record of reminders
 // shown (--once; an empty path when there is no place for one), a reminder
