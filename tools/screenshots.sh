@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts Dayspur under Xvfb with a small sample event file and writes a
-# screenshot of each of its three pages:
+# screenshot of each of its four pages:
 #   screenshots.sh <dayspur> <folder> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -13,9 +13,20 @@ fail() {
   exit 1
 }
 
+# The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
-# A sample event file of two records, made by the tests' own builder.
-"$make_event_file" "$work/sample.evt" "Ann's birthday" 1990-03-10 "Ann's birthday" 1990-03-10
+cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
+# A sample event file made by the tests' own builder: Ann's birthday twice,
+# and three events of the coming weeks, so that the Upcoming page has lines.
+coming() {  # days from today, year; 29 February falls on the 28th
+  local day
+  day=$(date -d "+$1 days" +%m-%d)
+  [[ $day == 02-29 ]] && day=02-28
+  echo "$2-$day"
+}
+"$make_event_file" "$work/sample.evt" "Ann's birthday" 1990-03-10 "Ann's birthday" 1990-03-10 \
+  "Ben's birthday" "$(coming 5 1984)" "Wedding anniversary" "$(coming 9 2001)" \
+  "Cara's birthday" "$(coming 23 1992)"
 printf '%s\r\n3\r\n5\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/sample.evt" "$work/sample.evt" "$work/other.evt" > "$work/dayspur.dat"
 cp "$work/sample.evt" "$work/other.evt"
 
@@ -35,9 +46,9 @@ sleep 0.5
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 tab_y=$((HEIGHT - 10))
-pages=(events options files)
-tab_x=(20 95 190)
-for i in 0 1 2; do
+pages=(events options files upcoming)
+tab_x=(20 95 190 262)
+for i in 0 1 2 3; do
   xdotool mousemove --window "$window" "${tab_x[$i]}" "$tab_y" click 1
   sleep 0.4
   import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 60))+$((X - 20))+$((Y - 40))" "$out/${pages[$i]}.png"

@@ -27,9 +27,17 @@ struct ProgramState {
 // for a failure that belongs to no file.
 using ReportFailure = std::function<void(const std::string& path, const std::string& message)>;
 
-// Afterwards CurEvent is 1, whichever way the work went.
+// Reads the settings file into state, or leaves the defaults there when the
+// file is missing or cannot be read (reported). Returns whether the listed
+// files and the current event file are to be read.
+bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report);
+
+class OnceRun;
+
+// Afterwards CurEvent is 1, whichever way the work went. Given a start with
+// --once, each listed file is tested through it, against its day.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
-                    const ReportFailure& report);
+                    const ReportFailure& report, OnceRun* once = nullptr);
 
 // The close: writes the settings file (unless it is to be kept) and releases
 // the event records, also when the write fails.

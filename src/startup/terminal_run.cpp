@@ -1,37 +1,58 @@
 #include "startup/terminal_run.h"
 
 #include "host/text.h"
+#include "startup/once_run.h"
 #include "startup/startup_work.h"
+#include "startup/terminal_failure.h"
 
 #include <ostream>
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminders& desktop)
+                    const SendReminders& desktop, const std::optional<std::string>& shownRecord)
 {
     ProgramState state;
     bool failed = false;
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), err);
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    // A line reached the person once it was written out, unless the
+    // reminder was for the desktop: then a line written in its place may
+    // reach nobody (the standard output of a login's autostart).
+    std::size_t lines = 0;
+    ShowReminder line = [&lines, show](const std::string& text) {
+        show(text);
+        ++lines;
+    };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
     DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, desktop ? toDesktop.Gather() : show,
-        // The command line's convention: the program, the file when the
-        // failure belongs to one, then the system's message.
+        state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
-            err << "dayspur: ";
-            if (!path.empty())
-                err << Utf8ToTerminalText(path) << ": ";
-            err << Win1252ToTerminalText(message) << ".\n";
-            err.flush();
-        });
+            ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
+        },
+        once ? &*once : nullptr);
     out.flush();
     if (desktop) {
-        toDesktop.Send();
+        for (bool taken : toDesktop.Send())
+            if (once)
+                taken ? once->Reached() : once->Missed();
         out.flush();
     }
-    return failed ? 1 : 0;
+    // Lines that never arrived (a closed descriptor, a full disk, a reader
+    // gone) are no success.
+    if (!out) {
+        failed = true;
+        ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+    }
+    if (once) {
+        for (; lines > 0; --lines)
+            out ? once->Reached() : once->Missed();
+        once->Finish();
+    }
+    return failed || !err ? 1 : 0;
 }
