@@ -31,6 +31,7 @@
 #include "startup/settings.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
+#include "startup/upcoming_list.h"
 
 #include <cerrno>
 #include <csignal>
@@ -56,13 +57,15 @@ bool DisplayAvailable()
 }
 
 const char Usage[] =
-    "Usage: dayspur [test | hide] [--notify]\n"
+    "Usage: dayspur [test | hide | list [--days N]] [--notify]\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
     "  test       test the listed event files and end; without a display each\n"
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
+    "  list       print the anniversaries of today and the next 29 days, one a\n"
+    "             line, and end; --days N lists N days (1 to 366)\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
@@ -70,7 +73,9 @@ const char Usage[] =
     "  --version  show the version and end\n"
     "\n"
     "Every --notify is taken out of the command line first; of the words left\n"
-    "only the first counts, and case matters.\n";
+    "only the first counts (and the words after list), and case matters.\n"
+    "\n"
+    "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -132,6 +137,9 @@ int Test(const CommandLine& command)
     return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
 }
 
+// "list": what is coming, always in the terminal.
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+
 struct TerminalCommand {
     const char* Word;
     int (*Run)(const CommandLine& command);
@@ -141,6 +149,7 @@ const TerminalCommand TerminalCommands[] = {
     {"--help", Help},
     {"--version", Version},
     {"test", Test},
+    {"list", List},
 };
 
 int StartWindow(const CommandLine& command)
