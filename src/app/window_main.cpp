@@ -5,14 +5,17 @@
 #include "app/window_entry.h"
 #include "notify/desktop_notifications.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/one_window.h"
 #include "window/session_end.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool notify)
@@ -24,7 +27,16 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
     QtPrompts prompts;
-    TForm1 form(prompts, SettingsPath());
+    const std::string settingsPath = SettingsPath();
+    // One window for each settings file; "test" writes no settings and
+    // takes no lock.
+    const std::string file = GivenEventFile(argument);
+    OneWindow one(settingsPath, IsPersonsSettingsFile(settingsPath));
+    if (argument != "test") {
+        if (std::optional<int> status = one.Claim(file, prompts))
+            return *status;
+    }
+    TForm1 form(prompts, settingsPath);
     if (notify) {
         // Only the start-up work's reminders become notifications; the Test
         // command, asked for in the window, still shows its boxes.
@@ -48,5 +60,8 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
         QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
     } else
         form.show();
+    one.Serve(form);
+    if (!file.empty())
+        QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
 }

@@ -85,9 +85,14 @@ std::string SettingsPath()
     return SettingsPathOf(OwnExecutablePath());
 }
 
+bool IsPersonsSettingsFile(const std::string& path)
+{
+    return path == SettingsPathOf(InFolder(InstalledBinDir(), "dayspur"));
+}
+
 void MakeSettingsFolder(const std::string& path)
 {
-    if (path != SettingsPathOf(InFolder(InstalledBinDir(), "dayspur")))
+    if (!IsPersonsSettingsFile(path))
         return;
     // Each missing folder from the top down; a failure here is left for the
     // write, which reports it with the file system's message.

@@ -20,3 +20,7 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
 // folder above it) with mode 0700. Any other path is left alone, so a missing
 // folder there fails as the write reports it.
 void MakeSettingsFolder(const std::string& path);
+
+// Whether path is this person's settings file of the installed program, the
+// one that a desktop's launcher, file manager and session bus reach.
+bool IsPersonsSettingsFile(const std::string& path);
