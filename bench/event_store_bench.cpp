@@ -166,39 +166,46 @@ void BM_WriteEventFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteEventFile)->ArgName("flushToDisk")->Arg(0)->Arg(1)->UseRealTime();
 
-// open with O_TRUNC, write, (fsync), close: an in-place write with no new file
-// beside the target and no rename.
-void BM_RawWrite(benchmark::State& state)
+// The same safe replace as a save, in bare system calls: a scratch file in
+// the target's folder, write, (fsync), rename over the target, (fsync of
+// the folder). The difference to BM_WriteEventFile is the program's own
+// work around them.
+void BM_RawReplace(benchmark::State& state)
 {
     const bool flush = state.range(0) != 0;
     const std::string& bytes = FullFileBytes();
     const std::string path = Folder().File(flush ? "raw-flushed.evt" : "raw.evt");
+    const std::string scratch = Folder().File(flush ? ".raw-flushed.tmp" : ".raw.tmp");
+    const std::string folderPath = std::filesystem::path(path).parent_path().string();
     for (auto _ : state) {
-        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int fd = ::open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
         if (ok && flush)
             ok = ::fsync(fd) == 0;
-        if (fd < 0 || ::close(fd) != 0 || !ok) {
-            FailWithErrno(state, "write");
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        ok = ok && ::rename(scratch.c_str(), path.c_str()) == 0;
+        if (ok && flush) {
+            int folder = ::open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ok = folder >= 0 && ::fsync(folder) == 0;
+            ok = folder >= 0 && ::close(folder) == 0 && ok;
+        }
+        if (!ok) {
+            FailWithErrno(state, "replace");
             break;
         }
     }
     CheckSize(state, std::filesystem::file_size(path));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents * EventRecordSize);
 }
-BENCHMARK(BM_RawWrite)->ArgName("fsync")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_RawReplace)->ArgName("fsync")->Arg(0)->Arg(1)->UseRealTime();
 
 // All three kinds of reminder on, three days each way: every event is looked
-// at for all of them. The table is made for today. With hostClock the run
-// reads the host's clock, as the program does; otherwise a fixed reading of
-// today, so that the difference is what reading the clock costs.
+// at for all of them. The table is made for today, and the run reads the
+// host's clock once, as the Test command does.
 void BM_RunReminders(benchmark::State& state)
 {
     const bool withDue = state.range(0) != 0;
-    const bool hostClock = state.range(1) != 0;
-    const ClockReading today = ReadLocalClock();
-    ClockSource previous = SetClockSource(hostClock ? ClockSource() : ClockSource([today] { return today; }));
-    const EventTable table = MakeTable(withDue, today);
+    const EventTable table = MakeTable(withDue, ReadLocalClock());
     ReminderSettings settings;
     settings.SameDayOn = settings.BeforeOn = settings.AfterOn = true;
     settings.BeforeDays = settings.AfterDays = 3;
@@ -210,13 +217,32 @@ void BM_RunReminders(benchmark::State& state)
             ++shown;
         });
     }
-    SetClockSource(std::move(previous));
     if (shown != (withDue ? 3 : 0))
         state.SkipWithError("the run showed another number of reminders than planned");
     state.counters["shown"] = shown;
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents);
 }
-BENCHMARK(BM_RunReminders)->ArgNames({"due", "hostClock"})->ArgsProduct({{0, 3}, {0, 1}});
+BENCHMARK(BM_RunReminders)->ArgName("due")->Arg(0)->Arg(3);
+
+// The start-up's work for one more listed file: the file read straight into
+// the table, then tested through a run made once for the day.
+void BM_LoadAndTestOneFile(benchmark::State& state)
+{
+    const std::string& path = FullFile();
+    ReminderSettings settings;
+    settings.SameDayOn = settings.BeforeOn = settings.AfterOn = true;
+    settings.BeforeDays = settings.AfterDays = 3;
+    const ReminderRun run(settings, ReadToday());
+    EventTable table;
+    int shown = 0;
+    for (auto _ : state) {
+        LoadEventFileToTest(table, path);
+        run.Test(table, [&shown](const std::string&) { ++shown; });
+    }
+    CheckSize(state, static_cast<std::size_t>(table.NumEvents) * EventRecordSize);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * MaxEvents);
+}
+BENCHMARK(BM_LoadAndTestOneFile)->UseRealTime();
 
 } // namespace
 

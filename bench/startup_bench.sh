@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Times whole runs of "dayspur test" in a terminal, on today's real date,
 # beside three reminder programs from Debian (remind, birthday, gcal) that
-# read the same 400 events in their own formats: 1 and 10 files, each
-# program's runs taken in turns. Then Dayspur alone over 1, 10, 100 and 1000
-# files, the cost per file, and the most memory a run holds.
+# read the same 400 events in their own formats, and beside the floor: a
+# small static C program (startup_floor.c) that only reads the settings file
+# and opens, reads and closes the same event files. 1, 10, 100 and 1000
+# files; the programs are run in turns, one run each per round
+# (interleave.c), so that each meets the same moments of a busy machine.
+# Prints the load, each median with its spread (the middle half of the
+# runs), the ratio to the fastest peer and to the floor, the cost of one
+# more file, and the most memory a run holds.
 #
 # All three kinds of reminder are on (same day, 3 days ahead, 3 days behind)
 # and no event falls within ten days of today, so nothing is due: what is
@@ -12,6 +17,8 @@
 #
 # usage: bench/startup_bench.sh <path-to-dayspur> <path-to-make_event_file>
 # (make_event_file is the tests' event-file writer, built beside the tests.)
+# ROUNDS (default 200) sets the rounds for 1 and 10 files; 100 and 1000
+# files take a fifth and a twentieth of them.
 set -euo pipefail
 
 if [[ $# -ne 2 || ! -x $1 || ! -x $2 ]]; then
@@ -23,7 +30,7 @@ make_event_file=$(readlink -f "$2")
 
 peers=(remind birthday gcal)
 missing=()
-for tool in hyperfine perl "${peers[@]}"; do
+for tool in cc perl "${peers[@]}"; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [[ -x /usr/bin/time ]] || missing+=(time)
@@ -31,11 +38,15 @@ if [[ ${#missing[@]} -gt 0 ]]; then
     echo "Installing: ${missing[*]}"
     as_root=()
     [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+        packages=("${missing[@]/#cc/gcc}")
+    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${packages[@]}" >/dev/null
 fi
 
 work=$(mktemp -d /tmp/dayspur-startup-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+cc -O2 -static -o "$work/startup_floor" "$here/startup_floor.c"
+cc -O2 -o "$work/interleave" "$here/interleave.c"
 
 # The same 400 events in four formats: Dayspur's event file, written by the
 # tests' make_event_file (400 records of 264 bytes), remind's REM lines,
@@ -109,6 +120,7 @@ command_for() {
     local program=$1 folder=$2
     case $program in
         dayspur) echo "$folder/dayspur test" ;;
+        floor) echo "$work/startup_floor $folder/dayspur.dat" ;;
         remind) echo "remind -q $folder/all.rem" ;;
         birthday) echo "birthday -W 3 -f $folder/all.bd" ;;
         gcal) echo "gcal -f $folder/all.rc -c" ;;
@@ -142,90 +154,85 @@ for name in "${names[@]}"; do
     fi
 done
 
-# hyperfine runs each command's runs together; several rounds, each starting
-# with another command, pooled, let every program meet the same moments of
-# the machine. Arguments: a label, then --command-name NAME COMMAND triples.
-rounds=5
-time_commands() {
-    local label=$1
-    shift
-    local all=("$@") count=$(($# / 3)) round i
-    for ((round = 0; round < rounds; round++)); do
-        local turn=()
-        for ((i = 0; i < count; i++)); do
-            local at=$((((i + round) % count) * 3))
-            turn+=("${all[@]:at:3}")
-        done
-        # No shell between hyperfine and the program: a run takes a few
-        # milliseconds. gcal ends with status 1 when nothing is due; Dayspur's
-        # status was checked above.
-        hyperfine -N -i --warmup 3 --runs 40 --style none --export-json "$work/$label.$round.json" "${turn[@]}" \
-            >/dev/null 2>&1
+rounds=${ROUNDS:-200}
+programs=(dayspur floor "${peers[@]}")
+
+# Times the programs on a setup in turns; writes "name microseconds" lines.
+time_setup() {
+    local name=$1 rounds=$2 words=() program first=1 command
+    for program in "${programs[@]}"; do
+        (( first )) || words+=(---)
+        first=0
+        read -r -a command <<<"$(command_for "$program" "$work/$name")"
+        words+=("$program" "${command[@]}")
     done
+    "$work/interleave" "$rounds" "${words[@]}" >"$work/times.$name" 2>/dev/null
 }
 
-# Median in milliseconds of each named command over all rounds, as
-# "name median" lines.
-medians() {
-    local label=$1
-    perl -MJSON::PP -e '
-        my %times;
-        my @order;
-        @ARGV = sort @ARGV; # the first round has the commands in their given order
-        for my $path (@ARGV) {
-            local $/;
-            open my $in, "<", $path or die "$path: $!";
-            for my $result (@{ decode_json(<$in>)->{results} }) {
-                push @order, $result->{command} unless $times{$result->{command}};
-                push @{ $times{$result->{command}} }, @{ $result->{times} };
-            }
+# Median and quartiles of each program's runs, then the ratios.
+summary() {
+    perl -e '
+        my ($file, $label) = @ARGV;
+        open my $in, "<", $file or die "$file: $!";
+        my (%times, @order);
+        while (<$in>) {
+            my ($name, $us) = split;
+            push @order, $name unless $times{$name};
+            push @{ $times{$name} }, $us;
         }
+        sub at { my ($sorted, $q) = @_; my $i = $q * $#$sorted; my $lo = int $i;
+                 $lo == $#$sorted ? $sorted->[$lo] : $sorted->[$lo] + ($i - $lo) * ($sorted->[$lo + 1] - $sorted->[$lo]) }
+        my %median;
+        my %spread;
         for my $name (@order) {
-            my @sorted = sort { $a <=> $b } @{ $times{$name} };
-            my $n = @sorted;
-            my $median = $n % 2 ? $sorted[$n / 2] : ($sorted[$n / 2 - 1] + $sorted[$n / 2]) / 2;
-            printf "%s %.4f\n", $name, $median * 1000;
-        }' "$work/$label".*.json
+            my @s = sort { $a <=> $b } @{ $times{$name} };
+            $median{$name} = at(\@s, 0.5) / 1000;
+            $spread{$name} = sprintf "%.2f-%.2f", at(\@s, 0.25) / 1000, at(\@s, 0.75) / 1000;
+        }
+        my ($fastest) = sort { $median{$a} <=> $median{$b} } grep { $_ ne "dayspur" && $_ ne "floor" } @order;
+        my $n = @{ $times{dayspur} };
+        printf "%s, medians of %d runs each (middle half of the runs):\n", $label, $n;
+        for my $name (@order) {
+            printf "  %-9s %8.2f ms  (%s)%s\n", $name, $median{$name}, $spread{$name},
+                $name eq "dayspur" ? "" : sprintf("   dayspur / %s = %.2f", $name, $median{dayspur} / $median{$name});
+        }
+        printf "  dayspur / fastest peer (%s) = %.2f\n\n", $fastest, $median{dayspur} / $median{$fastest};
+        printf STDERR "%s %.4f %.4f\n", $_, $median{$_}, 0 for @order;
+    ' "$work/times.$1" "$2" 2>"$work/medians.$1"
 }
 
-echo "Machine: $(nproc) cores; today is $(date +%F)."
+echo "Machine: $(nproc) cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg); today is $(date +%F)."
 echo
-for listed in 1 10; do
-    commands=()
-    for program in dayspur "${peers[@]}"; do
-        commands+=(--command-name "$program" "$(command_for "$program" "$work/$listed")")
-    done
-    time_commands "peers$listed" "${commands[@]}"
-    echo "$listed file(s) of 400 events, medians of $((rounds * 40)) runs each:"
-    medians "peers$listed" | perl -ne '
-        my ($name, $ms) = split;
-        push @rows, [$name, $ms];
-        END {
-            my $ours = $rows[0][1];
-            my ($fastest) = sort { $a <=> $b } map { $_->[1] } @rows[1 .. $#rows];
-            printf "  %-10s %8.2f ms\n", $rows[0][0], $ours;
-            printf "  %-10s %8.2f ms   dayspur / %s = %.2f\n", $_->[0], $_->[1], $_->[0], $ours / $_->[1]
-                for @rows[1 .. $#rows];
-            printf "  dayspur / fastest peer = %.2f\n\n", $ours / $fastest;
-        }'
+for name in 1 10 100 1000; do
+    case $name in
+        1 | 10) n=$rounds ;;
+        100) n=$((rounds / 5)) ;;
+        1000) n=$((rounds / 20)) ;;
+    esac
+    (( n >= 5 )) || n=5
+    time_setup "$name" "$n"
+    summary "$name" "$name file(s) of 400 events"
 done
 
-commands=()
-for name in "${names[@]}"; do
-    label="$name files"
-    [[ $name == none ]] && label="no settings file"
-    commands+=(--command-name "$label" "$(command_for dayspur "$work/$name")")
-done
-time_commands alone "${commands[@]}"
-echo "Dayspur alone, medians:"
-medians alone | perl -ne '
-    my ($ms) = /(\S+)$/;
-    my $name = $_; $name =~ s/ \S+\n$//;
-    printf "  %-18s %9.2f ms\n", $name, $ms;
-    $by{$name} = $ms;
-    END {
-        printf "  per listed file: %.1f us (from 1 to 1000 files)\n", ($by{"1000 files"} - $by{"1 files"}) / 999 * 1000;
-    }'
+# The cost of one more file, from 1 to 1000, for Dayspur and the floor; and
+# Dayspur with no settings file, its fixed start-up.
+programs=(dayspur)
+time_setup none "$rounds"
+perl -e '
+    my %m;
+    for my $name (@ARGV[1 .. $#ARGV]) {
+        open my $in, "<", "$ARGV[0]/medians.$name" or die;
+        while (<$in>) { my ($p, $ms) = split; $m{$name}{$p} = $ms }
+    }
+    open my $in, "<", "$ARGV[0]/times.none" or die;
+    my @t; while (<$in>) { my ($p, $us) = split; push @t, $us if $p eq "dayspur" }
+    @t = sort { $a <=> $b } @t;
+    printf "Dayspur with no settings file (its fixed start-up): %.2f ms\n", $t[$#t / 2] / 1000;
+    for my $p ("dayspur", "floor") {
+        printf "Per further file (1 to 1000 files), %-7s: %.1f us\n", $p, ($m{1000}{$p} - $m{1}{$p}) / 999 * 1000;
+    }
+' "$work" 1 1000
+echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
 
 echo
 echo "Most memory held by 'dayspur test' (maximum resident set):"

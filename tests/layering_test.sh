@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The folders of src/ may use only the folders before them, in this order:
-# host, calendar, events, reminders, startup (the core), notify, toolkit,
+# host, calendar, events, reminders, startup, exchange (the core), notify, toolkit,
 # window, app. The include path exposes all of src/, so this check is what keeps a
 # file from including a header of a folder after its own, and the core from
 # including Qt. It first plants such includes in a scratch copy, to show that
@@ -8,8 +8,8 @@
 # usage: layering_test.sh <src folder>
 set -euo pipefail
 src=$(realpath "$1")
-order=(host calendar events reminders startup notify toolkit window app)
-core_last=4 # startup
+order=(host calendar events reminders startup exchange notify toolkit window app)
+core_last=5 # exchange
 
 rank() {
   local i

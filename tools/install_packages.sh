@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   dbus-daemon
   lintian shared-mime-info weston qt6-wayland
+  libical-dev python3-icalendar
 )
 
 missing=()

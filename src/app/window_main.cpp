@@ -31,7 +31,7 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
     // One window for each settings file; "test" writes no settings and
     // takes no lock.
     const std::string file = GivenEventFile(argument);
-    OneWindow one(settingsPath, IsPersonsSettingsFile(settingsPath));
+    OneWindow one(settingsPath, PersonsSettingsFile(settingsPath));
     if (argument != "test") {
         if (std::optional<int> status = one.Claim(file, prompts))
             return *status;

@@ -37,29 +37,6 @@ constexpr std::int32_t SerialOf(int year, int month, int day)
     return y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear;
 }
 
-// The day on which a value falls: a value short of a whole day by less than
-// half a millisecond counts as that day. False for a value that stands for
-// no day: below day 1, not a number, or at or beyond 2^31. The half
-// millisecond is added in long double, which keeps the sum as exact as a
-// double at least; turning a long double into an integer is slow, though,
-// so that is done only for a value within a thousandth of a day of the next
-// day (or out of range): for any other the sum cannot reach the next day.
-bool DayOf(TDateTime value, std::uint32_t& day)
-{
-    if (value >= 1.0 && value < 2147483647.0) {
-        auto whole = static_cast<std::uint32_t>(value);
-        if (value - whole < 0.999) {
-            day = whole;
-            return true;
-        }
-    }
-    long double shifted = static_cast<long double>(value) + 1.0L / 172800000.0L;
-    if (!(shifted >= 1.0L && shifted < 2147483648.0L))
-        return false;
-    day = static_cast<std::uint32_t>(shifted);
-    return true;
-}
-
 } // namespace
 
 bool IsLeapYear(int year)
@@ -84,38 +61,17 @@ TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t d
     return static_cast<TDateTime>(SerialOf(year, month, day));
 }
 
-// The last day whose year fits 16 bits, 31 December 65535.
-constexpr std::uint32_t LastPartsSerial = 23936166;
-
-DateParts DateToParts(TDateTime value)
+// A value within a thousandth of a day of the next day, or out of range:
+// the half millisecond is added in long double, which keeps the sum as exact
+// as a double at least. Turning a long double into an integer is slow, so
+// this is only the rare case; the header's DateToParts takes every other.
+DateParts DateToPartsNearDayEnd(TDateTime value)
 {
-    std::uint32_t serial;
-    if (!DayOf(value, serial) || serial > LastPartsSerial)
+    long double shifted = static_cast<long double>(value) + 1.0L / 172800000.0L;
+    if (!(shifted >= 1.0L && shifted < 2147483648.0L))
         return {};
-    // Days are counted from 1 March of year 0, 306 days before serial 1, in
-    // years that begin on 1 March: a leap day is then the last day of its
-    // year, and the months from March on have the same lengths every year.
-    // Four centuries hold 146097 days, so four times the days (plus three)
-    // divided by 146097 is the century and the remainder the day within it;
-    // the year within the century and the month within the year are found in
-    // the same way, with a multiplication in place of each division (the
-    // calendar sums of Neri and Schneider). Nothing is negative, and up to
-    // LastPartsSerial nothing overflows 32 bits.
-    const std::uint32_t days = serial + 305;
-    const std::uint32_t quarterDays = 4 * days + 3;
-    const std::uint32_t century = quarterDays / 146097;
-    const std::uint32_t dayOfCentury = quarterDays % 146097 / 4;
-    const std::uint64_t years = 2939745ULL * (4 * dayOfCentury + 3);
-    const auto yearOfCentury = static_cast<std::uint32_t>(years >> 32);
-    const std::uint32_t dayOfYear = static_cast<std::uint32_t>(years) / 2939745 / 4; // 0 is 1 March
-    const std::uint32_t months = 2141 * dayOfYear + 197913;
-    const std::uint32_t monthFromMarch = months >> 16; // 3 (March) to 14 (February)
-    const std::uint32_t day = (months & 0xFFFF) / 2141 + 1;
-    // January and February are the end of the year that began in March.
-    const bool nextYear = dayOfYear >= 306;
-    const std::uint32_t year = 100 * century + yearOfCentury + (nextYear ? 1 : 0);
-    const std::uint32_t month = nextYear ? monthFromMarch - 12 : monthFromMarch;
-    return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day)};
+    const auto serial = static_cast<std::uint32_t>(shifted);
+    return serial > LastPartsSerial ? DateParts {} : PartsOfSerial(serial);
 }
 
 namespace {

@@ -122,7 +122,9 @@ void LoadEventFileToTest(EventTable& table, const std::string& name)
     if (size % EventRecordSize != 0)
         throw Failure("Read beyond end of file");
     int count = static_cast<int>(size / EventRecordSize);
-    for (int i = 0; i < count; ++i)
+    if (count == MaxEvents)
+        table.held_.set();
+    for (int i = 0; i < count && count < MaxEvents; ++i)
         table.held_[i] = true;
     table.NumEvents = static_cast<std::int16_t>(count);
 }

@@ -1,11 +1,15 @@
 #include "startup/settings_path.h"
 
+#include "host/failure.h"
 #include "host/paths.h"
+#include "host/text.h"
 #include "startup/settings.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <iostream>
+#include <ostream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,14 +89,14 @@ std::string SettingsPath()
     return SettingsPathOf(OwnExecutablePath());
 }
 
-bool IsPersonsSettingsFile(const std::string& path)
+bool PersonsSettingsFile(const std::string& path)
 {
     return path == SettingsPathOf(InFolder(InstalledBinDir(), "dayspur"));
 }
 
 void MakeSettingsFolder(const std::string& path)
 {
-    if (!IsPersonsSettingsFile(path))
+    if (!PersonsSettingsFile(path))
         return;
     // Each missing folder from the top down; a failure here is left for the
     // write, which reports it with the file system's message.
@@ -100,6 +104,52 @@ void MakeSettingsFolder(const std::string& path)
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return;
+            break;
     }
+    // The folder may have been there already, or been put there meanwhile.
+    CheckSettingsPlace(path, std::cerr);
+}
+
+void CheckSettingsPlace(const std::string& path, std::ostream& err)
+{
+    if (!PersonsSettingsFile(path))
+        return;
+    std::string folder = DirectoryPart(path);
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    const uid_t person = ::geteuid();
+
+    struct stat entry {};
+    if (::lstat(folder.c_str(), &entry) != 0) {
+        if (errno == ENOENT)
+            return;
+        FailFileError(errno, path);
+    }
+    // A link in the folder's place counts as the folder it names, and only
+    // when the person made it: a link that names nothing is nobody's folder.
+    struct stat info = entry;
+    if (S_ISLNK(entry.st_mode) && (entry.st_uid != person || ::stat(folder.c_str(), &info) != 0))
+        FailFileError(EACCES, path);
+    if (!S_ISDIR(info.st_mode))
+        FailFileError(ENOTDIR, path);
+    if (info.st_uid != person)
+        FailFileError(EACCES, path);
+    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
+        if (::chmod(folder.c_str(), 0700) != 0)
+            FailFileError(errno, path);
+        err << "dayspur: " << Utf8ToTerminalText(folder)
+            << " could be written by others; it is now private to you (mode 0700).\n";
+        err.flush();
+    }
+
+    // The file, or a link in its place, and what such a link names.
+    if (::lstat(path.c_str(), &entry) != 0) {
+        if (errno == ENOENT)
+            return;
+        FailFileError(errno, path);
+    }
+    if (entry.st_uid != person)
+        FailFileError(EACCES, path);
+    if (S_ISLNK(entry.st_mode) && ::stat(path.c_str(), &info) == 0 && info.st_uid != person)
+        FailFileError(EACCES, path);
 }

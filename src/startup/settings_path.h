@@ -5,6 +5,7 @@
 // $XDG_CONFIG_HOME/dayspur/dayspur.dat (by default ~/.config/dayspur/).
 #pragma once
 
+#include <iosfwd>
 #include <string>
 
 // The settings path of the executable at that resolved path. installedBinDir
@@ -15,12 +16,21 @@
 std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir,
                             const char* configHome, const char* home);
 
+// Whether path is this person's own settings file, the installed program's.
+bool PersonsSettingsFile(const std::string& path);
+
 // Called before the settings are written to path: when path is this person's
 // settings file and its folder is missing, makes the folder (and any missing
-// folder above it) with mode 0700. Any other path is left alone, so a missing
-// folder there fails as the write reports it.
+// folder above it) with mode 0700, then checks it as CheckSettingsPlace
+// does. Any other path is left alone, so a missing folder there fails as the
+// write reports it.
 void MakeSettingsFolder(const std::string& path);
 
-// Whether path is this person's settings file of the installed program, the
-// one that a desktop's launcher, file manager and session bus reach.
-bool IsPersonsSettingsFile(const std::string& path);
+// Called before this person's settings file at path is read or written: its
+// folder must be the person's own. One that is theirs but that others may
+// write is made private (0700), with one line on err. A folder of someone
+// else's (or a link to one), a settings file or a link in its place that
+// someone else owns, fails with "File access denied": such a file is
+// neither read nor written. A missing folder is no failure; the first write
+// makes it. Any other path is left alone.
+void CheckSettingsPlace(const std::string& path, std::ostream& err);

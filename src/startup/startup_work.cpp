@@ -2,6 +2,9 @@
 
 #include "host/failure.h"
 #include "host/paths.h"
+#include "startup/settings_path.h"
+
+#include <iostream>
 
 #include <optional>
 
@@ -19,6 +22,12 @@ std::function<void(const std::string&)> ReportFor(const ReportFailure& report, c
 bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
 {
     state.Settings = DefaultSettings();
+    // A settings file in a place that is not the person's own is neither
+    // read nor, at the close, written.
+    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, std::cerr); }, ReportFor(report, settingsPath))) {
+        state.KeepSettingsFile = true;
+        return false;
+    }
     if (!FileFound(settingsPath))
         return false;
     // Read into a fresh value, so a file that fails part-way leaves none of
@@ -33,6 +42,11 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
 }
 
 } // namespace
+
+bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
+{
+    return ReadStartupSettings(state, settingsPath, report);
+}
 
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report)

@@ -1,5 +1,6 @@
 #include "startup/window_lock.h"
 
+#include "host/failure.h"
 #include "startup/settings_path.h"
 
 #include <cerrno>
@@ -10,8 +11,13 @@
 WindowLock::WindowLock(const std::string& settingsPath) : path_(LockPath(settingsPath))
 {
     // The person's settings folder is made on the first write of the
-    // settings; the lock beside them needs it already.
-    MakeSettingsFolder(settingsPath);
+    // settings; the lock beside them needs it already. A folder that may not
+    // be used gets no lock: the start-up work reports it.
+    try {
+        MakeSettingsFolder(settingsPath);
+    } catch (const Failure&) {
+        return;
+    }
     state_ = Try();
 }
 

@@ -9,14 +9,26 @@ binary=$(realpath "$1")
 make_event_file=$(realpath "$2")
 work=$(mktemp -d)
 cleanup() {
-  kill $(jobs -p) 2>/dev/null || true
+  # The runs' subshells, and the program each of them waits for.
+  for job in $(jobs -p); do
+    { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill 2>/dev/null || true
+  done
   wait 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Says what went wrong and what was seen: each run's exit status and output,
+# and the windows that were up.
 fail() {
   echo "FAIL: $*" >&2
-  cat "$work"/run*.log >&2 2>/dev/null || true
+  for log in "$work"/run*.log; do
+    [[ -f "$log" ]] || continue
+    status=${log%.log}.status
+    echo "--- $(basename "$log" .log), status $(cat "$status" 2>/dev/null || echo "none: still running"):" >&2
+    cat "$log" >&2
+  done
+  echo "--- windows up: $(DISPLAY=${display:-} timeout 5 xdotool search --onlyvisible --name . getwindowname %@ \
+    2>/dev/null | tr '\n' '|' || true)" >&2
   [[ -n "${SHOTS:-}" ]] && import -window root "$SHOTS/failure.png"
   exit 1
 }
@@ -36,92 +48,113 @@ export DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 fixed_date_env "$today" || fail "no fixed date"
 
-# Waits up to ten seconds for the process to end; fails if it runs on.
-ended() {
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+# No wait below is longer than these seconds; xdotool's --sync waits too.
+limit=20
+xdo() { timeout "$limit" xdotool "$@"; }
+
+# start_run <name> [arguments...] starts ./dayspur on the fixed date in the
+# background, its output in <name>.log and its exit status, whatever it is,
+# in <name>.status.
+start_run() {
+  local name=$1
+  shift
+  (
+    cd "$work"
+    status=0
+    at_date "$today" ./dayspur "$@" >"$work/$name.log" 2>&1 || status=$?
+    echo "$status" >"$work/$name.status"
+  ) &
+}
+
+# Waits for the run to end; fails if it runs on.
+ended() {  # name
+  for _ in $(seq $((limit * 10))); do [[ -f "$work/$1.status" ]] && return 0; sleep 0.1; done
   return 1
 }
 
 find_window() {  # name pattern; prints the visible window's id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+  for _ in $(seq $((limit * 10))); do
+    id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
   done
   return 1
 }
 
-(cd "$work" && at_date "$today" ./dayspur >"$work/run1.log" 2>&1) &
-run1=$!
+start_run run1
 window=$(find_window '^Dayspur - 1 of 1$') || fail "the window did not appear"
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$window")"
+eval "$(xdo getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 68))
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdo mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
 
 # Reminder Options: the tab, the "Advance Reminders" box, then 5 in "Days before".
 click 110 $((menu + 57))
 click 20 $((menu + 11))
 click 70 $((menu + 32))
-xdotool key ctrl+a BackSpace 5 Tab
+xdo key ctrl+a BackSpace 5 Tab
 sleep 0.3
 
 # Files to Test: "Add..." twice, each time typing the path into the dialog.
 click 210 $((menu + 57))
 for file in ann.evt bob.evt; do
   click 434 $((menu + 23))
-  dialog=$(find_window '^Open Events$') || fail "the open dialog did not appear"
+  find_window '^Open Events$' >/dev/null || fail "the open dialog did not appear"
   sleep 0.5
-  xdotool type --delay 20 "$work/$file"
-  xdotool key Return
-  for _ in $(seq 50); do xdotool search --onlyvisible --name '^Open Events$' >/dev/null 2>&1 || break; sleep 0.1; done
+  xdo type --delay 20 "$work/$file"
+  xdo key Return
+  for _ in $(seq 50); do xdo search --onlyvisible --name '^Open Events$' >/dev/null 2>&1 || break; sleep 0.1; done
   sleep 0.3
 done
 
-xdotool windowactivate --sync "$window" key alt+F4
-ended "$run1" || fail "the window did not close"
+xdo windowactivate --sync "$window" key alt+F4 || true
+ended run1 || fail "the window did not close"
+[[ "$(cat "$work/run1.status")" == 0 ]] || fail "the first start ended with $(cat "$work/run1.status")"
 
 expected=$(printf '\r\n5\r\n3\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/ann.evt" "$work/bob.evt" | od -c)
 actual=$(od -c "$work/dayspur.dat" 2>/dev/null || true)
 [[ "$actual" == "$expected" ]] || fail "the settings file holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
 
 # The next start with "test": one box for each file's due event, then the end.
-(cd "$work" && at_date "$today" ./dayspur test >"$work/run2.log" 2>&1; echo $? >"$work/run2.status") &
+start_run run2 test
 boxes=0
+deadline=$((SECONDS + limit))
 while [[ ! -f "$work/run2.status" ]]; do
-  if box=$(xdotool search --onlyvisible --name '^dayspur$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
+  ((SECONDS < deadline)) || fail "the start with test still ran after $limit s, $boxes boxes answered"
+  if box=$(xdo search --onlyvisible --name '^dayspur$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
     boxes=$((boxes + 1))
-    xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
-    for _ in $(seq 50); do xdotool search --onlyvisible --name '^dayspur$' >/dev/null 2>&1 || break; sleep 0.1; done
+    xdo windowactivate --sync "$box" key Return 2>/dev/null || true
+    for _ in $(seq 50); do xdo search --onlyvisible --name '^dayspur$' >/dev/null 2>&1 || break; sleep 0.1; done
   fi
   sleep 0.2
 done
+[[ "$(cat "$work/run2.status")" == 0 ]] || fail "the start with test ended with $(cat "$work/run2.status") after $boxes boxes"
 [[ "$boxes" -eq 2 ]] || fail "the start with test showed $boxes boxes instead of 2"
-[[ "$(cat "$work/run2.status")" == 0 ]] || fail "the start with test ended with $(cat "$work/run2.status")"
 [[ "$(od -c "$work/dayspur.dat")" == "$expected" ]] || fail "test changed the settings file"
 
 # The same start in a terminal says what the boxes said.
-out=$(cd "$work" && env -u DISPLAY "${fixed_date[@]}" ./dayspur test)
+out=$(cd "$work" && timeout "$limit" env -u DISPLAY "${fixed_date[@]}" ./dayspur test 2>&1) ||
+  fail "the terminal run ended with $?: $out"
 [[ "$out" == $'Ann (7)\nIt is 5 day(s) before Bob (17)' ]] || fail "the terminal run printed: $out"
 # "hide": the reminders come as boxes, then the window starts as an icon; a
 # close later writes the settings file as usual.
 rm -f "$work/dayspur.dat"
 printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/dayspur.dat"
-(cd "$work" && at_date "$today" ./dayspur hide >"$work/run3.log" 2>&1) &
-run3=$!
+start_run run3 hide
 box=$(find_window '^dayspur$') || fail "hide showed no reminder box"
-xdotool windowactivate --sync "$box" key Return
+xdo windowactivate --sync "$box" key Return || true
 hidden=""
 for _ in $(seq 100); do
-  for id in $(xdotool search --name '^Dayspur - 1 of 1$' 2>/dev/null); do
-    xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' && hidden=$id
+  for id in $(xdo search --name '^Dayspur - 1 of 1$' 2>/dev/null); do
+    timeout "$limit" xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' && hidden=$id
   done
   [[ -n "$hidden" ]] && break
   sleep 0.1
 done
 [[ -n "$hidden" ]] || fail "hide did not start the window as an icon"
-xdotool windowmap --sync "$hidden" windowactivate --sync "$hidden" key alt+F4
-ended "$run3" || fail "the window started with hide did not close"
+xdo windowmap --sync "$hidden" windowactivate --sync "$hidden" key alt+F4 || true
+ended run3 || fail "the window started with hide did not close"
+[[ "$(cat "$work/run3.status")" == 0 ]] || fail "the start with hide ended with $(cat "$work/run3.status")"
 [[ "$(od -c "$work/dayspur.dat" 2>/dev/null)" == "$(printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" | od -c)" ]] \
   || fail "the close after hide wrote $(od -c "$work/dayspur.dat" 2>/dev/null)"
 echo "PASS"

@@ -2,13 +2,18 @@
 
 #include "host/paths.h"
 #include "startup/settings.h"
+#include "startup/startup_work.h"
+#include "support/program_run.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -144,4 +149,121 @@ TEST(SettingsPathTest, AWriteElsewhereMakesNoFolder)
     EXPECT_EQ(FailureOf([&] { WriteSettings(file, DefaultSettings()); }), "Invalid filename");
     EXPECT_FALSE(Exists(dir.File("missing")));
     EXPECT_FALSE(Exists(dir.File("config")));
+}
+
+// This person's settings folder is theirs alone. One that others may write
+// is made private, with one line; one of someone else's, or a file or a link
+// in it that someone else owns, is neither read nor written: the start-up
+// reports "File access denied" for the settings file, runs on the defaults
+// and the close leaves the file alone. The person is the unprivileged child,
+// the other owner root.
+TEST(SettingsPathTest, ThePersonsSettingsFolderIsTheirOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another person";
+    const uid_t person = 65534;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& config, const std::string& other)> make;
+        const char* outcome;
+        int folderMode;  // of config/dayspur afterwards
+    };
+    // Each case makes config/dayspur: a folder of the person's with a
+    // settings file listing ann.evt (due today), unless it says otherwise;
+    // other is a folder of root's with a settings file listing bob.evt.
+    auto own = [person](const std::string& path, mode_t mode) {
+        ::mkdir(path.c_str(), mode);
+        ::chmod(path.c_str(), mode);
+        return ::chown(path.c_str(), person, person) == 0;
+    };
+    const Case cases[] = {
+        {"the person's private folder", [&](const std::string& config, const std::string&) {
+             own(config + "/dayspur", 0700);
+         }, "shown: Ann (7)|written", 0700},
+        {"the person's folder open to others", [&](const std::string& config, const std::string&) {
+             own(config + "/dayspur", 0777);
+         }, "note|shown: Ann (7)|written", 0700},
+        {"the person's folder open to the group", [&](const std::string& config, const std::string&) {
+             own(config + "/dayspur", 0770);
+         }, "note|shown: Ann (7)|written", 0700},
+        {"a folder of someone else's", [&](const std::string& config, const std::string&) {
+             ::mkdir((config + "/dayspur").c_str(), 0755);
+         }, "failed: File access denied|kept", 0755},
+        {"a link to a folder of someone else's", [&](const std::string& config, const std::string& other) {
+             ::symlink(other.c_str(), (config + "/dayspur").c_str());
+             ::lchown((config + "/dayspur").c_str(), person, person);
+         }, "failed: File access denied|kept", 0755},
+        {"a link of someone else's to a folder of the person's", [&](const std::string& config, const std::string&) {
+             own(config + "/elsewhere", 0700);
+             ::symlink((config + "/elsewhere").c_str(), (config + "/dayspur").c_str());
+         }, "failed: File access denied|kept", -1},
+        {"a settings file of someone else's", [&](const std::string& config, const std::string&) {
+             own(config + "/dayspur", 0700);
+         }, "failed: File access denied|kept", 0700},
+        {"a link of someone else's in place of the settings file", [&](const std::string& config, const std::string&) {
+             own(config + "/dayspur", 0777);
+         }, "note|failed: File access denied|kept", 0700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string config = dir.File("config");
+        ASSERT_TRUE(own(config, 0700));
+        const std::string other = dir.File("other");
+        ::mkdir(other.c_str(), 0755);
+        MakeEventFile(dir.File("ann.evt"), {{"Ann", SerialOfDay(1990, 3, 10)}});
+        MakeEventFile(dir.File("bob.evt"), {{"Bob", SerialOfDay(1980, 3, 10)}});
+        WriteSettingsLines(other + "/dayspur.dat", {"", "3", "3", "F", "F", "T", dir.File("bob.evt")});
+        c.make(config, other);
+        const std::string settingsPath = config + "/dayspur/dayspur.dat";
+        const std::string name = c.name;
+        if (name == "a settings file of someone else's" || name.starts_with("the person's")) {
+            WriteSettingsLines(settingsPath, {"", "3", "3", "F", "F", "T", dir.File("ann.evt")});
+            if (name.starts_with("the person's")) {
+                ASSERT_EQ(::chown(settingsPath.c_str(), person, person), 0);
+            }
+        }
+        if (name == "a link of someone else's in place of the settings file") {
+            WriteBytes(dir.File("profile"), "kept");
+            ::chown(dir.File("profile").c_str(), person, person);
+            ::symlink(dir.File("profile").c_str(), settingsPath.c_str());
+        }
+        const std::string before = Exists(settingsPath) ? ReadBytes(settingsPath) : "";
+
+        EnvironmentGuard configHome("XDG_CONFIG_HOME", config);
+        ASSERT_TRUE(PersonsSettingsFile(settingsPath)) << "the file is the installed program's for the person";
+        const std::string outcome = RunInChild(
+            [&] {
+                FixedClock clock {1997, 3, 10};
+                ProgramState state;
+                std::string text;
+                std::ostringstream err;
+                std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
+                RunStartupWork(
+                    state, settingsPath, [&](const std::string& shown) { text += "|shown: " + shown; },
+                    [&](const std::string& path, const std::string& message) {
+                        text += "|failed: " + message + (path == settingsPath ? "" : " for " + path);
+                    });
+                state.Settings.FilesToTest.push_back("/a/file/of/this/run.evt");
+                text += "|" + FailureOf([&] { RunCloseWork(state, settingsPath); });
+                std::cerr.rdbuf(saved);
+                if (!err.str().empty())
+                    text = "|note" + text;
+                return text + "\n" + err.str();
+            },
+            {.Unprivileged = true});
+        const std::string lines = outcome.substr(outcome.find('\n') + 1);
+        std::string steps = outcome.substr(1, outcome.find('\n') - 1);
+        const bool written = Exists(settingsPath) && ReadBytes(settingsPath) != before;
+        steps = steps.substr(0, steps.rfind("|no failure")) + (written ? "|written" : "|kept");
+        EXPECT_EQ(steps, c.outcome);
+        EXPECT_EQ(LineCount(lines), std::string(c.outcome).starts_with("note") ? 1 : 0) << lines;
+        if (c.folderMode >= 0) {
+            EXPECT_EQ(Mode(config + "/dayspur"), c.folderMode);
+        }
+        EXPECT_EQ(ReadBytes(other + "/dayspur.dat"), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + dir.File("bob.evt") + "\r\n");
+        if (Exists(dir.File("profile"))) {
+            EXPECT_EQ(ReadBytes(dir.File("profile")), "kept");
+        }
+    }
 }

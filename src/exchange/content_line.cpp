@@ -1,0 +1,245 @@
+#include "exchange/content_line.h"
+
+namespace {
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = Upper(c);
+    return upper;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (Upper(a[i]) != Upper(b[i]))
+            return false;
+    return true;
+}
+
+// Where the name and parameters end: the first ":" outside double quotes.
+std::size_t ValueStart(std::string_view line)
+{
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ':' && !quoted)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// Splits at separator outside double quotes, the quotes taken away.
+std::vector<std::string> Split(std::string_view text, char separator)
+{
+    std::vector<std::string> parts(1);
+    bool quoted = false;
+    for (char c : text) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == separator && !quoted)
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+bool NamesQuotedPrintable(std::string_view head)
+{
+    for (const std::string& part : Split(head, ';')) {
+        std::string upper = UpperCase(part);
+        if (upper == "QUOTED-PRINTABLE" || upper == "ENCODING=QUOTED-PRINTABLE")
+            return true;
+    }
+    return false;
+}
+
+// A quoted-printable line that ends with "=" goes on in the next line.
+bool EndsWithSoftBreak(const std::string& line)
+{
+    if (line.empty() || line.back() != '=')
+        return false;
+    std::size_t start = ValueStart(line);
+    return start != std::string::npos && NamesQuotedPrintable(std::string_view(line).substr(0, start));
+}
+
+ContentLine ParseLine(std::string_view line, std::size_t valueStart)
+{
+    ContentLine content;
+    std::vector<std::string> head = Split(line.substr(0, valueStart), ';');
+    std::string name = head.front();
+    if (std::size_t dot = name.rfind('.'); dot != std::string::npos) {
+        content.Group = name.substr(0, dot);
+        name.erase(0, dot + 1);
+    }
+    content.Name = UpperCase(name);
+    for (std::size_t i = 1; i < head.size(); ++i) {
+        // Quotes are gone by now; a parameter's own "=" is its first one.
+        const std::string& part = head[i];
+        ContentParameter parameter;
+        std::size_t equals = part.find('=');
+        if (equals == std::string::npos) {
+            std::string upper = UpperCase(part);
+            bool encoding = upper == "QUOTED-PRINTABLE" || upper == "BASE64" || upper == "8BIT" || upper == "7BIT";
+            parameter.Name = encoding ? "ENCODING" : "TYPE";
+            parameter.Values.push_back(part);
+        } else {
+            parameter.Name = UpperCase(part.substr(0, equals));
+            std::string_view values = std::string_view(part).substr(equals + 1);
+            std::size_t from = 0;
+            for (;;) {
+                std::size_t comma = values.find(',', from);
+                parameter.Values.emplace_back(values.substr(from, comma - from));
+                if (comma == std::string_view::npos)
+                    break;
+                from = comma + 1;
+            }
+        }
+        content.Parameters.push_back(std::move(parameter));
+    }
+    content.Value = std::string(line.substr(valueStart + 1));
+    return content;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+std::string DecodeBase64(std::string_view value)
+{
+    std::string out;
+    unsigned bits = 0;
+    int count = 0;
+    for (char c : value) {
+        int digit;
+        if (c >= 'A' && c <= 'Z') digit = c - 'A';
+        else if (c >= 'a' && c <= 'z') digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9') digit = c - '0' + 52;
+        else if (c == '+') digit = 62;
+        else if (c == '/') digit = 63;
+        else continue;
+        bits = (bits << 6) | static_cast<unsigned>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+const std::string* ContentLine::Parameter(std::string_view name) const
+{
+    for (const ContentParameter& parameter : Parameters)
+        if (parameter.Name == name && !parameter.Values.empty())
+            return &parameter.Values.front();
+    return nullptr;
+}
+
+bool ContentLine::QuotedPrintable() const
+{
+    const std::string* encoding = Parameter("ENCODING");
+    return encoding && SameName(*encoding, "QUOTED-PRINTABLE");
+}
+
+std::string ContentLine::Text() const
+{
+    if (QuotedPrintable())
+        return DecodeQuotedPrintable(Value);
+    const std::string* encoding = Parameter("ENCODING");
+    if (encoding && (SameName(*encoding, "B") || SameName(*encoding, "BASE64")))
+        return DecodeBase64(Value);
+    return UnescapeText(Value);
+}
+
+std::vector<ContentLine> ReadContentLines(std::string_view text)
+{
+    std::vector<ContentLine> lines;
+    std::string logical;
+    bool started = false;
+    const auto finish = [&] {
+        if (started) {
+            std::size_t start = ValueStart(logical);
+            if (start != std::string::npos)
+                lines.push_back(ParseLine(logical, start));
+        }
+        logical.clear();
+        started = false;
+    };
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        std::string_view physical = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+        if (end == std::string_view::npos)
+            at = text.size();
+        else
+            at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+
+        if (started && EndsWithSoftBreak(logical)) {
+            logical.pop_back();
+            logical.append(physical);
+        } else if (started && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
+            logical.append(physical.substr(1));
+        } else {
+            finish();
+            logical.assign(physical);
+            started = true;
+        }
+    }
+    finish();
+    return lines;
+}
+
+std::string DecodeQuotedPrintable(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
+            i += 2;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+std::string UnescapeText(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            out += value[i];
+            continue;
+        }
+        char next = value[i + 1];
+        if (next == 'n' || next == 'N') {
+            out += '\n';
+            ++i;
+        } else if (next == ',' || next == ';' || next == ':' || next == '\\') {
+            out += next;
+            ++i;
+        } else {
+            out += '\\';
+        }
+    }
+    return out;
+}

@@ -1,0 +1,41 @@
+// The content lines of a vCard file, the syntax it shares with iCalendar:
+//   [group.]NAME;PARAM=VALUE,VALUE;...:VALUE
+// A line break followed by a space or a tab folds a long line; LF, CR LF
+// and a lone CR all end a line. vCard 2.1 writes parameters without a name
+// (TEL;HOME;VOICE) and quoted-printable values whose "=" at a line's end is a
+// soft line break that joins the next line as it stands. Every rule of that
+// syntax is here; what the lines mean is the vCard reader's.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ContentParameter {
+    std::string Name; // upper case; TYPE or ENCODING for a 2.1 value alone
+    std::vector<std::string> Values;
+};
+
+struct ContentLine {
+    std::string Group; // as written; empty without one
+    std::string Name;  // upper case
+    std::vector<ContentParameter> Parameters;
+    std::string Value; // as written: still escaped, still encoded
+
+    // The parameter's first value, or nothing.
+    const std::string* Parameter(std::string_view name) const;
+    // The value of ENCODING (QUOTED-PRINTABLE) is quoted-printable.
+    bool QuotedPrintable() const;
+    // The value with its transfer encoding undone (quoted-printable, or
+    // base64 for ENCODING=B or BASE64) and its escapes resolved where it is
+    // text ("\\,", "\\;", "\\\\", "\\n"), as bytes of the line's CHARSET.
+    std::string Text() const;
+};
+
+// Every content line of the text in order; a line without a ":" is none.
+std::vector<ContentLine> ReadContentLines(std::string_view text);
+
+std::string DecodeQuotedPrintable(std::string_view value);
+// "\\n" and "\\N" become a line break, "\\," "\\;" "\\:" and "\\\\" the
+// character itself; any other backslash stays.
+std::string UnescapeText(std::string_view value);

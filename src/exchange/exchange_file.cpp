@@ -1,0 +1,173 @@
+#include "exchange/exchange_file.h"
+
+#include "exchange/csv_file.h"
+#include "exchange/icalendar_file.h"
+#include "exchange/imported_text.h"
+#include "exchange/vcard_file.h"
+#include "host/failure.h"
+#include "host/file_io.h"
+#include "host/paths.h"
+
+#include <ctime>
+
+namespace {
+
+std::string UpperCase(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+std::string Ending(const std::string& path)
+{
+    std::string name = FileNamePart(path);
+    std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : UpperCase(name.substr(dot));
+}
+
+// The first line that holds more than spaces.
+std::string FirstLine(std::string_view text)
+{
+    std::size_t at = text.find_first_not_of(" \t\r\n");
+    if (at == std::string_view::npos)
+        return {};
+    std::size_t end = text.find_first_of("\r\n", at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
+    return UpperCase(line);
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    ReadOnlyFile file(path);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = file.Read(buffer, sizeof buffer);
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+    file.Close();
+    return bytes;
+}
+
+std::string CountText(const char* done, ExchangeCount count)
+{
+    return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
+        + " skipped.";
+}
+
+} // namespace
+
+std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view text)
+{
+    const std::string first = FirstLine(text);
+    if (first == "BEGIN:VCARD")
+        return ExchangeKind::VCard;
+    if (first == "BEGIN:VCALENDAR")
+        return ExchangeKind::ICalendar;
+    const std::string ending = Ending(path);
+    if (ending == ".CSV")
+        return ExchangeKind::Csv;
+    // An empty contacts or calendar file holds no entries, and is no fault.
+    if (first.empty() && (ending == ".VCF" || ending == ".VCARD"))
+        return ExchangeKind::VCard;
+    if (first.empty() && (ending == ".ICS" || ending == ".ICAL"))
+        return ExchangeKind::ICalendar;
+    return std::nullopt;
+}
+
+ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes)
+{
+    const std::string text = FileText(bytes);
+    switch (kind) {
+    case ExchangeKind::VCard: return ReadVCards(text);
+    case ExchangeKind::ICalendar: return ReadICalendar(text);
+    case ExchangeKind::Csv: break;
+    }
+    return ReadCsv(text);
+}
+
+ImportReading ReadImportFile(const std::string& path)
+{
+    const std::string bytes = ReadWholeFile(path);
+    std::optional<ExchangeKind> kind = ImportKind(path, FileText(bytes));
+    if (!kind)
+        throw Failure("Not a vCard, iCalendar or CSV file");
+    return ReadImportText(*kind, bytes);
+}
+
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
+{
+    ExchangeCount count;
+    count.Skipped = reading.Skipped;
+    const int first = table.NumEvents + 1;
+    int slot = first;
+    for (const ImportedEvent& event : reading.Events) {
+        if (slot > MaxEvents) {
+            ++count.Skipped;
+            continue;
+        }
+        // The dates were read as days that exist, so this never fails.
+        TDateTime date = DateFromParts(event.Date.Year, event.Date.Month, event.Date.Day);
+        TEvent& record = table.Record(slot++);
+        record.SetMessage(event.Message);
+        record.SetDate(date);
+        ++count.Done;
+    }
+    // The new events count only once all of them are in their slots.
+    table.NumEvents = static_cast<std::int16_t>(slot - 1);
+    return count;
+}
+
+std::string ImportedText(ExchangeCount count)
+{
+    return CountText("Imported", count);
+}
+
+std::string ExportedText(ExchangeCount count)
+{
+    return CountText("Exported", count);
+}
+
+std::optional<ExchangeKind> ExportKind(const std::string& path)
+{
+    const std::string ending = Ending(path);
+    if (ending == ".ICS")
+        return ExchangeKind::ICalendar;
+    if (ending == ".CSV")
+        return ExchangeKind::Csv;
+    return std::nullopt;
+}
+
+UtcStamp UtcNow()
+{
+    std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    ::gmtime_r(&now, &utc);
+    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
+}
+
+std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::string& eventFileName,
+                         const UtcStamp& stamp, ExchangeCount& count)
+{
+    if (kind == ExchangeKind::Csv)
+        return EncodeCsv(table, count);
+    return EncodeICalendar(table, eventFileName, stamp, count);
+}
+
+ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventFileName, const std::string& path)
+{
+    std::optional<ExchangeKind> kind = ExportKind(path);
+    if (!kind)
+        throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
+    ExchangeCount count;
+    const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
+    ReplaceFile(path, bytes);
+    return count;
+}

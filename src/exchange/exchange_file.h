@@ -1,0 +1,71 @@
+// Events from and to other programs' files. Import reads a vCard file
+// (every birthday and anniversary of its contacts), an iCalendar file (every
+// event that lasts whole days or repeats every year) or a CSV file
+// (date,message lines) and appends its events to the table; export writes the
+// table as iCalendar or as CSV, each event recurring every year.
+#pragma once
+
+#include "calendar/calendar.h"
+#include "events/event_table.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct ImportedEvent {
+    DateParts Date;
+    std::string Message; // as stored: Windows-1252 or UTF-8, at most 255 bytes
+};
+
+// What a reader found: the events in the order of the file, and how many
+// entries it had to leave out (a birthday without a year, a date that is
+// none). What the file holds that is no dated entry (a contact without a
+// birthday, a meeting) is no entry and is not counted.
+struct ImportReading {
+    std::vector<ImportedEvent> Events;
+    int Skipped = 0;
+};
+
+enum class ExchangeKind { VCard, ICalendar, Csv };
+
+// The kind of a file to import, by its first line (BEGIN:VCARD,
+// BEGIN:VCALENDAR) and else by its name's ending (.vcf, .ics, .csv).
+// Nothing for any other file.
+std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view text);
+
+// Reads the whole file and its entries. Fails with the file-system message,
+// or with "Not a vCard, iCalendar or CSV file".
+ImportReading ReadImportFile(const std::string& path);
+ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes);
+
+struct ExchangeCount {
+    int Done = 0;
+    int Skipped = 0;
+};
+
+// Appends the events after the table's last one, as many as fit in its 400
+// slots; those that do not fit count as skipped, beside the reading's own.
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading);
+// "Imported N event(s); M skipped."
+std::string ImportedText(ExchangeCount count);
+
+// The kind of a file to export, by its name's ending: .ics or .csv.
+std::optional<ExchangeKind> ExportKind(const std::string& path);
+
+// The moment an export is made, in UTC, for iCalendar's DTSTAMP.
+struct UtcStamp {
+    int Year = 1970, Month = 1, Day = 1, Hours = 0, Minutes = 0, Seconds = 0;
+};
+UtcStamp UtcNow();
+
+// The events of the table as the file of that kind. An event whose date
+// stands for no day cannot be written and counts as skipped. eventFileName
+// (the table's own file, or empty) makes each event's iCalendar UID.
+std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::string& eventFileName,
+                         const UtcStamp& stamp, ExchangeCount& count);
+// Writes the export by the name's ending, replacing the file safely. Fails
+// with "Export writes iCalendar (.ics) or CSV (.csv) files" for any other
+// ending, or with the file-system message.
+ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventFileName, const std::string& path);
+// "Exported N event(s); M skipped."
+std::string ExportedText(ExchangeCount count);

@@ -1,0 +1,277 @@
+#include "exchange/icalendar_file.h"
+
+#include "exchange/imported_text.h"
+#include "host/paths.h"
+
+#include <libical/ical.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct ComponentDeleter {
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+struct ParserDeleter {
+    void operator()(icalparser* parser) const { icalparser_free(parser); }
+};
+
+// libical stops the program at a malformed input unless told otherwise.
+void ErrorsAreNotFatal()
+{
+    static const bool once = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    (void)once;
+}
+
+bool RepeatsYearly(icalcomponent* event)
+{
+    for (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); rule;
+         rule = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
+        if (icalproperty_get_rrule(rule).freq == ICAL_YEARLY_RECURRENCE)
+            return true;
+    return false;
+}
+
+// A calendar's birthdays without a year carry a parameter beside a stand-in
+// year (X-APPLE-OMIT-YEAR=1604 on DTSTART:16040415).
+bool YearOmitted(icalproperty* start, int year)
+{
+    for (icalparameter* parameter = icalproperty_get_first_parameter(start, ICAL_X_PARAMETER); parameter;
+         parameter = icalproperty_get_next_parameter(start, ICAL_X_PARAMETER)) {
+        const char* name = icalparameter_get_xname(parameter);
+        const char* value = icalparameter_get_xvalue(parameter);
+        std::string_view shown = name ? name : "";
+        bool omits = shown.size() >= 9 && shown.substr(shown.size() - 9) == "OMIT-YEAR";
+        if (omits && value && std::atoi(value) == year)
+            return true;
+    }
+    return false;
+}
+
+void TakeEvent(icalcomponent* event, ImportReading& reading)
+{
+    // One changed occurrence of a recurring event is part of that event.
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+        return;
+    icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+    if (!start) {
+        ++reading.Skipped;
+        return;
+    }
+    // The day as written: a date-time is never moved through UTC or the
+    // local zone to another day.
+    const icaltimetype time = icalproperty_get_dtstart(start);
+    if (!time.is_date && !RepeatsYearly(event))
+        return;
+    if (icaltime_is_null_time(time) || !IsValidDate(time.year, time.month, time.day) || YearOmitted(start, time.year)) {
+        ++reading.Skipped;
+        return;
+    }
+    const char* summary = icalcomponent_get_summary(event);
+    reading.Events.push_back({{static_cast<std::uint16_t>(time.year), static_cast<std::uint16_t>(time.month),
+                               static_cast<std::uint16_t>(time.day)},
+                              StoredMessage(TextAsUtf8(summary ? summary : ""))});
+}
+
+void TakeEvents(icalcomponent* component, ImportReading& reading)
+{
+    if (icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT) {
+        TakeEvent(component, reading);
+        return;
+    }
+    for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); inner;
+         inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        TakeEvents(inner, reading);
+}
+
+// Lines for libical's parser, one at a time from the text.
+struct LineSource {
+    std::string_view Text;
+    std::size_t At = 0;
+};
+
+char* NextLine(char* buffer, std::size_t size, void* data)
+{
+    auto* source = static_cast<LineSource*>(data);
+    if (source->At >= source->Text.size() || size < 2)
+        return nullptr;
+    std::size_t end = source->Text.find('\n', source->At);
+    std::size_t length = (end == std::string_view::npos ? source->Text.size() : end + 1) - source->At;
+    length = std::min(length, size - 1);
+    source->Text.copy(buffer, length, source->At);
+    buffer[length] = '\0';
+    source->At += length;
+    return buffer;
+}
+
+} // namespace
+
+ImportReading ReadICalendar(std::string_view text)
+{
+    ErrorsAreNotFatal();
+    // The parser reads lines ended by LF; a file of lone CRs gets LFs.
+    std::string lines(text);
+    if (lines.find('\n') == std::string::npos)
+        for (char& c : lines)
+            if (c == '\r')
+                c = '\n';
+    // A NUL would end the parser's line early; it is no character of a
+    // calendar.
+    for (char& c : lines)
+        if (c == '\0')
+            c = ' ';
+
+    ImportReading reading;
+    std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
+    if (!parser)
+        throw std::bad_alloc();
+    LineSource source {lines};
+    icalparser_set_gen_data(parser.get(), &source);
+    // Several calendars in one file come inside one root.
+    Component root(icalparser_parse(parser.get(), NextLine));
+    if (root)
+        TakeEvents(root.get(), reading);
+    return reading;
+}
+
+namespace {
+
+// FNV-1a: the same bytes give the same number on every machine and run.
+std::uint64_t Hash(std::string_view bytes, std::uint64_t hash = 14695981039346656037ull)
+{
+    for (unsigned char byte : bytes) {
+        hash ^= byte;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool WrittenAsDate(icalproperty* start, const char* date)
+{
+    char* text = icalproperty_as_ical_string_r(start);
+    if (!text)
+        throw std::bad_alloc();
+    const bool written = std::string(text) == std::string("DTSTART;VALUE=DATE:") + date + "\r\n";
+    icalmemory_free_buffer(text);
+    return written;
+}
+
+void Add(icalcomponent* component, icalproperty* property)
+{
+    if (!property)
+        throw std::bad_alloc();
+    icalcomponent_add_property(component, property);
+}
+
+} // namespace
+
+std::string EncodeICalendar(const EventTable& table, const std::string& eventFileName, const UtcStamp& stamp,
+                            ExchangeCount& count)
+{
+    ErrorsAreNotFatal();
+    Component calendar(icalcomponent_new_vcalendar());
+    if (!calendar)
+        throw std::bad_alloc();
+    Add(calendar.get(), icalproperty_new_prodid("-//Dayspur//Dayspur//EN"));
+    Add(calendar.get(), icalproperty_new_version("2.0"));
+    Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+
+    icaltimetype stampTime = icaltime_null_time();
+    stampTime.year = stamp.Year;
+    stampTime.month = stamp.Month;
+    stampTime.day = stamp.Day;
+    stampTime.hour = stamp.Hours;
+    stampTime.minute = stamp.Minutes;
+    stampTime.second = stamp.Seconds;
+    stampTime.zone = icaltimezone_get_utc_timezone();
+
+    // A UID is the same at every export of the same file: made of the file's
+    // name and the event's message and date, not of its slot, so that events
+    // keep theirs when others are added or deleted. Events alike in all
+    // three are told apart by their turn among them.
+    const std::string fileName = FileNamePart(eventFileName);
+    std::map<std::uint64_t, int> turns;
+    count = {};
+    for (int i = 1; i <= table.NumEvents; ++i) {
+        if (!table.Holds(i))
+            continue;
+        const TEvent& event = table[i];
+        const DateParts day = DateToParts(event.Date());
+        if (day.Year == 0) {
+            ++count.Skipped;
+            continue;
+        }
+        Component vevent(icalcomponent_new_vevent());
+        if (!vevent)
+            throw std::bad_alloc();
+
+        const std::string message = event.Message();
+        char date[24];
+        std::snprintf(date, sizeof date, "%04u%02u%02u", day.Year, day.Month, day.Day);
+
+        icaltimetype start = icaltime_null_date();
+        start.year = day.Year;
+        start.month = day.Month;
+        start.day = day.Day;
+        // The event's DATE alone gives it its day: without a DTEND it lasts
+        // that whole day.
+        icalproperty* dtstart = icalproperty_new_dtstart(start);
+        if (!dtstart)
+            throw std::bad_alloc();
+        if (!WrittenAsDate(dtstart, date)) {
+            // libical writes no date after the year 3000, nor 1 January of
+            // the year 1.
+            icalproperty_free(dtstart);
+            ++count.Skipped;
+            continue;
+        }
+        const std::uint64_t hash = Hash(date, Hash(message, Hash(fileName + '\0')));
+        char uid[64];
+        std::snprintf(uid, sizeof uid, "%016llx-%d@dayspur", static_cast<unsigned long long>(hash), ++turns[hash]);
+        Add(vevent.get(), icalproperty_new_uid(uid));
+        Add(vevent.get(), icalproperty_new_dtstamp(stampTime));
+        icalcomponent_add_property(vevent.get(), dtstart);
+
+        icalrecurrencetype rule;
+        icalrecurrencetype_clear(&rule);
+        rule.freq = ICAL_YEARLY_RECURRENCE;
+        if (day.Month == 2 && day.Day == 29) {
+            // The last day of February: 28 February in a common year, as the
+            // reminders have it.
+            rule.by_month[0] = 2;
+            rule.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+            rule.by_month_day[0] = -1;
+            rule.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+        }
+        Add(vevent.get(), icalproperty_new_rrule(rule));
+        // A message's control characters (which the window cannot show
+        // either) go as spaces, as they come in.
+        std::string summary = MessageAsUtf8(message);
+        for (char& c : summary)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = ' ';
+        // An empty message has no SUMMARY: libical's reader takes an empty
+        // one for a fault.
+        if (!summary.empty())
+            Add(vevent.get(), icalproperty_new_summary(summary.c_str()));
+        // A birthday takes no time from anyone's day.
+        Add(vevent.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+        icalcomponent_add_component(calendar.get(), vevent.release());
+        ++count.Done;
+    }
+
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    if (!text)
+        throw std::bad_alloc();
+    std::string encoded(text);
+    icalmemory_free_buffer(text);
+    return encoded;
+}

@@ -1,0 +1,241 @@
+#include "exchange/imported_text.h"
+
+#include "host/text.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <vector>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at] with its code
+// point in c, or 0 when none starts there: no overlong form, surrogate or
+// code point above U+10FFFF.
+std::size_t SequenceAt(std::string_view text, std::size_t at, char32_t& c)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead == 0xE0) { length = 3; low = 0xA0; }
+    else if (lead == 0xED) { length = 3; high = 0x9F; }
+    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+    else if (lead == 0xF0) { length = 4; low = 0x90; }
+    else if (lead == 0xF4) { length = 4; high = 0x8F; }
+    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+    else return 0;
+    if (text.size() - at < length || byte(1) < low || byte(1) > high)
+        return 0;
+    c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(k) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(k) & 0x3F);
+    }
+    return length;
+}
+
+bool IsControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// Converts with the C library's iconv; a sequence it cannot read becomes
+// "?" and the reading goes on after it. Nothing when the set is unknown.
+std::optional<std::string> Converted(std::string_view bytes, const std::string& from, std::size_t unit)
+{
+    iconv_t conversion = ::iconv_open("UTF-8", from.c_str());
+    if (conversion == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    std::string out;
+    std::vector<char> buffer(4096);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        char* to = buffer.data();
+        std::size_t room = buffer.size();
+        std::size_t result = ::iconv(conversion, &in, &left, &to, &room);
+        out.append(buffer.data(), static_cast<std::size_t>(to - buffer.data()));
+        if (result != static_cast<std::size_t>(-1))
+            break;
+        if (errno == E2BIG)
+            continue;
+        if (errno == EILSEQ && left >= unit) {
+            out += '?';
+            in += unit;
+            left -= unit;
+            continue;
+        }
+        break; // a sequence cut off at the end
+    }
+    ::iconv_close(conversion);
+    return out;
+}
+
+} // namespace
+
+bool IsUtf8(std::string_view bytes)
+{
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c;
+        std::size_t length = SequenceAt(bytes, i, c);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string FileText(std::string_view bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return std::string(bytes.substr(3));
+    const char* set = nullptr;
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        set = "UTF-16LE";
+    else if (bytes.substr(0, 2) == "\xFE\xFF")
+        set = "UTF-16BE";
+    if (!set)
+        return std::string(bytes);
+    return Converted(bytes.substr(2), set, 2).value_or(std::string());
+}
+
+std::string TextAsUtf8(std::string_view bytes, std::string_view charset)
+{
+    if (!charset.empty() && !SameName(charset, "UTF-8") && !SameName(charset, "US-ASCII")
+        && !SameName(charset, "ASCII")) {
+        // Windows-1252 is read for ISO-8859-1 too: it is that set with
+        // printable characters in place of the C1 controls.
+        if (SameName(charset, "ISO-8859-1") || SameName(charset, "WINDOWS-1252") || SameName(charset, "CP1252")
+            || SameName(charset, "LATIN1"))
+            return Win1252ToUtf8(bytes);
+        if (std::optional<std::string> text = Converted(bytes, std::string(charset), 1))
+            return *text;
+    }
+    return IsUtf8(bytes) ? std::string(bytes) : Win1252ToUtf8(bytes);
+}
+
+std::string StoredMessage(std::string_view utf8)
+{
+    std::string text;
+    text.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        std::size_t length = SequenceAt(utf8, i, c);
+        if (length == 0) {
+            text += '?';
+            ++i;
+            continue;
+        }
+        if (IsControl(c))
+            text += ' ';
+        else
+            text.append(utf8.substr(i, length));
+        i += length;
+    }
+    // Windows-1252 holds the text when nothing is lost on the way there and
+    // back.
+    std::string narrow = Utf8ToWin1252(text);
+    if (Win1252ToUtf8(narrow) == text)
+        return CutToLimit(narrow);
+    if (text.size() <= MaxStringLength)
+        return text;
+    std::size_t end = MaxStringLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string MessageAsUtf8(std::string_view stored)
+{
+    bool multiByte = false;
+    for (unsigned char byte : stored)
+        multiByte = multiByte || byte >= 0x80;
+    if (multiByte && IsUtf8(stored))
+        return std::string(stored);
+    return Win1252ToUtf8(stored);
+}
+
+namespace {
+
+bool Digits(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+int Number(std::string_view digits)
+{
+    int value = 0;
+    for (char c : digits)
+        value = value * 10 + (c - '0');
+    return value;
+}
+
+} // namespace
+
+DateValue ReadDateValue(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    // A date-time is taken by the day it is written with; its time and zone
+    // are left as they stand.
+    std::size_t time = text.find_first_of("Tt ");
+    if (time != std::string_view::npos)
+        text = text.substr(0, time);
+
+    DateValue value;
+    if (text.substr(0, 2) == "--") {
+        std::string_view rest = text.substr(2);
+        if ((rest.size() == 4 && Digits(rest)) || (rest.size() == 5 && rest[2] == '-' && Digits(rest.substr(0, 2))
+                                                    && Digits(rest.substr(3)))
+            || (rest.size() == 3 && rest[0] == '-' && Digits(rest.substr(1))) || (rest.size() == 2 && Digits(rest)))
+            value.Is = DateValue::WithoutYear;
+        return value;
+    }
+    std::string_view year, month, day;
+    if (text.size() == 8 && Digits(text)) {
+        year = text.substr(0, 4);
+        month = text.substr(4, 2);
+        day = text.substr(6, 2);
+    } else if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        year = text.substr(0, 4);
+        month = text.substr(5, 2);
+        day = text.substr(8, 2);
+    } else {
+        return value;
+    }
+    if (!Digits(year) || !Digits(month) || !Digits(day))
+        return value;
+    const int y = Number(year), m = Number(month), d = Number(day);
+    if (!IsValidDate(y, m, d))
+        return value;
+    value.Is = DateValue::Day;
+    value.Parts = {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
+    return value;
+}

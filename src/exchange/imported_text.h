@@ -1,0 +1,42 @@
+// Text and dates as other programs write them: a file's bytes made UTF-8,
+// that text made the message the event table stores, and the dates of vCard
+// and CSV files read as days of the calendar.
+#pragma once
+
+#include "calendar/calendar.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A file's text without its byte-order mark; a file with a UTF-16 mark is
+// made UTF-8.
+std::string FileText(std::string_view bytes);
+
+bool IsUtf8(std::string_view bytes);
+
+// Bytes in charset (a character set's name as MIME gives it) as UTF-8.
+// Bytes of no named set, or of one that cannot be read, are taken as UTF-8
+// when they are well-formed UTF-8, else as Windows-1252.
+std::string TextAsUtf8(std::string_view bytes, std::string_view charset = {});
+
+// The message stored for UTF-8 text: each line break or other control
+// character becomes a space; Windows-1252 bytes where Windows-1252 can hold
+// every character, else UTF-8; at most 255 bytes, cut at a character's
+// boundary.
+std::string StoredMessage(std::string_view utf8);
+
+// A stored message as UTF-8: taken as UTF-8 when its bytes are well-formed
+// UTF-8 holding at least one multi-byte sequence, else as Windows-1252.
+std::string MessageAsUtf8(std::string_view stored);
+
+// A date as vCard and CSV files write it: basic (19800105) or extended
+// (1980-01-05), and a date-time by the calendar day it is written with,
+// never shifted to another zone (1980-01-05T23:30:00Z is 5 January).
+struct DateValue {
+    enum Kind { Day, WithoutYear, NoDate } Is = NoDate;
+    DateParts Parts; // for a Day
+};
+// --0415, --04-15 and ---15 are days without a year; a date that does not
+// exist in the years 1 to 9999, or any other text, is no date.
+DateValue ReadDateValue(std::string_view text);
