@@ -184,7 +184,7 @@ QStringList NameFilters(const std::string& filter)
 
 void QtPrompts::ShowInfo(const std::string& text)
 {
-    TextBox box(QMessageBox::NoIcon, FromFileSystem(FileNamePart(OwnExecutablePath())), FromWin1252(text));
+    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromWin1252(text));
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -199,6 +199,21 @@ bool QtPrompts::AskYesNo(const std::string& text)
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     return box.Run() == yes;
+}
+
+Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
+{
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    // A reflex Escape, or the box closed, keeps the person's work.
+    box.setEscapeButton(cancel);
+    QAbstractButton* answer = box.Run();
+    if (answer == yes)
+        return Answer::Yes;
+    return answer == no ? Answer::No : Answer::Cancel;
 }
 
 void QtPrompts::ShowFailure(const std::string& message)

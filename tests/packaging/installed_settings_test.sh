@@ -126,10 +126,10 @@ out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" 
 
 # A copy elsewhere: its own file beside it, the person's file untouched.
 person_folder "$work/portable"
+# The person's own copy of the program and of its window part beside it.
 cp "$installed" "$work/portable/dayspur"
-for module in "$prefix"/lib*/dayspur/*.so; do
-  [[ -f "$module" ]] && cp "$module" "$work/portable/"
-done
+cp "$prefix/libexec/dayspur/dayspur-window" "$work/portable/"
+[[ $(id -u) -eq 0 ]] && chown 65534:65534 "$work/portable/dayspur" "$work/portable/dayspur-window"
 printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/dayspur.dat"
 chmod 666 "$work/portable/dayspur.dat"
 cp "$personal" "$work/personal-before"
@@ -232,7 +232,7 @@ if [[ $(id -u) -eq 0 ]]; then
   # beside a settings file of that person's that the group may write: the
   # person's close writes it in place, and it stays that person's.
   mkdir -m 755 "$work/shared"
-  cp "$work/portable/dayspur" "$work/portable/"*.so "$work/shared/"
+  cp "$work/portable/dayspur" "$work/portable/dayspur-window" "$work/shared/"
   printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/shared/dayspur.dat"
   chown 0:65534 "$work/shared/dayspur.dat"
   chmod 664 "$work/shared/dayspur.dat"
