@@ -9,11 +9,13 @@
 #include "startup/command_line.h"
 #include "startup/once_run.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
 #include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/one_window.h"
 #include "window/session_end.h"
 
 #include <QApplication>
@@ -207,6 +209,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    // One window for each settings file; "test" writes no settings and
+    // takes no lock.
+    const std::string file = GivenEventFile(command.Argument);
+    OneWindow one(settings, PersonsSettingsFile(settings));
+    if (command.Argument != "test") {
+        if (std::optional<int> status = one.Claim(file, prompts))
+            return *status;
+    }
     TForm1 form(prompts, settings);
     // With --once the record is held through the start-up work and written
     // once it is over, before the window shows.
@@ -242,5 +252,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
     } else
         form.show();
+    one.Serve(form);
+    if (!file.empty())
+        QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
 }
