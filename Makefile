@@ -66,6 +66,7 @@ run: build
 bench: build
 	$(BUILD)/bench/event_store_bench
 	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
+	bash bench/launcher_link_bench.sh $(BUILD)
 
 deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cmake --build $(DEB_BUILD) -j $(JOBS)

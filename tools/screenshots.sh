@@ -7,7 +7,9 @@ out=$(mkdir -p "$2" && realpath "$2")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 
+# The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
+cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
 # A sample event file made by the program's own format: one 264-byte record.
 python3 - "$work/sample.evt" <<'PY'
 import struct, sys

@@ -1,31 +1,89 @@
-// The window part of the program: the start-up work with its reminders in
-// boxes (or notifications), then the window, or with "test" the start-up work
-// alone. The program entry opens this module only once it knows that a window
-// is to be shown.
-#include "app/window_entry.h"
+// The window part, libexec/dayspur/dayspur-window: the start-up work with its
+// reminders in boxes (or notifications), then the window, or with "test" the
+// start-up work alone. The program starts it in its own place once it knows
+// that Qt is needed (main.cpp tells why); without a display it runs
+// "test --notify" here, with Qt's D-Bus part and no window.
+#include "app/handover.h"
+#include "host/paths.h"
 #include "notify/desktop_notifications.h"
+#include "startup/command_line.h"
 #include "startup/settings.h"
+#include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
 #include "window/session_end.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
-int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool notify)
+namespace {
+
+// "test --notify" without a display. Qt's application object and the bus are
+// made once there are reminders to send, so a run with nothing due never
+// opens the bus.
+int RunTerminalNotified(const std::string& settings, int& argc, char** argv)
 {
-    const std::string argument = firstArgument;
+    std::unique_ptr<QCoreApplication> application;
+    std::unique_ptr<DesktopNotifications> desktop;
+    const int status = RunTerminalTest(settings, std::cout, std::cerr, [&](const std::vector<std::string>& texts) {
+        if (!desktop) {
+            application = std::make_unique<QCoreApplication>(argc, argv);
+            desktop = std::make_unique<DesktopNotifications>();
+        }
+        return desktop->Notify(texts);
+    });
+    if (desktop) {
+        // Once Qt's D-Bus part has run, its own thread may still be reading
+        // from the bus while Qt is taken down, and Qt then prints warnings
+        // of its own on standard error. Nothing is left to do or to write but
+        // the streams, so the run ends here, without that teardown.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Handover handover = ReadHandover(argc, argv);
+    // Qt sees the program's own arguments, as it would have in one
+    // executable.
+    std::vector<const char*> given = {argv[0]};
+    for (const std::string& argument : handover.Arguments)
+        given.push_back(argument.c_str());
+    const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    std::vector<char*> qtArguments;
+    for (const char* argument : given)
+        qtArguments.push_back(const_cast<char*>(argument));
+    qtArguments.push_back(nullptr);
+    int qtArgc = static_cast<int>(given.size());
+
+    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    if (handover.Terminal)
+        return RunTerminalNotified(settings, qtArgc, qtArguments.data());
+
     // Positions and sizes are pixels as designed, on every display.
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    QApplication application(argc, argv);
+    QApplication application(qtArgc, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
-    QtPrompts prompts;
-    TForm1 form(prompts, SettingsPath());
-    if (notify) {
+    QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    TForm1 form(prompts, settings);
+    if (command.Notify) {
         // Only the start-up work's reminders become notifications; the Test
         // command, asked for in the window, still shows its boxes.
         DesktopNotifications desktop;
@@ -35,11 +93,11 @@ int DayspurRunWindow(int argc, char** argv, const char* firstArgument, bool noti
         reminders.Send();
     } else
         form.FormCreate();
-    if (argument == "test")
+    if (command.Argument == "test")
         return 0;
 
     FollowSessionEnd(application, form);
-    if (argument == "hide") {
+    if (command.Argument == "hide") {
         // Window managers may pass over the initial iconic state of a new
         // window, so the window is made an icon once it is mapped, without
         // being made the active window.

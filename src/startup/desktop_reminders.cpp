@@ -1,5 +1,7 @@
 #include "startup/desktop_reminders.h"
 
+#include "startup/terminal_failure.h"
+
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -30,10 +32,9 @@ std::vector<bool> DesktopReminders::Send()
     for (std::size_t i = 0; i < taken; ++i)
         accepted[i] = true;
     if (taken < texts.size()) {
-        err_ << "dayspur: no desktop notification service answers ("
-             << (answer.Why.empty() ? std::string("no reason given") : answer.Why) << "); the reminders are shown "
-             << instead_ << ".\n";
-        err_.flush();
+        ReportTerminalFailure(err_, "", "no desktop notification service answers ("
+                                            + (answer.Why.empty() ? std::string("no reason given") : answer.Why)
+                                            + "); the reminders are shown " + instead_);
         for (std::size_t i = taken; i < texts.size(); ++i)
             fallback_(texts[i]);
     }

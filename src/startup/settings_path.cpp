@@ -3,6 +3,7 @@
 #include "host/failure.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "startup/install_tree.h"
 #include "startup/settings.h"
 
 #include <cerrno>
@@ -44,15 +45,12 @@ std::string HomeFolder()
     return {};
 }
 
-// The installed bin folder as the file system resolves it, so that it compares
-// with the resolved path of the executable even when the prefix holds a link.
+// The folder of the running program when it lies in its install tree,
+// otherwise empty: a copy.
 std::string InstalledBinDir()
 {
-    std::string folder = DAYSPUR_INSTALLED_BINDIR;
-    char resolved[PATH_MAX];
-    if (::realpath(folder.c_str(), resolved))
-        folder = resolved;
-    return folder;
+    const std::string executable = OwnExecutablePath();
+    return InstallPrefixOf(executable).empty() ? std::string() : DirectoryPart(executable);
 }
 
 // The settings path of the executable at that path, with this process's
@@ -71,9 +69,9 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
 {
     std::string folder = DirectoryPart(executable);
     std::string installed = installedBinDir;
-    if (installed.empty() || installed.back() != '/')
+    if (!installed.empty() && installed.back() != '/')
         installed += '/';
-    if (folder != installed)
+    if (installed.empty() || folder != installed)
         return folder + FileName;
     if (Absolute(configHome))
         return InFolder(configHome, std::string("dayspur/") + FileName);
@@ -91,7 +89,11 @@ std::string SettingsPath()
 
 bool PersonsSettingsFile(const std::string& path)
 {
-    return path == SettingsPathOf(InFolder(InstalledBinDir(), "dayspur"));
+    // The person's file is the one the installed program would keep.
+    const std::string executable = OwnExecutablePath();
+    const std::string home = HomeFolder();
+    return path == SettingsPathFor(executable, DirectoryPart(executable), std::getenv("XDG_CONFIG_HOME"),
+                                   home.empty() ? nullptr : home.c_str());
 }
 
 void MakeSettingsFolder(const std::string& path)

@@ -9,7 +9,8 @@
 #include <string>
 
 // The settings path of the executable at that resolved path. installedBinDir
-// is the folder the program installs its executable into; configHome and home
+// is the folder of the installed program, empty when the running program is
+// a copy (install_tree.h tells which it is); configHome and home
 // are the values of XDG_CONFIG_HOME and HOME, null when unset. A configHome
 // that is empty or not an absolute path counts as unset, and the folder is
 // then home's ".config".

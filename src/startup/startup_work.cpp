@@ -43,6 +43,11 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
 
 } // namespace
 
+bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
+{
+    return ReadStartupSettings(state, settingsPath, report);
+}
+
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report)
 {

@@ -27,6 +27,11 @@ struct ProgramState {
 // for a failure that belongs to no file.
 using ReportFailure = std::function<void(const std::string& path, const std::string& message)>;
 
+// Reads the settings file into state, or leaves the defaults there when the
+// file is missing or cannot be read (reported). Returns whether the listed
+// files and the current event file are to be read.
+bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report);
+
 // Afterwards CurEvent is 1, whichever way the work went.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
                     const ReportFailure& report);

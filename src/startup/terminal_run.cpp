@@ -2,6 +2,7 @@
 
 #include "host/text.h"
 #include "startup/startup_work.h"
+#include "startup/terminal_failure.h"
 
 #include <ostream>
 #include <utility>
@@ -17,16 +18,10 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
     DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
         state, settingsPath, desktop ? toDesktop.Gather() : show,
-        // The command line's convention: the program, the file when the
-        // failure belongs to one, then the system's message.
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
-            err << "dayspur: ";
-            if (!path.empty())
-                err << Utf8ToTerminalText(path) << ": ";
-            err << Win1252ToTerminalText(message) << ".\n";
-            err.flush();
+            ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
         });
     out.flush();
     if (desktop) {

@@ -184,7 +184,7 @@ QStringList NameFilters(const std::string& filter)
 
 void QtPrompts::ShowInfo(const std::string& text)
 {
-    TextBox box(QMessageBox::NoIcon, FromFileSystem(FileNamePart(OwnExecutablePath())), FromWin1252(text));
+    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromWin1252(text));
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -3,14 +3,23 @@
 // it is closed, the window that was active before is active again.
 #pragma once
 
+#include "host/paths.h"
 #include "toolkit/prompts.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 
 class QtPrompts : public Prompts {
 public:
-    // No icon, titled with the executable's file name, one "&OK" button that
+    // infoCaption titles the reminder and notice boxes: the file name of the
+    // program's executable, which the program hands to its window part.
+    explicit QtPrompts(std::string infoCaption = FileNamePart(OwnExecutablePath()))
+        : infoCaption_(std::move(infoCaption))
+    {
+    }
+
+    // No icon, titled with infoCaption, one "&OK" button that
     // answers Enter and Escape.
     void ShowInfo(const std::string& text) override;
     // Titled "Confirm" with the question icon; true only when "&Yes" was
@@ -20,4 +29,7 @@ public:
     void ShowFailure(const std::string& message) override;
     // Qt's open or save dialog; the chosen path as the file system's bytes.
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
+
+private:
+    std::string infoCaption_;
 };

@@ -1,6 +1,6 @@
 // The real dayspur binary on its two paths: a terminal run that maps no Qt
-// library, and a window start that loads the window part from wherever the
-// program was built or installed. Also --help and --version, which answer
+// library, and a window start that hands over to the window part beside the
+// program or in its install tree. Also --help and --version, which answer
 // anywhere without the settings file.
 #include "support/program_run.h"
 #include "support/test_support.h"
@@ -88,7 +88,6 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         }
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
         EXPECT_EQ(Loaded(run, "libQt6"), c.window);
-        EXPECT_EQ(Loaded(run, "dayspur_window.so"), c.window);
         EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
     }
 }
@@ -145,76 +144,68 @@ TEST_F(TerminalPathTest, OtherSpellingsAreOrdinaryStarts)
     }
 }
 
-TEST_F(TerminalPathTest, ABrokenWindowPartIsReportedOnOneLine)
+TEST_F(TerminalPathTest, AWindowPartThatCannotBeStartedIsReportedOnOneLine)
 {
+    const std::string part = dir.File("dayspur-window");
+    const std::string good = ReadBytes(part);
     struct Case {
         const char* name;
-        std::string bytes;
-        const char* why;
+        std::string bytes; // empty: no window part at all
+        mode_t mode;
+        std::string why;
     };
     const Case cases[] = {
-        {"not a shared object", std::string(4096, 'x'), "invalid ELF header"},
-        {"a library without the window's entry", ReadBytes("/lib/x86_64-linux-gnu/libm.so.6"), "undefined symbol"},
+        {"a copy with nothing beside it", "", 0, "The window part is not there (dayspur-window belongs beside the program"},
+        {"not an executable", std::string(4096, 'x'), 0755, "The window part cannot be started: Exec format error"},
+        {"no leave to run it", good, 0644, "The window part cannot be started: Permission denied"},
+        {"others may change it", good, 0757, "The window part is not started: " + part + " may be written by others"},
     };
     const FileState before = StateOf(Settings());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteBytes(dir.File("dayspur_window.so"), c.bytes);
+        ::unlink(part.c_str());
+        if (!c.bytes.empty()) {
+            WriteBytes(part, c.bytes);
+            ::chmod(part.c_str(), c.mode);
+        }
         ProgramRun run = Start("test", {"QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
-        EXPECT_EQ(run.Err.rfind("dayspur: the window part cannot be loaded: ", 0), 0u) << run.Err;
-        EXPECT_NE(run.Err.find(dir.File("dayspur_window.so")), std::string::npos) << run.Err;
-        EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.rfind("dayspur: " + part + ": " + c.why, 0), 0u) << run.Err;
         EXPECT_TRUE(StateOf(Settings()) == before);
     }
 }
 
-// The program entry carries its own copy of the C++ runtime, while the window
-// part and Qt use the shared one. The two must never meet: no library may
-// take a symbol from the program entry, as Qt would take its standard
-// streams or its string functions if the program exported them.
-TEST_F(TerminalPathTest, TheWindowPartTakesNothingFromTheProgramEntry)
-{
-    ProgramRun run = Start("test", {"LD_DEBUG=bindings", "QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
-    EXPECT_EQ(run.Status, 0);
-    ASSERT_NE(run.Err.find("dayspur_window.so [0] to "), std::string::npos)
-        << "the loader reported no binding of the window part: " << run.Err.substr(0, 2000);
-    const std::string toProgram = " to " + program + " [";
-    std::string taken;
-    for (std::size_t at = run.Err.find(toProgram); at != std::string::npos; at = run.Err.find(toProgram, at + 1)) {
-        std::size_t start = run.Err.rfind('\n', at) + 1;
-        taken += run.Err.substr(start, run.Err.find('\n', at) - start) + "\n";
-    }
-    EXPECT_EQ(taken, "") << "symbols bound to the program entry";
-}
-
-TEST(InstalledProgramTest, FindsItsWindowPartAndReportsItMissing)
+TEST(InstalledProgramTest, StartsTheWindowPartOfItsOwnTreeOnly)
 {
     TempDir root;
+    ::chmod(root.Path().c_str(), 0755);
     std::string install = "DESTDIR=" + ShellQuoted(root.Path()) + " cmake --install " + ShellQuoted(BuildDir())
         + " >" + ShellQuoted(root.File("install.log")) + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadBytes(root.File("install.log"));
     std::string program = root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur";
-    std::string module = root.Path() + DAYSPUR_INSTALL_LIBDIR "/dayspur/dayspur_window.so";
+    std::string part = root.Path() + DAYSPUR_INSTALL_LIBEXECDIR "/dayspur/dayspur-window";
     ASSERT_TRUE(Exists(program));
-    ASSERT_TRUE(Exists(module));
+    ASSERT_TRUE(Exists(part));
 
     // With no settings file nothing is tested, and test writes none.
     ProgramRun run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_FALSE(Loaded(run, "libQt6"));
 
+    // The window part of its own tree, even with another one beside it.
+    WriteBytes(root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur-window", "#!/bin/sh\necho beside\n");
+    ::chmod((root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur-window").c_str(), 0755);
     run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs", "QT_QPA_PLATFORM=offscreen"});
-    EXPECT_EQ(run.Status, 0);
-    EXPECT_NE(run.Err.find("calling init: " + module), std::string::npos) << "the installed window part was not the one loaded: " << run.Err;
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(Loaded(run, "libQt6Widgets")) << run.Err;
 
-    // An installed program never takes the module from the build tree.
-    ::unlink(module.c_str());
+    // An installed program without its window part never takes another one.
+    ::unlink(part.c_str());
     run = RunFrom(root.Path(), program, "test", {"QT_QPA_PLATFORM=offscreen"});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "dayspur: the window part cannot be loaded: dayspur_window.so is neither beside the program nor in "
-                           + root.Path() + DAYSPUR_INSTALL_LIBDIR "/dayspur.\n");
+    EXPECT_EQ(run.Err.rfind("dayspur: " + part + ": The window part is not there", 0), 0u) << run.Err;
 }

@@ -33,7 +33,9 @@ fail() {
   exit 1
 }
 
+# The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
+cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
 today='1997-03-10 10:00:00'
 # Two event files of one record each: Ann on today's day, Bob 5 days ahead.
 "$make_event_file" "$work/ann.evt" Ann 1990-03-10

@@ -204,33 +204,27 @@ TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
     EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
 }
 
-TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendANotification)
+// The terminal's "test" maps no Qt library; "test --notify" is the window
+// part's, which sends over Qt's D-Bus part.
+TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendNotifications)
 {
     NotificationService service(bus, dir.Path());
     struct Case {
         const char* name;
         const char* arguments;
-        const char* date;
-        bool qtCore;
+        bool qt;
     };
-    // On 10 August nothing is due.
     const Case cases[] = {
-        {"test, reminders due", "test", "1997-03-10 12:00:00", false},
-        {"test --notify, nothing due", "test --notify", "1997-08-10 12:00:00", false},
-        {"test --notify, reminders due", "test --notify", "1997-03-10 12:00:00", true},
+        {"test", "test", false},
+        {"test --notify", "test --notify", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date);
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", "1997-03-10 12:00:00");
         EXPECT_EQ(run.Status, 0);
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
-        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qtCore);
-        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qtCore);
-        EXPECT_EQ(Loaded(run, "dayspur_notify.so"), c.qtCore);
-        // The terminal never loads the window's libraries.
-        EXPECT_FALSE(Loaded(run, "libQt6Widgets"));
-        EXPECT_FALSE(Loaded(run, "libQt6Gui"));
-        EXPECT_FALSE(Loaded(run, "dayspur_window.so"));
+        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qt);
+        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qt);
     }
 }
 

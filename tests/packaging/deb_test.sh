@@ -27,6 +27,7 @@ grep -qE '(^|, )qt6-wayland(,|$| )' <<<"$(field Recommends)" || fail "the packag
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in \
   ./usr/bin/dayspur \
+  ./usr/libexec/dayspur/dayspur-window \
   ./usr/share/doc/dayspur/copyright \
   ./usr/share/doc/dayspur/changelog.gz \
   ./usr/share/applications/org.dayspur.dayspur.desktop \

@@ -8,7 +8,12 @@
 #   - with XDG_CONFIG_HOME unset, the same happens in ~/.config/dayspur/;
 #   - "dayspur test" in a terminal reads the file there;
 #   - a copy of the installed program run from elsewhere reads and writes
-#     dayspur.dat beside itself and leaves the person's file alone.
+#     dayspur.dat beside itself and leaves the person's file alone;
+#   - the person's settings folder is theirs alone: one open to others is made
+#     private, one of someone else's (or a link to one) and a settings file or
+#     link of someone else's are neither read nor written;
+#   - a save keeps another person's shared file theirs, writing it in place,
+#     and removes a scratch file that a killed save left.
 # usage: installed_settings_test.sh <source dir> <build dir> <install prefix> <make_event_file>
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -121,10 +126,10 @@ out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" 
 
 # A copy elsewhere: its own file beside it, the person's file untouched.
 person_folder "$work/portable"
+# The person's own copy of the program and of its window part beside it.
 cp "$installed" "$work/portable/dayspur"
-for module in "$prefix"/lib*/dayspur/*.so; do
-  [[ -f "$module" ]] && cp "$module" "$work/portable/"
-done
+cp "$prefix/libexec/dayspur/dayspur-window" "$work/portable/"
+[[ $(id -u) -eq 0 ]] && chown 65534:65534 "$work/portable/dayspur" "$work/portable/dayspur-window"
 printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/portable/dayspur.dat"
 chmod 666 "$work/portable/dayspur.dat"
 cp "$personal" "$work/personal-before"
@@ -135,4 +140,115 @@ open_and_close "$work/portable/dayspur" HOME="$work/home2"
 holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||
   fail "the copy's close did not rewrite the dayspur.dat beside it"
 cmp -s "$personal" "$work/personal-before" || fail "the copy changed the person's settings file"
+# Closes every window of the program, boxes first, until it ends.
+close_all() {  # pid
+  local window
+  for _ in $(seq 40); do
+    kill -0 "$1" 2>/dev/null || return 0
+    for window in $(DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | tac); do
+      DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+      sleep 0.3
+    done
+  done
+  fail "the program did not end when its windows were closed"
+}
+# Starts the installed program in a window as the person with the given
+# home, closes whatever it shows and leaves its standard error in
+# $work/window.log.
+start_and_close() {  # home
+  local pid
+  "${as_person[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$display" HOME="$1" "${fixed_date[@]}" \
+    "$installed" >"$work/window.log" 2>&1 &
+  pid=$!
+  for _ in $(seq 300); do
+    DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  close_all "$pid"
+  wait "$pid" || true
+}
+# "dayspur test" as the person with the given home; its lines in $out, its
+# standard error in $work/test.log, its status in $status.
+test_as_person() {  # home
+  status=0
+  out=$("${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$1" "${fixed_date[@]}" "$installed" test \
+    2>"$work/test.log") || status=$?
+}
+
+if [[ $(id -u) -eq 0 ]]; then
+  # Another person's folder with a settings file listing bob.evt.
+  mkdir -m 755 "$work/other"
+  printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/bob.evt" >"$work/other/dayspur.dat"
+  cp "$work/other/dayspur.dat" "$work/other-before"
+  listing_ann=$'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/ann.evt"$'\r\n'
+
+  # The person's folder open to all: made private with one line, then read.
+  person_folder "$work/home3/.config/dayspur"
+  chown 65534:65534 "$work/home3/.config"
+  chmod 777 "$work/home3/.config/dayspur"
+  printf '%s' "$listing_ann" >"$work/home3/.config/dayspur/dayspur.dat"
+  chown 65534:65534 "$work/home3/.config/dayspur/dayspur.dat"
+  test_as_person "$work/home3"
+  [[ $status == 0 && "$out" == "Ann (7)" ]] || fail "the open folder's file was not read: $status \"$out\""
+  [[ $(mode "$work/home3/.config/dayspur") == 700 ]] || fail "the folder open to all was not made private"
+  [[ $(wc -l <"$work/test.log") == 1 ]] && grep -q "it is now private to you" "$work/test.log" ||
+    fail "no one line about the folder made private: $(cat "$work/test.log")"
+
+  # Not the person's: another's folder, a link to it, another's settings file.
+  person_folder "$work/home4/.config"
+  mkdir -m 755 "$work/home4/.config/dayspur"
+  printf '%s' "$listing_ann" >"$work/home4/.config/dayspur/dayspur.dat"
+  person_folder "$work/home5/.config"
+  ln -s "$work/other" "$work/home5/.config/dayspur"
+  chown -h 65534:65534 "$work/home5/.config/dayspur"
+  person_folder "$work/home6/.config/dayspur"
+  chmod 700 "$work/home6/.config/dayspur"
+  printf '%s' "$listing_ann" >"$work/home6/.config/dayspur/dayspur.dat"
+  for home in home4 home5 home6; do
+    settings=$work/$home/.config/dayspur/dayspur.dat
+    cp "$settings" "$work/settings-before"
+    test_as_person "$work/$home"
+    [[ $status == 1 && -z "$out" ]] || fail "$home: a settings file not the person's was read: $status \"$out\""
+    [[ "$(cat "$work/test.log")" == "dayspur: $settings: File access denied." ]] ||
+      fail "$home: not refused as it should be: $(cat "$work/test.log")"
+    start_and_close "$work/$home"
+    cmp -s "$settings" "$work/settings-before" || fail "$home: the close wrote a settings file not the person's"
+  done
+  cmp -s "$work/other/dayspur.dat" "$work/other-before" || fail "another person's settings file was written"
+
+  # The attack: a folder open to all, where another person put a link to the
+  # person's login script in place of the settings file.
+  person_folder "$work/home7/.config/dayspur"
+  chmod 777 "$work/home7/.config/dayspur"
+  printf 'echo hello\n' >"$work/home7/.bash_profile"
+  chown 65534:65534 "$work/home7/.bash_profile"
+  ln -s "$work/home7/.bash_profile" "$work/home7/.config/dayspur/dayspur.dat"
+  start_and_close "$work/home7"
+  [[ "$(cat "$work/home7/.bash_profile")" == "echo hello" ]] || fail "the close wrote through another person's link"
+  [[ $(mode "$work/home7/.config/dayspur") == 700 ]] || fail "the folder open to all was not made private"
+  grep -q "it is now private to you" "$work/window.log" || fail "no line about the folder: $(cat "$work/window.log")"
+
+  # A copy in a folder of another person's that the person may not write,
+  # beside a settings file of that person's that the group may write: the
+  # person's close writes it in place, and it stays that person's.
+  mkdir -m 755 "$work/shared"
+  cp "$work/portable/dayspur" "$work/portable/dayspur-window" "$work/shared/"
+  printf '\r\n+3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/shared/dayspur.dat"
+  chown 0:65534 "$work/shared/dayspur.dat"
+  chmod 664 "$work/shared/dayspur.dat"
+  open_and_close "$work/shared/dayspur" HOME="$work/home2"
+  [[ "$(stat -c %u:%g:%a "$work/shared/dayspur.dat")" == 0:65534:664 ]] ||
+    fail "the save changed the shared file to $(stat -c %u:%g:%a "$work/shared/dayspur.dat")"
+  holds "$work/shared/dayspur.dat" "$listing_ann" || fail "the shared settings file was not written in place"
+
+  # A scratch file that a killed save left in the person's folder goes with
+  # the next save there.
+  scratch=$work/home2/.config/dayspur/.dayspur-0123abcd
+  printf 'a second copy' >"$scratch"
+  chown 65534:65534 "$scratch"
+  touch -d '1 hour ago' "$scratch"
+  open_and_close "$installed" HOME="$work/home2"
+  [[ ! -e "$scratch" ]] || fail "the scratch file a killed save left is still there"
+  echo "the person's settings folder is theirs alone; a save keeps a shared file its owner's"
+fi
 echo "the installed program keeps its settings for each person; a copy keeps its own"

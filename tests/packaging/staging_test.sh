@@ -156,6 +156,7 @@ check_elf() {  # file, "executable" or "shared object"
 
 required=(
   "$root/bin/dayspur"
+  "$root/libexec/dayspur/dayspur-window"
   "$root/share/applications/$app_id.desktop"
   "$root/share/dbus-1/services/$app_id.service"
   "$root/share/mime/packages/$app_id.xml"
@@ -180,7 +181,7 @@ while IFS= read -r -d '' file; do
   name=${file#"$stage"}
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
-    "$prefix"/lib*/dayspur/*.so) check_elf "$file" "shared object" ;;
+    "$prefix/libexec/dayspur/dayspur-window") check_elf "$file" executable ;;
     "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;

@@ -26,11 +26,22 @@ std::string ShellQuoted(const std::string& text)
 
 std::string PlaceProgram(const std::string& folder)
 {
-    const std::string copy = folder + "/dayspur";
-    std::filesystem::copy_file(BuildDir() + "/src/app/dayspur", copy,
-                               std::filesystem::copy_options::overwrite_existing);
-    ::chmod(copy.c_str(), 0755);
-    return copy;
+    // The program and, beside it, the window part it starts, in a folder
+    // that nobody else may write, since the program starts no window part
+    // from any other. The streams' files are there already, for a run as
+    // an unprivileged person too.
+    ::chmod(folder.c_str(), 0755);
+    for (const char* stream : {"out.txt", "err.txt"}) {
+        WriteBytes(folder + "/" + stream, "");
+        ::chmod((folder + "/" + stream).c_str(), 0666);
+    }
+    for (const char* name : {"dayspur-window", "dayspur"}) {
+        const std::string copy = folder + "/" + name;
+        std::filesystem::copy_file(BuildDir() + "/src/app/" + name, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        ::chmod(copy.c_str(), 0755);
+    }
+    return folder + "/dayspur";
 }
 
 namespace {

@@ -49,8 +49,9 @@ std::vector<std::string> FixedDateEnvironment(const std::string& date);
 // text as one word for a POSIX shell.
 std::string ShellQuoted(const std::string& text);
 
-// Copies the built program into folder as an executable "dayspur", where it
-// keeps its settings file beside itself; returns the copy's path.
+// Copies the built program into folder as an executable "dayspur", with its
+// window part beside it; the copy keeps its settings file beside itself.
+// Returns the copy's path.
 std::string PlaceProgram(const std::string& folder);
 
 // Runs program from folder with only PATH, HOME and the given words in its

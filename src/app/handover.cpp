@@ -1,0 +1,49 @@
+#include "app/handover.h"
+
+#include <string_view>
+
+namespace {
+
+const std::string_view SettingsWord = "--settings=";
+const std::string_view CaptionWord = "--caption=";
+const std::string_view TerminalWord = "--terminal";
+const std::string_view EndWord = "--";
+
+} // namespace
+
+std::vector<std::string> HandoverArguments(const std::string& windowPart, const Handover& handover)
+{
+    std::vector<std::string> arguments = {windowPart};
+    if (!handover.Settings.empty())
+        arguments.push_back(std::string(SettingsWord) + handover.Settings);
+    if (!handover.Caption.empty())
+        arguments.push_back(std::string(CaptionWord) + handover.Caption);
+    if (handover.Terminal)
+        arguments.emplace_back(TerminalWord);
+    arguments.emplace_back(EndWord);
+    arguments.insert(arguments.end(), handover.Arguments.begin(), handover.Arguments.end());
+    return arguments;
+}
+
+Handover ReadHandover(int argc, const char* const* argv)
+{
+    Handover handover;
+    int i = 1;
+    for (; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (word.starts_with(SettingsWord))
+            handover.Settings = word.substr(SettingsWord.size());
+        else if (word.starts_with(CaptionWord))
+            handover.Caption = word.substr(CaptionWord.size());
+        else if (word == TerminalWord)
+            handover.Terminal = true;
+        else {
+            if (word == EndWord)
+                ++i;
+            break;
+        }
+    }
+    for (; i < argc; ++i)
+        handover.Arguments.emplace_back(argv[i]);
+    return handover;
+}

@@ -1,0 +1,23 @@
+// What the program hands to its window part when it starts it in its own
+// place: the window part's command line is
+//   dayspur-window [--settings=PATH] [--caption=NAME] [--terminal] -- ARGUMENTS
+// with the program's own arguments, unchanged, after "--". Run by itself (under
+// a debugger, say) the window part takes its arguments as the program's and
+// works out the rest as the program would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Handover {
+    std::string Settings;  // the settings path the program chose; empty: work it out
+    std::string Caption;   // the program's file name, the caption of reminder boxes
+    bool Terminal = false; // no display: "test --notify" in the terminal
+    std::vector<std::string> Arguments;
+};
+
+// The window part's arguments, its own path first.
+std::vector<std::string> HandoverArguments(const std::string& windowPart, const Handover& handover);
+
+// The handover read from the window part's command line.
+Handover ReadHandover(int argc, const char* const* argv);

@@ -1,0 +1,27 @@
+// The program's command line. Options are words taken out of it wherever
+// they stand; of the words that remain the first is the argument that
+// chooses what the program does ("test", "hide", a command of the
+// terminal), and the ones after it belong to that argument.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    // The first word that is no option, or empty.
+    std::string Argument;
+    // The words after Argument that are no options, in order.
+    std::vector<std::string> More;
+
+    // Options, each set by its own word (the table in command_line.cpp):
+    bool Notify = false;  // --notify: reminders go to the desktop's notification service
+
+    // The arguments as the program was given them, for handing on to the
+    // window part unchanged.
+    std::vector<std::string> Given;
+};
+
+// Words are split as the first word always was: the arguments are joined
+// with blanks, characters with codes 0 to 32 end a word and are skipped
+// before one, and quotation marks have no special meaning.
+CommandLine ReadCommandLine(int argc, const char* const* argv);

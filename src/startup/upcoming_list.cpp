@@ -1,0 +1,183 @@
+#include "startup/upcoming_list.h"
+
+#include "host/failure.h"
+#include "host/text.h"
+#include "reminders/anniversary.h"
+#include "reminders/reminder_run.h"
+#include "startup/startup_work.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace {
+
+// What makes two names one file: the file itself where it can be found,
+// else the name as written.
+struct FileIdentity {
+    bool Found = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::string Name;
+
+    explicit FileIdentity(const std::string& path) : Name(path)
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) == 0) {
+            Found = true;
+            Device = info.st_dev;
+            Inode = info.st_ino;
+        }
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return Found == other.Found && (Found ? Device == other.Device && Inode == other.Inode : Name == other.Name);
+    }
+};
+
+// Every anniversary of the table's events among the days.
+void Collect(const EventTable& table, const AnniversaryDays& days, int source, std::vector<UpcomingLine>& lines)
+{
+    const int count = table.NumEvents;
+    for (int slot = 1; slot <= count; ++slot) {
+        if (!table.Holds(slot))
+            continue;
+        const TEvent& event = table[slot];
+        const AnniversaryDays::Found found = days.Of(DateToParts(event.Date()));
+        for (int i = 0; i < found.Count; ++i)
+            lines.push_back({found.At[i].Day, found.At[i].Number, event.Message(), source, slot});
+    }
+}
+
+const char ListUsage[] = "Usage: dayspur list [--days N]\n";
+
+// The count of days: 1 to 366 in plain decimal digits, else none.
+int DaysOf(const std::string& text)
+{
+    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+    const int days = std::stoi(text);
+    return days >= 1 && days <= MaxUpcomingDays ? days : 0;
+}
+
+// The failure line of the terminal: the program, the file when the failure
+// belongs to one, then the system's message.
+void ReportOnTerminal(std::ostream& err, const std::string& path, const std::string& message)
+{
+    err << "dayspur: ";
+    if (!path.empty())
+        err << Utf8ToTerminalText(path) << ": ";
+    err << Win1252ToTerminalText(message) << ".\n";
+    err.flush();
+}
+
+int Misuse(std::ostream& err, const std::string& message)
+{
+    err << "dayspur: " << message << "\n" << ListUsage;
+    err.flush();
+    return 2;
+}
+
+} // namespace
+
+std::vector<UpcomingSource> UpcomingSources(const Settings& settings, const EventTable* current)
+{
+    std::vector<UpcomingSource> sources;
+    std::vector<FileIdentity> seen;
+    const FileIdentity currentFile(settings.EventFileName);
+    bool currentTaken = false;
+    auto add = [&](const std::string& path) {
+        FileIdentity file(path);
+        if (std::find(seen.begin(), seen.end(), file) != seen.end())
+            return;
+        const bool isCurrent = current && !settings.EventFileName.empty() && file == currentFile;
+        seen.push_back(std::move(file));
+        sources.push_back({path, isCurrent ? current : nullptr});
+        currentTaken = currentTaken || isCurrent;
+    };
+    for (const std::string& path : settings.FilesToTest)
+        add(path);
+    if (!settings.EventFileName.empty())
+        add(settings.EventFileName);
+    if (current && !currentTaken)
+        sources.push_back({settings.EventFileName, current});
+    return sources;
+}
+
+UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32_t today, int days)
+{
+    UpcomingList list;
+    const AnniversaryDays run(today, today + std::clamp(days, 1, MaxUpcomingDays) - 1);
+    EventTable read;
+    for (int source = 0; source < static_cast<int>(sources.size()); ++source) {
+        const UpcomingSource& from = sources[source];
+        if (from.Table) {
+            Collect(*from.Table, run, source, list.Lines);
+            continue;
+        }
+        try {
+            LoadEventFileToTest(read, from.Path);
+        } catch (const Failure& failure) {
+            list.Failures.push_back({source, from.Path, failure.Message()});
+            continue;
+        }
+        Collect(read, run, source, list.Lines);
+    }
+    // The lines were made in source and slot order.
+    std::stable_sort(list.Lines.begin(), list.Lines.end(),
+                     [](const UpcomingLine& a, const UpcomingLine& b) { return a.Day < b.Day; });
+    return list;
+}
+
+std::string UpcomingDate(std::int32_t day)
+{
+    const DateParts parts = DateToParts(day);
+    char text[24];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.Year, parts.Month, parts.Day);
+    return text;
+}
+
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, std::ostream& out,
+                    std::ostream& err)
+{
+    int days = 30;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--days") {
+            days = i + 1 < words.size() ? DaysOf(words[++i]) : 0;
+            if (days == 0)
+                return Misuse(err, "--days takes a number from 1 to 366.");
+        } else {
+            return Misuse(err, "list takes no argument \"" + Utf8ToTerminalText(words[i]) + "\".");
+        }
+    }
+
+    bool failed = false;
+    auto report = [&](const std::string& path, const std::string& message) {
+        failed = true;
+        out.flush();
+        ReportOnTerminal(err, path, message);
+    };
+    ProgramState state;
+    std::vector<UpcomingSource> sources;
+    if (ReadSettingsForStart(state, settingsPath, report))
+        sources = UpcomingSources(state.Settings);
+    std::int32_t today = 0;
+    try {
+        today = ReadToday();
+    } catch (const Failure& failure) {
+        report("", failure.Message());
+        return 1;
+    }
+    const UpcomingList list = ListUpcoming(sources, today, days);
+    // Failures in the order the files were read, before the lines: the
+    // lines are only known once every file is read.
+    for (const UpcomingFailure& failure : list.Failures)
+        report(failure.Path, failure.Message);
+    for (const UpcomingLine& line : list.Lines)
+        out << UpcomingDate(line.Day) << ' ' << Win1252ToTerminalText(line.Message) << " (" << line.Number << ")\n";
+    out.flush();
+    if (!out)
+        failed = true;
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,66 @@
+// What is coming: every anniversary from today through the next days, of
+// the events that the start-up tests (each listed file, then the current
+// event file; a file named twice is read once), in date order. "dayspur
+// list" prints it in the terminal; the window's Upcoming page shows it.
+// When an anniversary falls, and its number, is anniversary.h's to say.
+#pragma once
+
+#include "events/event_table.h"
+#include "startup/settings.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Where events come from: the file at Path, read when the list is made, or
+// a table in memory that stands for that file (Path empty for a list never
+// saved).
+struct UpcomingSource {
+    std::string Path;
+    const EventTable* Table = nullptr;
+};
+
+struct UpcomingLine {
+    std::int32_t Day = 0;  // the day serial the anniversary falls on
+    int Number = 0;        // the anniversary's number, as its same-day reminder shows it
+    std::string Message;   // as stored (Windows-1252 bytes)
+    int Source = 0;        // the index of its source
+    int Slot = 0;          // the event's slot in its table
+};
+
+struct UpcomingFailure {
+    int Source = 0;
+    std::string Path;
+    std::string Message;  // the system's message
+};
+
+struct UpcomingList {
+    // By day, then by source, then by slot.
+    std::vector<UpcomingLine> Lines;
+    // The files that could not be read, in source order.
+    std::vector<UpcomingFailure> Failures;
+};
+
+constexpr int MaxUpcomingDays = 366;
+
+// The sources of the start-up for these settings: the listed files in list
+// order, then the current event file, or current in its place when given
+// (its place is then the first at which its file is named). A file named
+// twice, by the same path or another that leads to it, is taken once.
+std::vector<UpcomingSource> UpcomingSources(const Settings& settings, const EventTable* current = nullptr);
+
+// The anniversaries on the days today to today + days - 1 (days 1 to 366)
+// of every event of the sources.
+UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32_t today, int days);
+
+// "YYYY-MM-DD": the day's date as the list writes it.
+std::string UpcomingDate(std::int32_t day);
+
+// "dayspur list [--days N]": words are the command's words after "list".
+// Prints one line a day's anniversary, "YYYY-MM-DD MESSAGE (N)", on out,
+// and each failure on err as the terminal test does. Returns the exit
+// status: 0; 1 when a failure was reported; 2 for a misuse of the command,
+// with the message and a usage line on err.
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, std::ostream& out,
+                    std::ostream& err);
