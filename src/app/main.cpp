@@ -57,12 +57,20 @@ bool DisplayAvailable()
 
 const char Usage[] =
     "Usage: dayspur [test | hide] [--notify]\n"
+    "       dayspur import FILE EVENTFILE\n"
+    "       dayspur export EVENTFILE FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
     "  test       test the listed event files and end; without a display each\n"
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
+    "  import     append the birthdays and anniversaries of a vCard file\n"
+    "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+    "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+    "             which is made when it is not there\n"
+    "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+    "             each recurring every year, or as CSV (.csv)\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
@@ -132,6 +140,14 @@ int Test(const CommandLine& command)
     return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
 }
 
+// "import" and "export": other programs' files. libical, which reads and
+// writes iCalendar, comes with the shared C++ runtime, so the window part
+// does the work, in the terminal and without Qt.
+int Exchange(const CommandLine& command)
+{
+    return StartWindowPart(command, true);
+}
+
 struct TerminalCommand {
     const char* Word;
     int (*Run)(const CommandLine& command);
@@ -141,6 +157,8 @@ const TerminalCommand TerminalCommands[] = {
     {"--help", Help},
     {"--version", Version},
     {"test", Test},
+    {"import", Exchange},
+    {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)

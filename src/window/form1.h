@@ -12,7 +12,7 @@
 // form1.cpp holds the frame, the menu, the binding of every handler, the page
 // change and the life cycle (start-up, close, a desktop shutdown);
 // events_page.cpp, options_page.cpp and files_page.cpp each hold one page's
-// controls and handlers.
+// controls and handlers; exchange_menu.cpp holds Import and Export.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -74,6 +74,8 @@ public:
     QAction* Open1 = nullptr;       // File > Open...: load an event file
     QAction* Save1 = nullptr;       // File > Save: write the current event file
     QAction* SaveAs1 = nullptr;     // File > Save As...: write under a new name
+    QAction* Import1 = nullptr;     // File > Import...: events from a vCard, iCalendar or CSV file
+    QAction* Export1 = nullptr;     // File > Export...: the events as iCalendar or CSV
     QAction* N1 = nullptr;          // the File menu's separator before Exit
     QAction* Exit1 = nullptr;       // File > Exit: close the window
     QMenu* Event1 = nullptr;        // the Event menu
@@ -102,6 +104,8 @@ public:
     QAction* RemoveFile1 = nullptr;   // Files page: the list's "Remove from list" (also Delete)
     FileDialog SDlg;                // the save dialog, for Save As and a first Save
     FileDialog ODlg;                // the open dialog, shared by Open and Add...
+    FileDialog IDlg {ImportEventsRequest()};  // the dialog of Import...
+    FileDialog EDlg {ExportEventsRequest()};  // the dialog of Export...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
 
     // Handlers. The commands are also reached through the short-cut keys and
@@ -119,6 +123,9 @@ public:
     void Open1Click();
     void Save1Click();
     void SaveAs1Click();
+    // In exchange_menu.cpp.
+    void Import1Click();        // appends the events of another program's file
+    void Export1Click();        // writes the table for another program
     void Previous1Click();
     void Next1Click();
     void Add1Click();
