@@ -78,6 +78,11 @@ void DateEdit::TakenOver()
     entryMask_ = mask_;
 }
 
+void DateEdit::ExitRefused()
+{
+    exitRefused_ = true;
+}
+
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
     // If the mask's handling fails, the key is still not QLineEdit's.
@@ -176,10 +181,9 @@ void DateEdit::focusOutEvent(QFocusEvent* event)
         TakeCursorFromWidget();
         if (!LeavesControl(reason) || !ConfirmLeave())
             return;
+        exitRefused_ = false;
         emit Exited();
-        // A failing exit handler gives the focus back to the field: that
-        // leave was refused, and the entry goes on.
-        if (!hasFocus())
+        if (!exitRefused_)
             entryMask_ = mask_;
     });
 }

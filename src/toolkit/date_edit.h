@@ -39,6 +39,11 @@ public:
     // The window took the edit over as if the focus had left: the entry
     // ends, and the text as it stands is the one Escape brings back.
     void TakenOver();
+    // Told by the window, while Exited is being sent, that the exit handler
+    // failed: the leave was refused and the entry goes on. Where the focus
+    // is just then says nothing, since under a window manager it comes back
+    // from the failure box only later.
+    void ExitRefused();
 
 signals:
     // The person moved the focus to another control and the check passed.
@@ -73,4 +78,5 @@ private:
     // left it, or as the program set it. Nothing else changes the text
     // between two entries, so no focus-in needs to take it again.
     DateMask entryMask_;
+    bool exitRefused_ = false;
 };

@@ -18,10 +18,14 @@ struct FileDialogRequest {
 
 class Prompts {
 public:
+    enum class Answer { Yes, No, Cancel };
+
     virtual ~Prompts() = default;
     // Texts are Windows-1252 bytes, shown as plain text.
     virtual void ShowInfo(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
+    // A question that may also call off what asked it.
+    virtual Answer AskYesNoCancel(const std::string& text) = 0;
     // The failure box: the message followed by a full stop.
     virtual void ShowFailure(const std::string& message) = 0;
     // The chosen path, or nothing when the user cancelled.

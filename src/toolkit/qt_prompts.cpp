@@ -201,6 +201,21 @@ bool QtPrompts::AskYesNo(const std::string& text)
     return box.Run() == yes;
 }
 
+Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
+{
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    // A reflex Escape, or the box closed, keeps the person's work.
+    box.setEscapeButton(cancel);
+    QAbstractButton* answer = box.Run();
+    if (answer == yes)
+        return Answer::Yes;
+    return answer == no ? Answer::No : Answer::Cancel;
+}
+
 void QtPrompts::ShowFailure(const std::string& message)
 {
     TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromWin1252(message + "."));

@@ -25,6 +25,9 @@ public:
     // Titled "Confirm" with the question icon; true only when "&Yes" was
     // pressed (Enter), false for "&No" (Escape) or any other close.
     bool AskYesNo(const std::string& text) override;
+    // The same box with "&Yes" (Enter), "&No" and "Cancel": Escape and any
+    // other close answer Cancel.
+    Answer AskYesNoCancel(const std::string& text) override;
     // Titled "Dayspur" with the stop icon: the message and a full stop.
     void ShowFailure(const std::string& message) override;
     // Qt's open or save dialog; the chosen path as the file system's bytes.

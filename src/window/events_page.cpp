@@ -12,7 +12,9 @@
 #include "window/pictures.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QStackedWidget>
 #include <QToolButton>
 
 namespace {
@@ -96,15 +98,22 @@ void TForm1::Freshen()
 }
 
 // No drops the changes and lets the command that asked go on; Yes saves them
-// first, through the save dialog when there is no file yet. A save that did
-// not happen (the dialog cancelled) stops the command, as a failing write
-// does by its failure, so the typing is never lost.
+// first, through the save dialog when there is no file yet. Cancel (also
+// Escape, or the box closed) stops the command, and so does a save that did
+// not happen (the dialog cancelled), as a failing write does by its failure,
+// so the typing is never lost.
 bool TForm1::CheckScrew()
 {
     if (!state_.Modified)
         return true;
-    if (!prompts_.AskYesNo("Save changes?"))
+    switch (prompts_.AskYesNoCancel("Save changes?")) {
+    case Prompts::Answer::No:
         return true;
+    case Prompts::Answer::Cancel:
+        return false;
+    case Prompts::Answer::Yes:
+        break;
+    }
     Save1Click();
     return !state_.Modified;
 }
@@ -120,6 +129,7 @@ void TForm1::New1Click()
     state_.Settings.EventFileName.clear();
     Freshen();
     SetCaption("Dayspur - 1 of 1");
+    FocusMessage(true);
 }
 
 void TForm1::Open1Click()
@@ -135,6 +145,7 @@ void TForm1::Open1Click()
     Freshen();
     SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
                + FileNameShown(state_.Settings.EventFileName).toStdString());
+    FocusMessage(false);
 }
 
 void TForm1::Save1Click()
@@ -188,6 +199,7 @@ void TForm1::Add1Click()
     state_.CurEvent = static_cast<std::int16_t>(slot);
     Freshen();
     SetCaption(EventCaption(false));
+    FocusMessage(true);
 }
 
 void TForm1::Delete1Click()
@@ -204,6 +216,26 @@ void TForm1::Delete1Click()
         --state_.CurEvent;
     Freshen();
     SetCaption(EventCaption(true));
+    FocusMessage(false);
+}
+
+// The table changed under the fields: typing goes on in the message field,
+// over the whole of a new event's text, so that it replaces "An event
+// happens". A field disabled for an empty table, or one on a hidden page, is
+// never where the focus rests. The move is the program's, no leave of the
+// field that had the focus.
+void TForm1::FocusMessage(bool selectAll)
+{
+    if (Notebook1->currentIndex() == 0 && Edit1->isEnabled()) {
+        Edit1->setFocus(Qt::OtherFocusReason);
+        if (selectAll)
+            Edit1->selectAll();
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* first = FirstControl(Notebook1->currentIndex());
+    if ((!focus || !focus->isEnabled() || !isAncestorOf(focus)) && first->isEnabled())
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::Edit1Exit()

@@ -193,6 +193,7 @@ private:
     void SetCaption(const std::string& text);
     void SpinExit(SpinField* field, std::int8_t& days);
     std::string EventCaption(bool withFile) const;
+    void FocusMessage(bool selectAll);
     QWidget* FirstControl(int page) const;
 
     Prompts& prompts_;
@@ -215,8 +216,13 @@ void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...
             return;
         bool ran = guard_.Run([&] { (this->*handler)(args...); });
         if constexpr (std::is_base_of_v<QWidget, Sender>) {
-            if (!ran && pending == PendingEdit::ItsExit)
+            if (!ran && pending == PendingEdit::ItsExit) {
                 sender->setFocus();
+                // A field that keeps an entry of its own hears that this
+                // leave was refused.
+                if constexpr (requires { sender->ExitRefused(); })
+                    sender->ExitRefused();
+            }
         }
     });
 }

@@ -8,11 +8,16 @@ void ScriptedPrompts::ShowInfo(const std::string& text)
 
 bool ScriptedPrompts::AskYesNo(const std::string& text)
 {
+    return AskYesNoCancel(text) == Answer::Yes;
+}
+
+Prompts::Answer ScriptedPrompts::AskYesNoCancel(const std::string& text)
+{
     Log.push_back({Shown::Question, text});
     if (WhileShown) WhileShown(Log.back());
     if (Answers.empty())
-        return false;
-    bool answer = Answers.front();
+        return Answer::No;
+    Answer answer = Answers.front().Given;
     Answers.pop_front();
     return answer;
 }

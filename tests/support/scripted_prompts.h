@@ -20,10 +20,20 @@ public:
 
     void ShowInfo(const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    Answer AskYesNoCancel(const std::string& text) override;
     void ShowFailure(const std::string& message) override;
     std::optional<std::string> ChooseFile(const FileDialogRequest& request) override;
 
-    std::deque<bool> Answers;                       // for AskYesNo
+    // An answer to a question: true for Yes, false for No, or Cancel, which
+    // a yes-or-no question takes as No (the box closed).
+    struct Reply {
+        Reply(bool yes) : Given(yes ? Answer::Yes : Answer::No) {}
+        Reply(Answer given) : Given(given) {}
+        Answer Given;
+    };
+    static constexpr Answer Cancel = Answer::Cancel;
+
+    std::deque<Reply> Answers;                      // for both questions; No when empty
     std::deque<std::optional<std::string>> Files;   // for ChooseFile
     std::vector<Shown> Log;
     std::vector<FileDialogRequest> Requests;

@@ -262,6 +262,36 @@ TEST_F(QtPromptsTest, QuestionIsAnsweredYesOnlyByTheYesButton)
     }
 }
 
+// The save prompt's box: Yes is Enter, and Escape or any close is Cancel, so
+// that a reflex key never throws the typing away.
+TEST_F(QtPromptsTest, SavePromptAnswersYesNoOrCancel)
+{
+    Look look = WhileUp([&] { prompts.AskYesNoCancel("Save changes?"); }, PressEscape);
+    EXPECT_EQ(look.Title, QStringLiteral("Confirm"));
+    EXPECT_EQ(look.Icon, QMessageBox::Question);
+    EXPECT_EQ(look.Buttons, (QStringList {QStringLiteral("&No"), QStringLiteral("&Yes"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(look.DefaultButton, QStringLiteral("&Yes"));
+    EXPECT_EQ(look.EscapeButton, QStringLiteral("Cancel"));
+    EXPECT_EQ(look.Modality, Qt::ApplicationModal);
+
+    using Answer = Prompts::Answer;
+    struct Case { Action Way; Answer Given; };
+    const Case cases[] = {
+        {PressReturn, Answer::Yes},
+        {{Action::Click, 0, QStringLiteral("&Yes"), "a click on Yes"}, Answer::Yes},
+        {{Action::Click, 0, QStringLiteral("&No"), "a click on No"}, Answer::No},
+        {PressEscape, Answer::Cancel},
+        {{Action::Click, 0, QStringLiteral("Cancel"), "a click on Cancel"}, Answer::Cancel},
+        {CloseWindow, Answer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Way.Name);
+        Answer given = Answer::Yes;
+        WhileUp([&] { given = prompts.AskYesNoCancel("Save changes?"); }, c.Way);
+        EXPECT_EQ(given, c.Given);
+    }
+}
+
 TEST_F(QtPromptsTest, FailureBoxShowsTheMessageWithAFullStop)
 {
     Look look = WhileUp([&] { prompts.ShowFailure("Invalid argument to date encode"); }, PressReturn);

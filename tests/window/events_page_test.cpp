@@ -4,9 +4,15 @@
 #include "host/text.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
+#include "toolkit/qt_prompts.h"
 
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <sys/stat.h>
 
@@ -74,16 +80,16 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
 }
 
 // At the prompt, No lets the command go on and drop the changes; Yes saves
-// first, and a save that does not happen (its dialog cancelled) stops the
-// command: the table, Modified and the window stay, and the prompt comes
-// again next time.
+// first, and Cancel, like a save that does not happen (its dialog cancelled),
+// stops the command: the table, Modified and the window stay, and the prompt
+// comes again next time.
 TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
 {
     std::string other = MakeEventFile("other.evt", {{"other", SerialOfDay(1980, 1, 1)}});
     struct Case {
         const char* name;
         const char* command;   // "new", "open" or "close"
-        std::deque<bool> answers;
+        std::deque<ScriptedPrompts::Reply> answers;
         std::deque<std::optional<std::string>> files;
         bool saved;            // the typed message reached saved.evt
         bool stopped;          // the command stopped: table, flag and window as they were
@@ -105,6 +111,11 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
         {"close, Yes, dialog cancelled: the window stays", "close", {true}, {std::nullopt}, false, true,
          "Dayspur - 1 of 1", "typed"},
         {"close, Yes saves and closes", "close", {true}, {saved}, true, false, nullptr, nullptr},
+        {"new, Cancel: New stops", "new", {ScriptedPrompts::Cancel}, {}, false, true, "Dayspur - 1 of 1", "typed"},
+        {"open, Cancel: Open stops before its dialog", "open", {ScriptedPrompts::Cancel}, {other}, false, true,
+         "Dayspur - 1 of 1", "typed"},
+        {"close, Cancel: the window stays", "close", {ScriptedPrompts::Cancel}, {}, false, true, "Dayspur - 1 of 1",
+         "typed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -430,6 +441,99 @@ TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
     }
 }
 
+// Under a window manager the failure box takes the activation, and the focus
+// comes back to the field only after the box has closed, by a later event.
+// The refusal is known from the exit handler's own outcome all the same:
+// Escape brings back the date the field had when it was entered, and the
+// window can then be left and closed.
+TEST_F(WindowTest, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
+{
+    std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(2026, 12, 24)}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    QWidget box;
+    box.setWindowTitle(QStringLiteral("Dayspur"));
+    prompts.WhileShown = [&](const Kind& shown) {
+        if (shown.What != Kind::Failure)
+            return;
+        box.show();
+        box.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+        // The box goes once the handler that showed it has returned, and
+        // the window manager then hands the activation back.
+        QTimer::singleShot(0, &box, [&] {
+            box.hide();
+            window.activateWindow();
+        });
+    };
+    Focus(window.Edit1);
+    TabOut();
+    ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+    QTest::keyClicks(window.DateEdit, "2/30/2020");
+    TabOut();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"'2 /30/2020' is not a valid date"});
+    ASSERT_EQ(QApplication::focusWidget(), window.DateEdit);
+    EXPECT_EQ(window.DateEdit->text().toStdString(), "2_/30/2020");
+
+    QTest::keyClick(window.DateEdit, Qt::Key_Escape);
+    EXPECT_EQ(window.DateEdit->text().toStdString(), "12/24/2026");
+    TabOut();
+    EXPECT_EQ(QApplication::focusWidget(), window.Edit1);
+    EXPECT_EQ(prompts.Failures().size(), 1u) << "the good date leaves without a box";
+    EXPECT_FALSE(window.State().Modified);
+    EXPECT_TRUE(CloseWindow());
+}
+
+// The save prompt with the real box: Escape, or the box closed, answers
+// Cancel, and the typed event stays in a window that stays open.
+TEST_F(WindowTest, EscapeAtTheSavePromptKeepsTheTyping)
+{
+    struct Case { const char* name; std::function<void(QMessageBox&)> answer; bool closes; };
+    const Case cases[] = {
+        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
+        {"the box closed", [](QMessageBox& box) { box.close(); }, false},
+        {"No", [](QMessageBox& box) {
+             for (QAbstractButton* button : box.buttons())
+                 if (button->text() == QStringLiteral("&No"))
+                     QTest::mouseClick(button, Qt::LeftButton);
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(SettingsFile().c_str());
+        QtPrompts boxes;
+        TForm1 window(boxes, SettingsFile());
+        window.FormCreate();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_F3);
+        ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
+        QTest::keyClicks(window.Edit1, "Lena's birthday");
+        QStringList buttons;
+        QTimer::singleShot(0, [&] {
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), QStringLiteral("Save changes?"));
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            c.answer(*box);
+        });
+        window.windowHandle()->close();
+        QApplication::processEvents();
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList {QStringLiteral("&No"), QStringLiteral("&Yes"), QStringLiteral("Cancel")}));
+        EXPECT_EQ(window.isVisible(), !c.closes);
+        EXPECT_EQ(Exists(SettingsFile()), c.closes);
+        EXPECT_EQ(window.State().Events.NumEvents, c.closes ? 0 : 2);
+        if (!c.closes) {
+            EXPECT_EQ(window.Edit1->text().toStdString(), "Lena's birthday");
+            EXPECT_TRUE(window.State().Modified);
+        }
+    }
+}
+
 // A command or a page change that takes the date over ends the entry as a
 // leave does: Escape then brings back the date as stored, not the one before.
 TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
@@ -523,6 +627,59 @@ TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
     EXPECT_TRUE(window.Edit1->isEnabled());
     EXPECT_EQ(window.Edit1->text(), "An event happens");
     EXPECT_EQ(Caption(), "Dayspur - 1 of 1");
+}
+
+// After Add and New the typing goes into the message field over the whole of
+// "An event happens"; after Open and Delete the message field has the focus,
+// so typed keys never vanish. On another page the focus stays where it is.
+TEST_F(WindowTest, TypingAfterACommandLandsInTheMessageField)
+{
+    std::string empty = dir.File("empty.evt");
+    WriteBytes(empty, "");
+    std::string two = MakeEventFile("two.evt", {{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1990, 2, 2)}});
+    struct Case { const char* name; std::function<void(TForm1&)> command; const char* typed; const char* shown; };
+    const Case cases[] = {
+        {"Add by F3 from the date field", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); },
+         "Lena's birthday", "Lena's birthday"},
+        {"New by Ctrl+N", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier); },
+         "Lena's birthday", "Lena's birthday"},
+        {"Add after an empty file was opened", [&](TForm1& window) {
+             prompts.Files = {empty};
+             window.Open1->trigger();
+             ASSERT_FALSE(window.Edit1->isEnabled());
+             QTest::keyClick(&window, Qt::Key_F3);
+         }, "Lena's birthday", "Lena's birthday"},
+        {"Open", [&](TForm1& window) {
+             prompts.Files = {two};
+             window.Open1->trigger();
+         }, "X", "Xone"},
+        {"Delete", [&](TForm1& window) {
+             prompts.Files = {two};
+             window.Open1->trigger();
+             window.DateEdit->setFocus(Qt::TabFocusReason);
+             prompts.Answers = {true};
+             window.Delete1->trigger();
+         }, "X", "Xtwo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompts.Clear();
+        TForm1& window = Start();
+        Focus(window.DateEdit);
+        c.command(window);
+        ASSERT_EQ(QApplication::focusWidget(), window.Edit1);
+        QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(window.Edit1->text().toStdString(), c.shown);
+        EXPECT_TRUE(prompts.Failures().empty());
+    }
+
+    // Add from the options page leaves the focus on that page.
+    TForm1& window = *form;
+    QTest::keyClick(&window, Qt::Key_PageDown, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window.BeforeBox);
+    QTest::keyClick(window.BeforeBox, Qt::Key_F3);
+    EXPECT_EQ(QApplication::focusWidget(), window.BeforeBox);
 }
 
 // A command takes over the edit of the field that has the focus first.

@@ -501,7 +501,7 @@ TEST_F(WindowTest, DesktopShutdownAsksToSaveAndWritesNoSettings)
     struct Case {
         const char* name;
         bool interaction;
-        std::deque<bool> answers;
+        std::deque<ScriptedPrompts::Reply> answers;
         std::deque<std::optional<std::string>> files;
         bool goesOn;           // the shutdown may go on
         const char* failure;   // the box the person saw, if any
