@@ -26,6 +26,7 @@
 // milliseconds of Qt's start.
 #include "app/handover.h"
 #include "host/paths.h"
+#include "host/standard_streams.h"
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
@@ -176,6 +177,10 @@ int StartWindow(const CommandLine& command)
 
 int main(int argc, char** argv)
 {
+    KeepStandardDescriptors();
+    // A reader that went away fails the write with EPIPE, reported like any
+    // output that never arrived, instead of ending the program unseen.
+    std::signal(SIGPIPE, SIG_IGN);
     // A file-size limit then fails the write with EFBIG, reported as "Disk
     // full", instead of ending the program in the middle of a save. The
     // window part inherits the setting.

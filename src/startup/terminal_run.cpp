@@ -28,5 +28,11 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         toDesktop.Send();
         out.flush();
     }
-    return failed ? 1 : 0;
+    // Lines that never arrived (a closed descriptor, a full disk, a reader
+    // gone) are no success.
+    if (!out) {
+        failed = true;
+        ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+    }
+    return failed || !err ? 1 : 0;
 }

@@ -3,16 +3,18 @@
 // TForm1 owns the program-wide state (the event table, the settings, the
 // files to test, Modified) and three pages chosen by the tab strip at its
 // bottom: Events (the shown event's message and date, with the tool buttons),
-// Reminder Options (the three switches and two day counts) and Files to Test
-// (the list of event files tested at every start). The window builds its
+// Reminder Options (the three switches and two day counts), Files to Test
+// (the list of event files tested at every start) and Upcoming (what is
+// coming in the next 30 days). The window builds its
 // controls in a few named steps; its handlers are short and call the core.
 // Every handler runs inside the guard, and every box or dialog goes through
 // Prompts, so tests can drive the window without a person.
 //
 // form1.cpp holds the frame, the menu, the binding of every handler, the page
 // change and the life cycle (start-up, close, a desktop shutdown);
-// events_page.cpp, options_page.cpp and files_page.cpp each hold one page's
-// controls and handlers; exchange_menu.cpp holds Import and Export.
+// events_page.cpp, options_page.cpp, files_page.cpp and upcoming_page.cpp
+// each hold one page's controls and handlers; exchange_menu.cpp holds Import
+// and Export.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -31,6 +33,8 @@ class DateEdit;
 class ExitEdit;
 class QAction;
 class QCheckBox;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -107,6 +111,7 @@ public:
     FileDialog IDlg {ImportEventsRequest()};  // the dialog of Import...
     FileDialog EDlg {ExportEventsRequest()};  // the dialog of Export...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
+    QListWidget* UpcomingList1 = nullptr;  // Upcoming page: what is coming, one anniversary a line
 
     // Handlers. The commands are also reached through the short-cut keys and
     // the tool buttons, and each first takes over a pending edit.
@@ -143,6 +148,9 @@ public:
     // In files_page.cpp.
     void FileAddButtonClick();  // Add...: a chosen file joins the list once
     void RemoveFile1Click();    // the line under the text cursor leaves the list
+    // In upcoming_page.cpp.
+    void ShowUpcoming();        // the page is shown: the list is made anew
+    void UpcomingList1Choose(QListWidgetItem* item);  // Enter or a double click: that event on the Events page
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -177,6 +185,7 @@ private:
     void CreateEventsPage(QWidget* page);
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
+    void CreateUpcomingPage(QWidget* page);
     // The one way a signal reaches a handler: inside the guard, after the
     // pending edit as the handler needs it. The handler takes the signal's
     // arguments or none.
