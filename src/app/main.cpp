@@ -30,6 +30,7 @@
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
+#include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
 
@@ -38,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,7 +59,7 @@ bool DisplayAvailable()
 }
 
 const char Usage[] =
-    "Usage: dayspur [test | hide] [--notify]\n"
+    "Usage: dayspur [test | hide] [--notify] [--once]\n"
     "       dayspur import FILE EVENTFILE\n"
     "       dayspur export EVENTFILE FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
@@ -75,11 +77,14 @@ const char Usage[] =
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
+    "  --once     show each reminder once a day: leave out those an earlier start\n"
+    "             with --once showed today, and catch up the same-day reminders\n"
+    "             of the days since the last such start, up to 14 days back\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "Every --notify is taken out of the command line first; of the words left\n"
-    "only the first counts, and case matters.\n";
+    "Every --notify is taken out of the command line first, and so is every\n"
+    "--once; of the words left only the first counts, and case matters.\n";
 
 int Print(const std::string& text)
 {
@@ -138,7 +143,9 @@ int Test(const CommandLine& command)
 {
     if (DisplayAvailable() || command.Notify)
         return StartWindowPart(command, !DisplayAvailable());
-    return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
+    const std::string settings = SettingsPath();
+    return RunTerminalTest(settings, std::cout, std::cerr, {},
+                           command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
 }
 
 // "import" and "export": other programs' files. libical, which reads and

@@ -8,7 +8,9 @@
 #include "host/paths.h"
 #include "notify/desktop_notifications.h"
 #include "startup/command_line.h"
+#include "startup/once_run.h"
 #include "startup/settings.h"
+#include "startup/shown_record.h"
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,17 +34,21 @@ namespace {
 // "test --notify" without a display. Qt's application object and the bus are
 // made once there are reminders to send, so a run with nothing due never
 // opens the bus.
-int RunTerminalNotified(const std::string& settings, int& argc, char** argv)
+int RunTerminalNotified(const std::string& settings, const std::optional<std::string>& shownRecord, int& argc,
+                        char** argv)
 {
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<DesktopNotifications> desktop;
-    const int status = RunTerminalTest(settings, std::cout, std::cerr, [&](const std::vector<std::string>& texts) {
-        if (!desktop) {
-            application = std::make_unique<QCoreApplication>(argc, argv);
-            desktop = std::make_unique<DesktopNotifications>();
-        }
-        return desktop->Notify(texts);
-    });
+    const int status = RunTerminalTest(
+        settings, std::cout, std::cerr,
+        [&](const std::vector<std::string>& texts) {
+            if (!desktop) {
+                application = std::make_unique<QCoreApplication>(argc, argv);
+                desktop = std::make_unique<DesktopNotifications>();
+            }
+            return desktop->Notify(texts);
+        },
+        shownRecord);
     if (desktop) {
         // Once Qt's D-Bus part has run, its own thread may still be reading
         // from the bus while Qt is taken down, and Qt then prints warnings
@@ -76,8 +83,11 @@ int main(int argc, char** argv)
     if (IsExchangeCommand(command.Argument))
         return RunExchangeCommand(command, std::cout, std::cerr);
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    std::optional<std::string> shownRecord;
+    if (command.Once)
+        shownRecord = ShownRecordPath(settings);
     if (handover.Terminal)
-        return RunTerminalNotified(settings, qtArgc, qtArguments.data());
+        return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
 
     // Positions and sizes are pixels as designed, on every display.
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
@@ -86,16 +96,27 @@ int main(int argc, char** argv)
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
     TForm1 form(prompts, settings);
+    // With --once the record is held through the start-up work and written
+    // once it is over, before the window shows.
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), std::cerr);
+    OnceRun* const oncePointer = once ? &*once : nullptr;
     if (command.Notify) {
         // Only the start-up work's reminders become notifications; the Test
-        // command, asked for in the window, still shows its boxes.
+        // command, asked for in the window, still shows its boxes. A box in
+        // place of a notification is in front of the person as well.
         DesktopNotifications desktop;
         DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
                                    std::cerr, "in boxes");
-        form.FormCreate(reminders.Gather());
-        reminders.Send();
+        form.FormCreate(reminders.Gather(), oncePointer);
+        for (std::size_t i = reminders.Send().size(); i > 0; --i)
+            if (once)
+                once->Reached();
     } else
-        form.FormCreate();
+        form.FormCreate({}, oncePointer);
+    if (once)
+        once->Finish();
     if (command.Argument == "test")
         return 0;
 

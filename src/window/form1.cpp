@@ -2,6 +2,7 @@
 // of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
+#include "startup/once_run.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
 #include "window/window_style.h"
@@ -213,15 +214,20 @@ QWidget* TForm1::FirstControl(int page) const
     }
 }
 
-void TForm1::FormCreate(const ShowReminder& show)
+void TForm1::FormCreate(const ShowReminder& show, OnceRun* once)
 {
     // The start-up work reports each of its failures and goes on, so they
     // reach the guard's box without a throw.
-    guard_.Run([this, &show] {
+    guard_.Run([this, &show, once] {
         RunStartupWork(
-            state_, settingsPath_, show ? show : [this](const std::string& text) { prompts_.ShowInfo(text); },
+            state_, settingsPath_,
+            show ? show : [this, once](const std::string& text) {
+                prompts_.ShowInfo(text);
+                if (once)
+                    once->Reached();
+            },
             // The boxes name no file, as the system's own messages do.
-            [this](const std::string&, const std::string& message) { guard_.Report(message); });
+            [this](const std::string&, const std::string& message) { guard_.Report(message); }, once);
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())

@@ -60,8 +60,10 @@ public:
     ~TForm1() override;
 
     // The start-up work, run once before the window is first shown. Its
-    // reminders are shown in boxes unless another way is given.
-    void FormCreate(const ShowReminder& show = {});
+    // reminders are shown in boxes unless another way is given; given a
+    // start with --once, the listed files are tested through it, and a box
+    // counts as shown once it was closed.
+    void FormCreate(const ShowReminder& show = {}, OnceRun* once = nullptr);
     // A desktop shutdown asks for the data: the save prompt only. Returns
     // false when the person's save did not happen (its dialog cancelled, or
     // the write failed): the shutdown is then to be called off. When the

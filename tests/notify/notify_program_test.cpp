@@ -168,6 +168,39 @@ TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
     EXPECT_TRUE(service.Calls().empty());
 }
 
+TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatDay)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"terminal", ""},
+        {"window start", "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dir.File("dayspur.shown").c_str());
+        service.Forget();
+        ProgramRun run = Start("test --notify --once", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        service.Forget();
+        // Neither as notifications nor as lines, by either way of starting.
+        for (const char* arguments : {"test --notify --once", "test --once"}) {
+            run = Start(arguments, bus.Address(), c.environment);
+            EXPECT_EQ(run.Status, 0) << run;
+            EXPECT_EQ(run.Out + run.Err, "") << arguments;
+            EXPECT_TRUE(service.Calls().empty()) << arguments;
+        }
+        // The next day's start has nothing to catch up: they were shown.
+        run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
+        EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
+    }
+}
+
 TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
 {
     struct Case {
@@ -244,7 +277,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
         {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
         {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
         {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
-        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify]\n", "",
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify] [--once]\n", "",
          false},
         {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
         {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},
