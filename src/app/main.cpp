@@ -34,6 +34,7 @@
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -53,9 +54,27 @@ bool Set(const char* name)
     return value && *value;
 }
 
-bool DisplayAvailable()
+// Whether a window may be tried: a display is named, or Qt is given a
+// platform of its own (offscreen, say).
+bool WindowPlatformNamed()
 {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
+}
+
+// Whether "test" may show boxes: only on a display that is named, and not on
+// a platform where nobody could see or close them. Whether the display can
+// be opened is found out by the window part, which falls back to lines.
+bool BoxesCanBeSeen()
+{
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return false;
+    // The first of Qt's platforms, without its options ("offscreen;xcb",
+    // "minimal:enable_fonts").
+    std::string platform = Set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    platform = platform.substr(0, platform.find_first_of(";:"));
+    for (char& c : platform)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return platform != "offscreen" && platform != "minimal";
 }
 
 const char Usage[] =
@@ -136,13 +155,13 @@ int Help(const CommandLine&) { return Print(Usage); }
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
-// "test": the start-up work and the end. Its reminders are boxes where there
-// is a display, lines on standard output where there is none, and desktop
-// notifications with --notify, which need the window part's Qt either way.
+// "test": the start-up work and the end. Its reminders are boxes where they
+// can be seen, lines on standard output elsewhere, and desktop notifications
+// with --notify, which need the window part's Qt either way.
 int Test(const CommandLine& command)
 {
-    if (DisplayAvailable() || command.Notify)
-        return StartWindowPart(command, !DisplayAvailable());
+    if (BoxesCanBeSeen() || command.Notify)
+        return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
     return RunTerminalTest(settings, std::cout, std::cerr, {},
                            command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
@@ -171,7 +190,7 @@ const TerminalCommand TerminalCommands[] = {
 
 int StartWindow(const CommandLine& command)
 {
-    if (!DisplayAvailable()) {
+    if (!WindowPlatformNamed()) {
         ReportTerminalFailure(std::cerr, "",
                               "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                               "\"dayspur test\" tests the listed event files in the terminal");

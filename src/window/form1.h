@@ -71,6 +71,14 @@ public:
     // without writing the settings; any other close is an ordinary one.
     bool SessionEnding(SessionEnd& session);
 
+    // An event file given from outside the window (the command line, the
+    // desktop): opened as Open opens the file chosen in its dialog, the
+    // pending edit taken over and the save prompt answered first. A
+    // failure shows its box.
+    void OpenGivenFile(const std::string& path);
+    // Shown, restored from an icon, raised and made the active window.
+    void BringToFront();
+
     ProgramState& State() { return state_; }
     const ProgramState& State() const { return state_; }
 
@@ -128,6 +136,7 @@ public:
     bool CheckScrew();          // the save prompt, before the table is dropped; false: stop
     void New1Click();
     void Open1Click();
+    void OpenChosenFile(const std::string& path);  // Open's load of the file chosen
     void Save1Click();
     void SaveAs1Click();
     // In exchange_menu.cpp.
