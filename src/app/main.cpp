@@ -33,6 +33,7 @@
 #include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
+#include "startup/upcoming_list.h"
 
 #include <cctype>
 #include <cerrno>
@@ -78,7 +79,7 @@ bool BoxesCanBeSeen()
 }
 
 const char Usage[] =
-    "Usage: dayspur [test | hide] [--notify] [--once]\n"
+    "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
     "       dayspur import FILE EVENTFILE\n"
     "       dayspur export EVENTFILE FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
@@ -87,6 +88,8 @@ const char Usage[] =
     "  test       test the listed event files and end; without a display each\n"
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
+    "  list       print the anniversaries of today and the next 29 days, one a\n"
+    "             line, and end; --days N lists N days (1 to 366)\n"
     "  import     append the birthdays and anniversaries of a vCard file\n"
     "             (.vcf), the yearly and all-day events of an iCalendar file\n"
     "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
@@ -103,7 +106,10 @@ const char Usage[] =
     "  --version  show the version and end\n"
     "\n"
     "Every --notify is taken out of the command line first, and so is every\n"
-    "--once; of the words left only the first counts, and case matters.\n";
+    "--once; of the words left only the first counts (and the words after\n"
+    "list, import and export), and case matters.\n"
+    "\n"
+    "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -167,6 +173,9 @@ int Test(const CommandLine& command)
                            command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
 }
 
+// "list": what is coming, always in the terminal.
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
 // does the work, in the terminal and without Qt.
@@ -184,6 +193,7 @@ const TerminalCommand TerminalCommands[] = {
     {"--help", Help},
     {"--version", Version},
     {"test", Test},
+    {"list", List},
     {"import", Exchange},
     {"export", Exchange},
 };
