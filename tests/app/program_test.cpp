@@ -68,6 +68,8 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
         {"test alone", "test", true},
         {"test then hide", "test hide", true},
         {"test in one argument with more words", "'test hide'", true},
+        {"an empty argument before test", "'' test", true},
+        {"a tab and a control character before test", "\"$(printf '\\t\\001test')\"", true},
         {"upper case", "TEST", false},
         {"capitalised", "Test", false},
         {"longer word", "test2", false},
