@@ -4,16 +4,19 @@
 // that Qt is needed (main.cpp tells why); without a display it runs
 // "test --notify" here, with Qt's D-Bus part and no window.
 #include "app/handover.h"
+#include "exchange/exchange_commands.h"
 #include "host/paths.h"
 #include "notify/desktop_notifications.h"
 #include "startup/command_line.h"
 #include "startup/once_run.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
 #include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/one_window.h"
 #include "window/session_end.h"
 
 #include <QApplication>
@@ -185,6 +188,8 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
     int qtArgc = static_cast<int>(given.size());
 
+    if (IsExchangeCommand(command.Argument))
+        return RunExchangeCommand(command, std::cout, std::cerr);
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)
@@ -207,6 +212,14 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    // One window for each settings file; "test" writes no settings and
+    // takes no lock.
+    const std::string file = GivenEventFile(command.Argument);
+    OneWindow one(settings, PersonsSettingsFile(settings));
+    if (command.Argument != "test") {
+        if (std::optional<int> status = one.Claim(file, prompts))
+            return *status;
+    }
     TForm1 form(prompts, settings);
     // With --once the record is held through the start-up work and written
     // once it is over, before the window shows.
@@ -242,5 +255,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
     } else
         form.show();
+    one.Serve(form);
+    if (!file.empty())
+        QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
 }
