@@ -13,7 +13,7 @@ seconds=$2
 shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 targets=("$@")
-((${#targets[@]})) || targets=(event_file settings integer_text date_text date_mask text)
+((${#targets[@]})) || targets=(event_file settings integer_text date_text date_mask text vcard icalendar csv)
 
 # fuzz <target>: one run, its output in <target>.log and its exit status in
 # <target>.status.
