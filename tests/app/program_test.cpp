@@ -5,6 +5,7 @@
 #include "support/virtual_display.h"
 
 #include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -147,13 +148,26 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
 // The save here is the record that --once keeps beside the settings; the
 // program's standard output goes where no limit counts, and its standard
 // error is passed on by a process without the limit.
+//
+// The date library cannot start under the limit, as it writes a file of its
+// own at once, so the run keeps the real clock: one event falls on today and
+// one on tomorrow, and whenever the run starts exactly one of them is due.
 TEST_F(ProgramTest, AFileSizeLimitIsAFullDisk)
 {
-    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    std::vector<EventEntry> events;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t at : {now, now + 24 * 60 * 60}) {
+        std::tm local {};
+        ::localtime_r(&at, &local);
+        // A leap year, so that 29 February is a day of it too.
+        events.push_back({"due", SerialOfDay(1992, local.tm_mon + 1, local.tm_mday)});
+    }
+    std::string due = EventFile("due.evt", events);
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     ProgramRun run = RunProgram(dir.Path(), "/bin/sh",
                                 "-c '(ulimit -f 0; exec ./dayspur test --once; echo \"the program did not start\") "
-                                "2>&1 >/dev/null | cat'");
+                                "2>&1 >/dev/null | cat'",
+                                {.Date = ""});
     EXPECT_EQ(run.Out.rfind("dayspur: " + dir.File("dayspur.shown") + ": Disk full", 0), 0u) << run;
     EXPECT_EQ(LineCount(run.Out), 1) << run;
 }
