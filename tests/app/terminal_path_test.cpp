@@ -101,7 +101,7 @@ TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
     // A settings file that a start would read and refuse: neither --help nor
     // --version reports it, and both leave it as it is.
     WriteBytes(Settings(), "\r\nseven\r\n3\r\nF\r\nF\r\nT\r\n");
-    const std::string usage = "Usage: dayspur [test | hide] [--notify] [--once]\n";
+    const std::string usage = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n";
     const std::string version = "dayspur " DAYSPUR_VERSION "\n";
     struct Case {
         const char* name;

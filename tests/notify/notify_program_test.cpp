@@ -284,7 +284,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
         {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
         {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
         {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
-        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify] [--once]\n", "",
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n", "",
          false},
         {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
         {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},
