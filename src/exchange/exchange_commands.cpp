@@ -26,7 +26,7 @@ int Misuse(std::ostream& err, const std::string& why, const char* usage)
 bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
 {
     return RunGuarded(step, [&](const std::string& message) {
-        err << "dayspur: " << Utf8ToTerminalText(path) << ": " << Win1252ToTerminalText(message) << ".\n";
+        err << "dayspur: " << Utf8ToTerminalText(path) << ": " << MessageToTerminalText(message) << ".\n";
         err.flush();
     });
 }

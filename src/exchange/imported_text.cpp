@@ -152,27 +152,12 @@ std::string StoredMessage(std::string_view utf8)
             text.append(utf8.substr(i, length));
         i += length;
     }
-    // Windows-1252 holds the text when nothing is lost on the way there and
-    // back.
-    std::string narrow = Utf8ToWin1252(text);
-    if (Win1252ToUtf8(narrow) == text)
-        return CutToLimit(narrow);
-    if (text.size() <= MaxStringLength)
-        return text;
-    std::size_t end = MaxStringLength;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
+    return MessageFromUtf8(text);
 }
 
 std::string MessageAsUtf8(std::string_view stored)
 {
-    bool multiByte = false;
-    for (unsigned char byte : stored)
-        multiByte = multiByte || byte >= 0x80;
-    if (multiByte && IsUtf8(stored))
-        return std::string(stored);
-    return Win1252ToUtf8(stored);
+    return MessageToUtf8(stored);
 }
 
 namespace {

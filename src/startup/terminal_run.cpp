@@ -12,7 +12,7 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
 {
     ProgramState state;
     bool failed = false;
-    ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    ShowReminder show = [&out](const std::string& text) { out << MessageToTerminalText(text) << '\n'; };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
     DesktopReminders toDesktop(desktop, show, err, "on standard output");
@@ -21,7 +21,7 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
-            ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
+            ReportTerminalFailure(err, path, MessageToUtf8(message));
         });
     out.flush();
     if (desktop) {

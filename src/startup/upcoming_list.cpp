@@ -68,7 +68,7 @@ void ReportOnTerminal(std::ostream& err, const std::string& path, const std::str
     err << "dayspur: ";
     if (!path.empty())
         err << Utf8ToTerminalText(path) << ": ";
-    err << Win1252ToTerminalText(message) << ".\n";
+    err << MessageToTerminalText(message) << ".\n";
     err.flush();
 }
 
@@ -175,7 +175,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     for (const UpcomingFailure& failure : list.Failures)
         report(failure.Path, failure.Message);
     for (const UpcomingLine& line : list.Lines)
-        out << UpcomingDate(line.Day) << ' ' << Win1252ToTerminalText(line.Message) << " (" << line.Number << ")\n";
+        out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message) << " (" << line.Number << ")\n";
     out.flush();
     if (!out)
         failed = true;
