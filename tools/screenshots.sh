@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts Dayspur under Xvfb with a small sample event file and writes a
-# screenshot of each of its three pages: usage: screenshots.sh <dayspur> <folder>
+# screenshot of each of its four pages: usage: screenshots.sh <dayspur> <folder>
 set -euo pipefail
 binary=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
@@ -10,12 +10,22 @@ trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 # The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
 cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
-# A sample event file made by the program's own format: one 264-byte record.
+# A sample event file made by the program's own format, 264-byte records:
+# Ann's birthday twice, and three events of the coming weeks, so that the
+# Upcoming page has lines (a serial is the proleptic Gregorian day number).
 python3 - "$work/sample.evt" <<'PY'
-import struct, sys
-message = b"Ann's birthday"
-record = bytes([len(message)]) + message.ljust(255, b"\0") + struct.pack("<d", 726536.0)
-open(sys.argv[1], "wb").write(record * 2)
+import datetime, struct, sys
+def record(message, serial):
+    return bytes([len(message)]) + message.ljust(255, b"\0") + struct.pack("<d", float(serial))
+today = datetime.date.today()
+def coming(days, year):
+    day = today + datetime.timedelta(days=days)
+    return day.replace(year=year, day=28 if (day.month, day.day) == (2, 29) else day.day).toordinal()
+records = record(b"Ann's birthday", 726536) * 2
+records += record(b"Ben's birthday", coming(5, 1984))
+records += record(b"Wedding anniversary", coming(9, 2001))
+records += record(b"Cara's birthday", coming(23, 1992))
+open(sys.argv[1], "wb").write(records)
 PY
 printf '%s\r\n3\r\n5\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/sample.evt" "$work/sample.evt" "$work/other.evt" > "$work/dayspur.dat"
 cp "$work/sample.evt" "$work/other.evt"
@@ -37,9 +47,9 @@ sleep 0.5
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
 tab_y=$((HEIGHT - 10))
-pages=(events options files)
-tab_x=(20 95 190)
-for i in 0 1 2; do
+pages=(events options files upcoming)
+tab_x=(20 95 190 262)
+for i in 0 1 2 3; do
   xdotool mousemove --window "$window" "${tab_x[$i]}" "$tab_y" click 1
   sleep 0.4
   import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 60))+$((X - 20))+$((Y - 40))" "$out/${pages[$i]}.png"

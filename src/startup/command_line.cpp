@@ -11,6 +11,7 @@ struct Option {
 
 const Option Options[] = {
     {"--notify", &CommandLine::Notify},
+    {"--once", &CommandLine::Once},
 };
 
 bool TakeOption(CommandLine& command, const std::string& word)

@@ -2,6 +2,7 @@
 // of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
+#include "startup/once_run.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
 #include "window/window_style.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -36,7 +38,7 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     Notebook1 = new QStackedWidget(client);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     Notebook1->setGeometry(0, 0, ClientWidth, PageHeight);
-    const char* captions[] = {"Events", "Reminder Options", "Files to Test"};
+    const char* captions[] = {"Events", "Reminder Options", "Files to Test", "Upcoming"};
     for (const char* caption : captions) {
         auto* page = new QWidget;
         page->setWindowTitle(QString::fromLatin1(caption));
@@ -45,6 +47,7 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     CreateEventsPage(Notebook1->widget(0));
     CreateOptionsPage(Notebook1->widget(1));
     CreateFilesPage(Notebook1->widget(2));
+    CreateUpcomingPage(Notebook1->widget(3));
 
     TabSet1 = new QTabBar(client);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
@@ -175,6 +178,9 @@ void TForm1::TabSet1Change(int newTab)
         return;
     }
     Notebook1->setCurrentIndex(newTab);
+    // The list of what is coming is read as its page is shown.
+    if (newTab == Notebook1->indexOf(UpcomingList1->parentWidget()))
+        ShowUpcoming();
     // The stacked widget has handed the focus to the field the page had
     // last; moving it on is the program's move too, so that field, never
     // entered by the person, is not left.
@@ -200,19 +206,25 @@ QWidget* TForm1::FirstControl(int page) const
     switch (page) {
     case 0: return Edit1;
     case 1: return BeforeBox;
-    default: return FileAddButton;
+    case 2: return FileAddButton;
+    default: return UpcomingList1;
     }
 }
 
-void TForm1::FormCreate(const ShowReminder& show)
+void TForm1::FormCreate(const ShowReminder& show, OnceRun* once)
 {
     // The start-up work reports each of its failures and goes on, so they
     // reach the guard's box without a throw.
-    guard_.Run([this, &show] {
+    guard_.Run([this, &show, once] {
         RunStartupWork(
-            state_, settingsPath_, show ? show : [this](const std::string& text) { prompts_.ShowInfo(text); },
+            state_, settingsPath_,
+            show ? show : [this, once](const std::string& text) {
+                prompts_.ShowInfo(text);
+                if (once)
+                    once->Reached();
+            },
             // The boxes name no file, as the system's own messages do.
-            [this](const std::string&, const std::string& message) { guard_.Report(message); });
+            [this](const std::string&, const std::string& message) { guard_.Report(message); }, once);
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())

@@ -3,16 +3,17 @@
 // TForm1 owns the program-wide state (the event table, the settings, the
 // files to test, Modified) and three pages chosen by the tab strip at its
 // bottom: Events (the shown event's message and date, with the tool buttons),
-// Reminder Options (the three switches and two day counts) and Files to Test
-// (the list of event files tested at every start). The window builds its
+// Reminder Options (the three switches and two day counts), Files to Test
+// (the list of event files tested at every start) and Upcoming (what is
+// coming in the next 30 days). The window builds its
 // controls in a few named steps; its handlers are short and call the core.
 // Every handler runs inside the guard, and every box or dialog goes through
 // Prompts, so tests can drive the window without a person.
 //
 // form1.cpp holds the frame, the menu, the binding of every handler, the page
 // change and the life cycle (start-up, close, a desktop shutdown);
-// events_page.cpp, options_page.cpp and files_page.cpp each hold one page's
-// controls and handlers.
+// events_page.cpp, options_page.cpp, files_page.cpp and upcoming_page.cpp
+// each hold one page's controls and handlers.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -31,6 +32,8 @@ class DateEdit;
 class ExitEdit;
 class QAction;
 class QCheckBox;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -56,14 +59,24 @@ public:
     ~TForm1() override;
 
     // The start-up work, run once before the window is first shown. Its
-    // reminders are shown in boxes unless another way is given.
-    void FormCreate(const ShowReminder& show = {});
+    // reminders are shown in boxes unless another way is given; given a
+    // start with --once, the listed files are tested through it, and a box
+    // counts as shown once it was closed.
+    void FormCreate(const ShowReminder& show = {}, OnceRun* once = nullptr);
     // A desktop shutdown asks for the data: the save prompt only. Returns
     // false when the person's save did not happen (its dialog cancelled, or
     // the write failed): the shutdown is then to be called off. When the
     // shutdown goes through, the window closes without its close query and
     // without writing the settings; any other close is an ordinary one.
     bool SessionEnding(SessionEnd& session);
+
+    // An event file given from outside the window (the command line, the
+    // desktop): opened as Open opens the file chosen in its dialog, the
+    // pending edit taken over and the save prompt answered first. A
+    // failure shows its box.
+    void OpenGivenFile(const std::string& path);
+    // Shown, restored from an icon, raised and made the active window.
+    void BringToFront();
 
     ProgramState& State() { return state_; }
     const ProgramState& State() const { return state_; }
@@ -103,6 +116,7 @@ public:
     FileDialog SDlg;                // the save dialog, for Save As and a first Save
     FileDialog ODlg;                // the open dialog, shared by Open and Add...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
+    QListWidget* UpcomingList1 = nullptr;  // Upcoming page: what is coming, one anniversary a line
 
     // Handlers. The commands are also reached through the short-cut keys and
     // the tool buttons, and each first takes over a pending edit.
@@ -117,6 +131,7 @@ public:
     bool CheckScrew();          // the save prompt, before the table is dropped; false: stop
     void New1Click();
     void Open1Click();
+    void OpenChosenFile(const std::string& path);  // Open's load of the file chosen
     void Save1Click();
     void SaveAs1Click();
     void Previous1Click();
@@ -136,6 +151,9 @@ public:
     // In files_page.cpp.
     void FileAddButtonClick();  // Add...: a chosen file joins the list once
     void RemoveFile1Click();    // the line under the text cursor leaves the list
+    // In upcoming_page.cpp.
+    void ShowUpcoming();        // the page is shown: the list is made anew
+    void UpcomingList1Choose(QListWidgetItem* item);  // Enter or a double click: that event on the Events page
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -170,6 +188,7 @@ private:
     void CreateEventsPage(QWidget* page);
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
+    void CreateUpcomingPage(QWidget* page);
     // The one way a signal reaches a handler: inside the guard, after the
     // pending edit as the handler needs it. The handler takes the signal's
     // arguments or none.

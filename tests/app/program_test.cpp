@@ -2,6 +2,7 @@
 // its own settings file, with the date fixed.
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "support/virtual_display.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -119,12 +120,14 @@ TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
     std::string quiet = EventFile("quiet.evt", {{"later", SerialOfDay(1990, 8, 1)}});
     SettingsLines({quiet, "3", "3", "T", "T", "T", quiet});
     std::string before = ReadBytes(Settings());
-    ProgramRun run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ProgramRun run = Start("test", {.Environment = {"DISPLAY=" + display.Name()}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadBytes(Settings()), before);
 
     ::unlink(Settings().c_str());
-    run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
+    run = Start("test", {.Environment = {"DISPLAY=" + display.Name()}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_FALSE(Exists(Settings())) << "test writes no settings file";
 }

@@ -1,6 +1,7 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
+#include "host/standard_streams.h"
 #include "host/text.h"
 #include "support/test_support.h"
 
@@ -572,4 +573,23 @@ TEST(ReplaceFile, RemovesScratchFilesThatKilledSavesLeft)
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(NamesIn(dir.Path()), kept);
     ::close(inUse);
+}
+
+// A closed standard descriptor is taken before anything else is opened, so
+// no file lands on it, and using it still fails as with a closed one.
+TEST(StandardDescriptors, AClosedOneIsTakenAndStillFailsToBeUsed)
+{
+    for (int closed : {0, 1, 2}) {
+        SCOPED_TRACE(closed);
+        EXPECT_EQ(RunInChild([closed] {
+                      ::close(closed);
+                      KeepStandardDescriptors();
+                      const int opened = ::open("/dev/null", O_RDONLY);
+                      char byte = 'x';
+                      const bool fails = closed == 0 ? ::read(0, &byte, 1) < 0 : ::write(closed, &byte, 1) < 0;
+                      return std::string(opened > 2 ? "a later file lands above 2" : "a later file took its place")
+                          + (fails && errno == EBADF ? ", using it fails" : ", using it works");
+                  }),
+                  "a later file lands above 2, using it fails");
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,6 +67,7 @@ TEST_F(WindowTest, ControlsStandWhereDesigned)
         {"days after", window.AfterSpin, {200, 19, 49, 26}, "Days after"},
         {"list", window.Memo1, {0, 0, 497, 47}, ""},
         {"add file", window.FileAddButton, {397, 10, 75, 27}, ""},
+        {"upcoming", window.UpcomingList1, {0, 0, 497, 47}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,10 +76,11 @@ TEST_F(WindowTest, ControlsStandWhereDesigned)
     }
     for (QToolButton* button : {window.SBPrev, window.SBNext, window.SBAdd, window.SBTest})
         EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(window.TabSet1->count(), 3);
+    EXPECT_EQ(window.TabSet1->count(), 4);
     EXPECT_EQ(window.TabSet1->tabText(0), "Events");
     EXPECT_EQ(window.TabSet1->tabText(1), "Reminder Options");
     EXPECT_EQ(window.TabSet1->tabText(2), "Files to Test");
+    EXPECT_EQ(window.TabSet1->tabText(3), "Upcoming");
     EXPECT_EQ(window.BeforeBox->text(), "Advance Reminders");
     EXPECT_EQ(window.SameDayBox->text(), "Same Day Reminders");
     EXPECT_EQ(window.AfterBox->text(), "Belated Reminders");
@@ -123,12 +126,13 @@ TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
     TForm1& window = Start();
     ASSERT_EQ(window.State().Events.NumEvents, 3);
 
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         window.TabSet1->setCurrentIndex(page);
         QWidget* first = page == 0 ? static_cast<QWidget*>(window.Edit1)
                        : page == 1 ? static_cast<QWidget*>(window.BeforeBox)
-                                   : static_cast<QWidget*>(window.FileAddButton);
+                       : page == 2 ? static_cast<QWidget*>(window.FileAddButton)
+                                   : static_cast<QWidget*>(window.UpcomingList1);
         first->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), first);
@@ -184,7 +188,7 @@ TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
         {"advance box", 1, window.BeforeBox},  {"same-day box", 1, window.SameDayBox},
         {"belated box", 1, window.AfterBox},   {"days before", 1, window.BeforeSpin},
         {"days after", 1, window.AfterSpin},   {"add file", 2, window.FileAddButton},
-        {"list", 2, window.Memo1},
+        {"list", 2, window.Memo1},             {"upcoming", 3, window.UpcomingList1},
     };
     for (const Key& k : keys) {
         for (const Control& c : controls) {
@@ -193,7 +197,7 @@ TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
             Focus(c.widget);
             ASSERT_EQ(QApplication::focusWidget(), c.widget);
             QTest::keyClick(c.widget, k.key, k.modifiers);
-            int expected = (c.page + k.step + 3) % 3;
+            int expected = (c.page + k.step + 4) % 4;
             EXPECT_EQ(window.Notebook1->currentIndex(), expected);
             EXPECT_EQ(window.TabSet1->currentIndex(), expected);
         }
