@@ -80,6 +80,8 @@ bool BoxesCanBeSeen()
 
 const char Usage[] =
     "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
+    "       dayspur import FILE EVENTFILE\n"
+    "       dayspur export EVENTFILE FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
@@ -88,6 +90,12 @@ const char Usage[] =
     "  hide       start with the window minimised\n"
     "  list       print the anniversaries of today and the next 29 days, one a\n"
     "             line, and end; --days N lists N days (1 to 366)\n"
+    "  import     append the birthdays and anniversaries of a vCard file\n"
+    "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+    "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+    "             which is made when it is not there\n"
+    "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+    "             each recurring every year, or as CSV (.csv)\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
@@ -99,7 +107,7 @@ const char Usage[] =
     "\n"
     "Every --notify is taken out of the command line first, and so is every\n"
     "--once; of the words left only the first counts (and the words after\n"
-    "list), and case matters.\n"
+    "list, import and export), and case matters.\n"
     "\n"
     "Example: dayspur list --days 7\n";
 
@@ -168,6 +176,14 @@ int Test(const CommandLine& command)
 // "list": what is coming, always in the terminal.
 int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
 
+// "import" and "export": other programs' files. libical, which reads and
+// writes iCalendar, comes with the shared C++ runtime, so the window part
+// does the work, in the terminal and without Qt.
+int Exchange(const CommandLine& command)
+{
+    return StartWindowPart(command, true);
+}
+
 struct TerminalCommand {
     const char* Word;
     int (*Run)(const CommandLine& command);
@@ -178,6 +194,8 @@ const TerminalCommand TerminalCommands[] = {
     {"--version", Version},
     {"test", Test},
     {"list", List},
+    {"import", Exchange},
+    {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)

@@ -4,6 +4,7 @@
 // that Qt is needed (main.cpp tells why); without a display it runs
 // "test --notify" here, with Qt's D-Bus part and no window.
 #include "app/handover.h"
+#include "exchange/exchange_commands.h"
 #include "host/paths.h"
 #include "notify/desktop_notifications.h"
 #include "startup/command_line.h"
@@ -187,6 +188,8 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
     int qtArgc = static_cast<int>(given.size());
 
+    if (IsExchangeCommand(command.Argument))
+        return RunExchangeCommand(command, std::cout, std::cerr);
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)

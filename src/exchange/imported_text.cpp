@@ -2,6 +2,7 @@
 
 #include "host/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>

@@ -26,6 +26,14 @@ bool TakeOption(CommandLine& command, const std::string& word)
 
 } // namespace
 
+bool IsOptionWord(const std::string& word)
+{
+    for (const Option& option : Options)
+        if (word == option.Word)
+            return true;
+    return false;
+}
+
 CommandLine ReadCommandLine(int argc, const char* const* argv)
 {
     CommandLine command;

@@ -26,3 +26,6 @@ struct CommandLine {
 // with blanks, characters with codes 0 to 32 end a word and are skipped
 // before one, and quotation marks have no special meaning.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The word is one of the options.
+bool IsOptionWord(const std::string& word);

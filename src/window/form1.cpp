@@ -92,6 +92,8 @@ void TForm1::CreateMenu()
     Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     SaveAs1 = File1->addAction(QStringLiteral("Save &As..."));
     SaveAs1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    Import1 = File1->addAction(QStringLiteral("&Import..."));
+    Export1 = File1->addAction(QStringLiteral("&Export..."));
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -121,6 +123,7 @@ void TForm1::CreateMenu()
         {Exit1, &TForm1::Exit1Click},         {Previous1, &TForm1::Previous1Click},
         {Next1, &TForm1::Next1Click},         {Add1, &TForm1::Add1Click},
         {Delete1, &TForm1::Delete1Click},     {Test1, &TForm1::Test1Click},
+        {Import1, &TForm1::Import1Click},     {Export1, &TForm1::Export1Click},
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);

@@ -13,7 +13,8 @@
 // form1.cpp holds the frame, the menu, the binding of every handler, the page
 // change and the life cycle (start-up, close, a desktop shutdown);
 // events_page.cpp, options_page.cpp, files_page.cpp and upcoming_page.cpp
-// each hold one page's controls and handlers.
+// each hold one page's controls and handlers; exchange_menu.cpp holds Import
+// and Export.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -87,6 +88,8 @@ public:
     QAction* Open1 = nullptr;       // File > Open...: load an event file
     QAction* Save1 = nullptr;       // File > Save: write the current event file
     QAction* SaveAs1 = nullptr;     // File > Save As...: write under a new name
+    QAction* Import1 = nullptr;     // File > Import...: events from a vCard, iCalendar or CSV file
+    QAction* Export1 = nullptr;     // File > Export...: the events as iCalendar or CSV
     QAction* N1 = nullptr;          // the File menu's separator before Exit
     QAction* Exit1 = nullptr;       // File > Exit: close the window
     QMenu* Event1 = nullptr;        // the Event menu
@@ -115,6 +118,8 @@ public:
     QAction* RemoveFile1 = nullptr;   // Files page: the list's "Remove from list" (also Delete)
     FileDialog SDlg;                // the save dialog, for Save As and a first Save
     FileDialog ODlg;                // the open dialog, shared by Open and Add...
+    FileDialog IDlg {ImportEventsRequest()};  // the dialog of Import...
+    FileDialog EDlg {ExportEventsRequest()};  // the dialog of Export...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
     QListWidget* UpcomingList1 = nullptr;  // Upcoming page: what is coming, one anniversary a line
 
@@ -134,6 +139,9 @@ public:
     void OpenChosenFile(const std::string& path);  // Open's load of the file chosen
     void Save1Click();
     void SaveAs1Click();
+    // In exchange_menu.cpp.
+    void Import1Click();        // appends the events of another program's file
+    void Export1Click();        // writes the table for another program
     void Previous1Click();
     void Next1Click();
     void Add1Click();

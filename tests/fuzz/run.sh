@@ -9,7 +9,7 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-targets=(event_file settings integer_text date_text date_mask text)
+targets=(event_file settings integer_text date_text date_mask text vcard icalendar csv)
 
 mkdir -p "$build/artifacts"
 failed=0
