@@ -17,6 +17,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+class EventsPage : public WindowFixture {};
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -44,7 +46,7 @@ void TypeText(QWidget* field, const QString& text)
 
 } // namespace
 
-TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
+TEST_F(EventsPage, CaptionAndModifiedFollowEachCommand)
 {
     std::string file = MakeEventFile("three.evt", {{"a", SerialOfDay(1990, 1, 1)}, {"b", SerialOfDay(1991, 2, 2)},
                                                    {"c", SerialOfDay(1992, 3, 3)}});
@@ -96,7 +98,7 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
 // first, and Cancel, like a save that does not happen (its dialog cancelled),
 // stops the command: the table, Modified and the window stay, and the prompt
 // comes again next time.
-TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
+TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
 {
     std::string other = MakeEventFile("other.evt", {{"other", SerialOfDay(1980, 1, 1)}});
     struct Case {
@@ -175,7 +177,7 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
     }
 }
 
-TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
+TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
 {
     std::string file = MakeEventFile("good.evt", {{"kept", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1990, 2, 2)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -210,7 +212,7 @@ TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
     }
 }
 
-TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
+TEST_F(EventsPage, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
 {
     TForm1& window = Start();
     TypeInto(window.Edit1, "typed");
@@ -237,7 +239,7 @@ TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
     EXPECT_FALSE(Exists(SettingsFile())) << "a close that did not happen writes no settings";
 }
 
-TEST_F(WindowTest, TypedDateThatIsNoDate)
+TEST_F(EventsPage, TypedDateThatIsNoDate)
 {
     TForm1& window = Start();
     TDateTime before = window.State().Events[1].Date();
@@ -263,7 +265,7 @@ TEST_F(WindowTest, TypedDateThatIsNoDate)
 // is, with what the field does not show: the time of day of a new event, and
 // a year below 100 from a file, which the shown text would read as 19xx. A
 // changed text is read as typed, by the 1900 rule.
-TEST_F(WindowTest, DateFieldLeftUnchangedKeepsTheStoredDate)
+TEST_F(EventsPage, DateFieldLeftUnchangedKeepsTheStoredDate)
 {
     const TDateTime yearFifty = SerialOfDay(50, 1, 1);
     const TDateTime withTime = SerialOfDay(1990, 12, 25) + 0.75;
@@ -321,7 +323,7 @@ TEST_F(WindowTest, DateFieldLeftUnchangedKeepsTheStoredDate)
 
 // The text the field shows, once read as a typed date is, gives back the
 // shown day, in every regional order and for every year from 100 to 9999.
-TEST_F(WindowTest, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
+TEST_F(EventsPage, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 {
     struct Case { const char* name; DateSettings settings; const char* shown; };
     const Case cases[] = {
@@ -356,7 +358,7 @@ TEST_F(WindowTest, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 
 // Tab into the date field selects the shown date, so a date typed as it
 // reads replaces it whole.
-TEST_F(WindowTest, DateTypedOverTheShownOneAfterTab)
+TEST_F(EventsPage, DateTypedOverTheShownOneAfterTab)
 {
     struct Case {
         const char* name;
@@ -393,7 +395,7 @@ TEST_F(WindowTest, DateTypedOverTheShownOneAfterTab)
 // A leave of the date field that is refused, by the field's check or by its
 // exit handler, and Enter, which only checks, end no entry: Escape still
 // brings back the date from when the field was entered.
-TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
+TEST_F(EventsPage, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
 {
     const std::string blankYear = "Invalid input value.  Use escape key to abandon changes";
     struct Case {
@@ -459,7 +461,7 @@ TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
 // The refusal is known from the exit handler's own outcome all the same:
 // Escape brings back the date the field had when it was entered, and the
 // window can then be left and closed.
-TEST_F(WindowTest, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
+TEST_F(EventsPage, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
 {
     std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(2026, 12, 24)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -500,7 +502,7 @@ TEST_F(WindowTest, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
 
 // The save prompt with the real box: Escape, or the box closed, answers
 // Cancel, and the typed event stays in a window that stays open.
-TEST_F(WindowTest, EscapeAtTheSavePromptKeepsTheTyping)
+TEST_F(EventsPage, EscapeAtTheSavePromptKeepsTheTyping)
 {
     struct Case { const char* name; std::function<void(QMessageBox&)> answer; bool closes; };
     const Case cases[] = {
@@ -549,7 +551,7 @@ TEST_F(WindowTest, EscapeAtTheSavePromptKeepsTheTyping)
 
 // A command or a page change that takes the date over ends the entry as a
 // leave does: Escape then brings back the date as stored, not the one before.
-TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
+TEST_F(EventsPage, EditTakenOverIsTheNewRestorePoint)
 {
     struct Case { const char* name; std::function<void(TForm1&)> takeOver; };
     const Case cases[] = {
@@ -585,7 +587,7 @@ TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
 // with its own characters: Windows-1252 bytes where that code page holds it,
 // so such files stay as they were, else UTF-8, at most 255 bytes cut on a
 // character's boundary.
-TEST_F(WindowTest, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
+TEST_F(EventsPage, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
 {
     std::string polish;
     for (int i = 0; i < 86; ++i)
@@ -634,7 +636,7 @@ TEST_F(WindowTest, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
 
 // The bytes of a message that Windows-1252 holds never change on the way
 // through the field, whichever form another writer gave them.
-TEST_F(WindowTest, MessagesFromAFileKeepTheirBytes)
+TEST_F(EventsPage, MessagesFromAFileKeepTheirBytes)
 {
     const std::string utf8Latin = "Jos\xc3\xa9";  // another program wrote UTF-8
     std::string file = MakeEventFile("old.evt", {{"Caf\xe9 \x80", SerialOfDay(1990, 1, 1)},
@@ -660,7 +662,7 @@ TEST_F(WindowTest, MessagesFromAFileKeepTheirBytes)
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Dayspur - 1 of 1 - \u00e5r.evt"));
 }
 
-TEST_F(WindowTest, AddStopsAt400Events)
+TEST_F(EventsPage, AddStopsAt400Events)
 {
     std::vector<EventEntry> many(400, EventEntry {"e", SerialOfDay(1990, 1, 1)});
     std::string file = MakeEventFile("full.evt", many);
@@ -677,7 +679,7 @@ TEST_F(WindowTest, AddStopsAt400Events)
     EXPECT_EQ(Caption(), caption);
 }
 
-TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
+TEST_F(EventsPage, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
 {
     std::string empty = dir.File("empty.evt");
     WriteBytes(empty, "");
@@ -700,7 +702,7 @@ TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
 // After Add and New the typing goes into the message field over the whole of
 // "An event happens"; after Open and Delete the message field has the focus,
 // so typed keys never vanish. On another page the focus stays where it is.
-TEST_F(WindowTest, TypingAfterACommandLandsInTheMessageField)
+TEST_F(EventsPage, TypingAfterACommandLandsInTheMessageField)
 {
     std::string empty = dir.File("empty.evt");
     WriteBytes(empty, "");
@@ -751,7 +753,7 @@ TEST_F(WindowTest, TypingAfterACommandLandsInTheMessageField)
 }
 
 // A command takes over the edit of the field that has the focus first.
-TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
+TEST_F(EventsPage, CommandsTakeOverThePendingEdit)
 {
     std::string file = MakeEventFile("one.evt", {{"old", SerialOfDay(1990, 1, 1)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -772,7 +774,7 @@ TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
     EXPECT_EQ(window.State().Events.NumEvents, 1);
 }
 
-TEST_F(WindowTest, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
+TEST_F(EventsPage, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
 {
     std::string bytes = EventFileBytes({{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1991, 2, 2)},
                                         {"three", SerialOfDay(1992, 3, 3)}});
