@@ -168,7 +168,7 @@ TEST(ImportFile, KindAndFailures)
         {"iCalendar in UTF-16 with its mark", "cal.ics",
          std::string("\xFF\xFE" "B\0E\0G\0I\0N\0:\0V\0C\0A\0L\0E\0N\0D\0A\0R\0\n\0B\0E\0G\0I\0N\0:\0V\0E\0V\0E\0N\0T\0\n\0"
                      "D\0T\0S\0T\0A\0R\0T\0;\0V\0A\0L\0U\0E\0=\0D\0A\0T\0E\0:\0""2\0""0\0""0\0""0\0""0\0""2\0""0\0""2\0\n\0"
-                     "E\0N\0D\0:\0V\0E\0V\0E\0N\0T\0\n\0E\0N\0D\0:\0V\0C\0A\0L\0E\0N\0D\0A\0R\0\n\0", 176),
+                     "E\0N\0D\0:\0V\0E\0V\0E\0N\0T\0\n\0E\0N\0D\0:\0V\0C\0A\0L\0E\0N\0D\0A\0R\0\n\0", 166),
          "2000-02-02 \nskipped 0"},
         {"CSV by its ending", "dates.CSV", "2000-01-01,x\n", "2000-01-01 x\nskipped 0"},
         {"an empty contacts file", "none.vcf", "", "skipped 0"},
