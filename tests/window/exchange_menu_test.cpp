@@ -15,7 +15,7 @@ const std::vector<EventEntry> Three = {
 const char Contacts[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nBDAY:1980-01-05\r\nEND:VCARD\r\n"
                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY:--0415\r\nANNIVERSARY:2005-06-18\r\nEND:VCARD\r\n";
 
-class ExchangeMenu : public WindowTest {
+class ExchangeMenu : public WindowFixture {
 protected:
     TForm1& StartWithThree()
     {

@@ -11,7 +11,7 @@
 
 namespace {
 
-class OneWindowTest : public WindowTest {};
+class OneWindowTest : public WindowFixture {};
 
 } // namespace
 

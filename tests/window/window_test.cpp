@@ -21,6 +21,8 @@
 #include <cmath>
 #include <functional>
 
+class WindowTest : public WindowFixture {};
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
