@@ -22,11 +22,13 @@
 
 namespace {
 
-// A box shows a control character, a NUL included, as "?", the way the
-// terminal does: a stray tab or line end in a message never moves its text.
-QString FromWin1252(const std::string& bytes)
+// A text made from a message, read by the message rule (UTF-8 or
+// Windows-1252). A box shows a control character, a NUL included, as "?",
+// the way the terminal does: a stray tab or line end in a message never
+// moves its text.
+QString FromMessage(const std::string& bytes)
 {
-    return QString::fromStdString(Win1252ToTerminalText(bytes));
+    return QString::fromStdString(MessageToTerminalText(bytes));
 }
 
 // A break anywhere: the layout may end a line between two characters joined
@@ -120,6 +122,19 @@ protected:
     }
 
 private:
+    // What a title bar needs for the caption: its text in the bold face that
+    // title bars commonly use, the three buttons of a window manager's frame
+    // (or of the frame Qt draws itself on Wayland: 18 pixels each, 5 apart,
+    // 8 from the edge) and a little room on either side.
+    int CaptionWidth() const
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const int buttons = 3 * (18 + 5) + 8;
+        const int room = 2 * 8;
+        return QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons + room;
+    }
+
     void FitToText()
     {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -155,7 +170,11 @@ private:
         label->setFixedSize(textSize);
 
         layout()->activate();
-        setFixedSize(layout()->totalMinimumSize());
+        QSize size = layout()->totalMinimumSize();
+        // The caption is whole in the title bar, beside the bar's buttons:
+        // a box only as wide as a short text would show "Confirm" cut.
+        size.setWidth(std::max(size.width(), CaptionWidth() - (frameGeometry().width() - width())));
+        setFixedSize(size);
         QRect frame = frameGeometry();
         frame.moveCenter(area.center());
         move(frame.topLeft());
@@ -184,7 +203,7 @@ QStringList NameFilters(const std::string& filter)
 
 void QtPrompts::ShowInfo(const std::string& text)
 {
-    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromWin1252(text));
+    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromMessage(text));
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -193,7 +212,7 @@ void QtPrompts::ShowInfo(const std::string& text)
 
 bool QtPrompts::AskYesNo(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -203,7 +222,7 @@ bool QtPrompts::AskYesNo(const std::string& text)
 
 Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -218,7 +237,7 @@ Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
 
 void QtPrompts::ShowFailure(const std::string& message)
 {
-    TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromWin1252(message + "."));
+    TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromMessage(message + "."));
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

@@ -35,6 +35,30 @@ TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
     EXPECT_EQ(ReadBytes(Settings()), before);
 }
 
+// Messages in any script reach the terminal as their characters: a file's
+// Windows-1252 bytes and its UTF-8 alike, a reminder cut at 255 bytes on a
+// character's boundary.
+TEST_F(ProgramTest, TerminalLinesShowMessagesInEveryScript)
+{
+    std::string polish;  // 250 bytes
+    for (int i = 0; i < 124; ++i)
+        polish += "\xc5\x81";
+    std::string file = EventFile("names.evt", {{"Jos\xe9", SerialOfDay(1990, 3, 10)},
+                                               {"Babcia \xc5\x81ucja", SerialOfDay(1990, 3, 10)},
+                                               {"\xe5\xb1\xb1\xe7\x94\xb0", SerialOfDay(1990, 3, 10)},
+                                               {"\xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9", SerialOfDay(1990, 3, 10)},
+                                               {"ab" + polish, SerialOfDay(1990, 3, 12)}});
+    SettingsLines({"", "3", "3", "T", "F", "T", file});
+    ProgramRun run = Start("test");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "Jos\u00e9 (7)\n"
+                       "Babcia \u0141ucja (7)\n"
+                       "\u5c71\u7530 (7)\n"
+                       "\u0633\u0627\u0631\u0629 (7)\n"
+                       "It is 2 day(s) before ab" + polish.substr(0, 230) + " \n");
+    EXPECT_EQ(run.Err, "");
+}
+
 TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
 {
     std::string good = EventFile("good.evt", {{"due", SerialOfDay(1990, 3, 10)}});
