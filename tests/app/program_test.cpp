@@ -5,6 +5,7 @@
 #include "support/virtual_display.h"
 
 #include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -170,14 +171,20 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
 // save; the program turns it into a failed write, reported as a full disk.
 // The save here is the record that --once keeps beside the settings; the
 // program's standard output goes where no limit counts, and its standard
-// error is passed on by a process without the limit.
+// error is passed on by a process without the limit. The run keeps the real
+// clock, since the date library writes a file of its own before the program
+// starts, which the limit would stop.
 TEST_F(ProgramTest, AFileSizeLimitIsAFullDisk)
 {
-    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    const std::time_t now = std::time(nullptr);
+    std::tm today {};
+    ::localtime_r(&now, &today);
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1992, today.tm_mon + 1, today.tm_mday)}});
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     ProgramRun run = RunProgram(dir.Path(), "/bin/sh",
                                 "-c '(ulimit -f 0; exec ./dayspur test --once; echo \"the program did not start\") "
-                                "2>&1 >/dev/null | cat'");
+                                "2>&1 >/dev/null | cat'",
+                                {.Date = ""});
     EXPECT_EQ(run.Out.rfind("dayspur: " + dir.File("dayspur.shown") + ": Disk full", 0), 0u) << run;
     EXPECT_EQ(LineCount(run.Out), 1) << run;
 }
