@@ -5,6 +5,7 @@
 // "test --notify" here, with Qt's D-Bus part and no window.
 #include "app/handover.h"
 #include "host/paths.h"
+#include "host/session_bus.h"
 #include "notify/desktop_notifications.h"
 #include "startup/command_line.h"
 #include "startup/settings.h"
@@ -78,6 +79,11 @@ int main(int argc, char** argv)
 
     // Positions and sizes are pixels as designed, on every display.
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    // Qt asks the session bus at its start (for a menu bar of the desktop's,
+    // for assistive technology) and waits long for an answer; a bus that
+    // does not answer within a short time is taken as none.
+    if (!WhyBusSilent().empty())
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", NoBusAddress, 1);
     QApplication application(qtArgc, qtArguments.data());
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
