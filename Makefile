@@ -1,7 +1,9 @@
 # make run   builds Dayspur and starts it
 # make test  builds everything and runs every test, the core tests also under
 #            AddressSanitizer and UndefinedBehaviorSanitizer, and checks the
-#            Debian package with lintian
+#            Debian package with lintian; its last line says what passed
+# make quick builds and runs the tests of the core, the window and the
+#            program (ctest labels core, gui and program), in seconds
 # make bench builds and runs the benchmarks
 # make deb   builds the Debian package build-deb/dayspur_<version>_<arch>.deb,
 #            for the prefix /usr, its dependencies found by dpkg-shlibdeps
@@ -20,7 +22,7 @@ FUZZ_SECONDS ?= 60
 # make test runs each fuzz target over its corpus and then this long.
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all deps build sanitize fuzz-build fuzz test run bench deb screenshots clean
+.PHONY: all deps build sanitize fuzz-build fuzz test quick run bench deb screenshots clean
 
 all: build
 
@@ -59,6 +61,11 @@ test: build sanitize fuzz-build deb
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	bash tests/packaging/deb_test.sh $(DEB_BUILD)/dayspur_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(DEB_BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
+	@echo "make test: all passed: every test in $(BUILD)/, the sanitized tests in $(SANITIZE_BUILD)/," \
+	  "the Debian package's check and the fuzz targets"
+
+quick: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(core|gui|program)$$'
 
 run: build
 	$(BUILD)/src/app/dayspur
@@ -73,7 +80,7 @@ deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cd $(DEB_BUILD) && cpack -G DEB
 
 screenshots: build
-	bash tools/screenshots.sh $(BUILD)/src/app/dayspur screenshots
+	bash tools/screenshots.sh $(BUILD)/src/app/dayspur screenshots $(BUILD)/tests/support/make_event_file
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(DEB_BUILD) $(FUZZ_BUILD)

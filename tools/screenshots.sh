@@ -1,41 +1,40 @@
 #!/usr/bin/env bash
 # Starts Dayspur under Xvfb with a small sample event file and writes a
-# screenshot of each of its four pages: usage: screenshots.sh <dayspur> <folder>
+# screenshot of each of its four pages:
+#   screenshots.sh <dayspur> <folder> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
 out=$(mkdir -p "$2" && realpath "$2")
+make_event_file=$(realpath "$3")
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'jobs -p | xargs -r kill 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() {
+  echo "screenshots: $*" >&2
+  exit 1
+}
 
 # The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
 cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
-# A sample event file made by the program's own format, 264-byte records:
-# Ann's birthday twice, and three events of the coming weeks, so that the
-# Upcoming page has lines (a serial is the proleptic Gregorian day number).
-python3 - "$work/sample.evt" <<'PY'
-import datetime, struct, sys
-def record(message, serial):
-    return bytes([len(message)]) + message.ljust(255, b"\0") + struct.pack("<d", float(serial))
-today = datetime.date.today()
-def coming(days, year):
-    day = today + datetime.timedelta(days=days)
-    return day.replace(year=year, day=28 if (day.month, day.day) == (2, 29) else day.day).toordinal()
-records = record(b"Ann's birthday", 726536) * 2
-records += record(b"Ben's birthday", coming(5, 1984))
-records += record(b"Wedding anniversary", coming(9, 2001))
-records += record(b"Cara's birthday", coming(23, 1992))
-open(sys.argv[1], "wb").write(records)
-PY
+# A sample event file made by the tests' own builder: Ann's birthday twice,
+# and three events of the coming weeks, so that the Upcoming page has lines.
+coming() {  # days from today, year; 29 February falls on the 28th
+  local day
+  day=$(date -d "+$1 days" +%m-%d)
+  [[ $day == 02-29 ]] && day=02-28
+  echo "$2-$day"
+}
+"$make_event_file" "$work/sample.evt" "Ann's birthday" 1990-03-10 "Ann's birthday" 1990-03-10 \
+  "Ben's birthday" "$(coming 5 1984)" "Wedding anniversary" "$(coming 9 2001)" \
+  "Cara's birthday" "$(coming 23 1992)"
 printf '%s\r\n3\r\n5\r\nT\r\nF\r\nT\r\n%s\r\n%s\r\n' "$work/sample.evt" "$work/sample.evt" "$work/other.evt" > "$work/dayspur.dat"
 cp "$work/sample.evt" "$work/other.evt"
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-sleep 1
+# shellcheck source=SCRIPTDIR/../tests/support/display.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/support/display.sh"
+start_display "$work"
 export DISPLAY=$display
-openbox >/dev/null 2>&1 &
-sleep 0.5
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 (cd "$work" && ./dayspur) &
 for _ in $(seq 50); do
   window=$(xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)

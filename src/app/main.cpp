@@ -30,14 +30,18 @@
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
+#include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
+#include "startup/upcoming_list.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,27 +55,61 @@ bool Set(const char* name)
     return value && *value;
 }
 
-bool DisplayAvailable()
+// Whether a window may be tried: a display is named, or Qt is given a
+// platform of its own (offscreen, say).
+bool WindowPlatformNamed()
 {
     return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
 }
 
+// Whether "test" may show boxes: only on a display that is named, and not on
+// a platform where nobody could see or close them. Whether the display can
+// be opened is found out by the window part, which falls back to lines.
+bool BoxesCanBeSeen()
+{
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
+        return false;
+    // The first of Qt's platforms, without its options ("offscreen;xcb",
+    // "minimal:enable_fonts").
+    std::string platform = Set("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+    platform = platform.substr(0, platform.find_first_of(";:"));
+    for (char& c : platform)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return platform != "offscreen" && platform != "minimal";
+}
+
 const char Usage[] =
-    "Usage: dayspur [test | hide] [--notify]\n"
+    "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
+    "       dayspur import FILE EVENTFILE\n"
+    "       dayspur export EVENTFILE FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
     "  test       test the listed event files and end; without a display each\n"
     "             reminder is a line on standard output\n"
     "  hide       start with the window minimised\n"
+    "  list       print the anniversaries of today and the next 29 days, one a\n"
+    "             line, and end; --days N lists N days (1 to 366)\n"
+    "  import     append the birthdays and anniversaries of a vCard file\n"
+    "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+    "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+    "             which is made when it is not there\n"
+    "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+    "             each recurring every year, or as CSV (.csv)\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
+    "  --once     show each reminder once a day: leave out those an earlier start\n"
+    "             with --once showed today, and catch up the same-day reminders\n"
+    "             of the days since the last such start, up to 14 days back\n"
     "  --help     show this text and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "Every --notify is taken out of the command line first; of the words left\n"
-    "only the first counts, and case matters.\n";
+    "Every --notify is taken out of the command line first, and so is every\n"
+    "--once; of the words left only the first counts (and the words after\n"
+    "list, import and export), and case matters.\n"
+    "\n"
+    "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -123,14 +161,27 @@ int Help(const CommandLine&) { return Print(Usage); }
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
-// "test": the start-up work and the end. Its reminders are boxes where there
-// is a display, lines on standard output where there is none, and desktop
-// notifications with --notify, which need the window part's Qt either way.
+// "test": the start-up work and the end. Its reminders are boxes where they
+// can be seen, lines on standard output elsewhere, and desktop notifications
+// with --notify, which need the window part's Qt either way.
 int Test(const CommandLine& command)
 {
-    if (DisplayAvailable() || command.Notify)
-        return StartWindowPart(command, !DisplayAvailable());
-    return RunTerminalTest(SettingsPath(), std::cout, std::cerr);
+    if (BoxesCanBeSeen() || command.Notify)
+        return StartWindowPart(command, !BoxesCanBeSeen());
+    const std::string settings = SettingsPath();
+    return RunTerminalTest(settings, std::cout, std::cerr, {},
+                           command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
+}
+
+// "list": what is coming, always in the terminal.
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+
+// "import" and "export": other programs' files. libical, which reads and
+// writes iCalendar, comes with the shared C++ runtime, so the window part
+// does the work, in the terminal and without Qt.
+int Exchange(const CommandLine& command)
+{
+    return StartWindowPart(command, true);
 }
 
 struct TerminalCommand {
@@ -142,11 +193,14 @@ const TerminalCommand TerminalCommands[] = {
     {"--help", Help},
     {"--version", Version},
     {"test", Test},
+    {"list", List},
+    {"import", Exchange},
+    {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)
 {
-    if (!DisplayAvailable()) {
+    if (!WindowPlatformNamed()) {
         ReportTerminalFailure(std::cerr, "",
                               "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                               "\"dayspur test\" tests the listed event files in the terminal");

@@ -4,24 +4,35 @@
 // that Qt is needed (main.cpp tells why); without a display it runs
 // "test --notify" here, with Qt's D-Bus part and no window.
 #include "app/handover.h"
+#include "exchange/exchange_commands.h"
 #include "host/paths.h"
 #include "host/session_bus.h"
 #include "notify/desktop_notifications.h"
 #include "startup/command_line.h"
+#include "startup/once_run.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
+#include "startup/shown_record.h"
+#include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/one_window.h"
 #include "window/session_end.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sys/mman.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -31,17 +42,21 @@ namespace {
 // "test --notify" without a display. Qt's application object and the bus are
 // made once there are reminders to send, so a run with nothing due never
 // opens the bus.
-int RunTerminalNotified(const std::string& settings, int& argc, char** argv)
+int RunTerminalNotified(const std::string& settings, const std::optional<std::string>& shownRecord, int& argc,
+                        char** argv)
 {
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<DesktopNotifications> desktop;
-    const int status = RunTerminalTest(settings, std::cout, std::cerr, [&](const std::vector<std::string>& texts) {
-        if (!desktop) {
-            application = std::make_unique<QCoreApplication>(argc, argv);
-            desktop = std::make_unique<DesktopNotifications>();
-        }
-        return desktop->Notify(texts);
-    });
+    const int status = RunTerminalTest(
+        settings, std::cout, std::cerr,
+        [&](const std::vector<std::string>& texts) {
+            if (!desktop) {
+                application = std::make_unique<QCoreApplication>(argc, argv);
+                desktop = std::make_unique<DesktopNotifications>();
+            }
+            return desktop->Notify(texts);
+        },
+        shownRecord);
     if (desktop) {
         // Once Qt's D-Bus part has run, its own thread may still be reading
         // from the bus while Qt is taken down, and Qt then prints warnings
@@ -53,6 +68,107 @@ int RunTerminalNotified(const std::string& settings, int& argc, char** argv)
         ::_exit(status);
     }
     return status;
+}
+
+// The name of the display that was asked for, as a person gave it.
+std::string DisplayName()
+{
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value)
+            return value;
+    return {};
+}
+
+// Qt ends the process with an abort when no platform can be started (a
+// display that is named but does not answer, a platform plugin that is
+// missing or cannot start), after lines of its own and of the display's
+// libraries. While the application object is made, standard error is kept
+// aside, and Qt's fatal message comes here instead: the display cannot be
+// opened, and the program says so in its own line. Once the application
+// object is made, what was kept aside is written after all.
+class PlatformStart {
+public:
+    // cannotOpen is called in place of Qt's abort and must not return.
+    explicit PlatformStart(void (*cannotOpen)()) : cannotOpen_(cannotOpen)
+    {
+        std::fflush(stderr);
+        keptAside_ = ::memfd_create("dayspur-platform-start", MFD_CLOEXEC);
+        standardError_ = keptAside_ < 0 ? -1 : ::fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (standardError_ >= 0)
+            ::dup2(keptAside_, 2);
+        current_ = this;
+        previous_ = qInstallMessageHandler(&PlatformStart::Message);
+    }
+
+    ~PlatformStart()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+        if (!GiveBackStandardError())
+            return;
+        char buffer[4096];
+        ssize_t got;
+        ::lseek(keptAside_, 0, SEEK_SET);
+        while ((got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
+            if (::write(2, buffer, static_cast<std::size_t>(got)) != got)
+                break;
+        ::close(keptAside_);
+    }
+
+    PlatformStart(const PlatformStart&) = delete;
+    PlatformStart& operator=(const PlatformStart&) = delete;
+
+private:
+    bool GiveBackStandardError()
+    {
+        if (standardError_ < 0)
+            return false;
+        std::fflush(stderr);
+        ::dup2(standardError_, 2);
+        ::close(standardError_);
+        standardError_ = -1;
+        return true;
+    }
+
+    static void Message(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (type != QtFatalMsg || !current_) {
+            previous_(type, context, text);
+            return;
+        }
+        current_->GiveBackStandardError();
+        current_->cannotOpen_();
+    }
+
+    void (*cannotOpen_)();
+    int keptAside_ = -1;
+    int standardError_ = -1;
+    static inline PlatformStart* current_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+// What a start that cannot open its display does: "test" goes on in the
+// terminal, as without a display; a window start ends with status 1.
+struct Fallback {
+    bool Test = false;
+    std::vector<std::string> Terminal; // the window part's arguments for that
+};
+Fallback TheFallback;
+
+[[noreturn]] void CannotOpenDisplay()
+{
+    if (!TheFallback.Test) {
+        ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName());
+        ::_exit(1);
+    }
+    ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName() + "; testing in the terminal");
+    std::vector<char*> argv;
+    for (std::string& argument : TheFallback.Terminal)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    ReportTerminalFailure(std::cerr, "", std::string("cannot test in the terminal: ") + std::strerror(errno));
+    ::_exit(1);
 }
 
 } // namespace
@@ -73,10 +189,22 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
     int qtArgc = static_cast<int>(given.size());
 
+    if (IsExchangeCommand(command.Argument))
+        return RunExchangeCommand(command, std::cout, std::cerr);
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
-    if (handover.Terminal)
-        return RunTerminalNotified(settings, qtArgc, qtArguments.data());
+    std::optional<std::string> shownRecord;
+    if (command.Once)
+        shownRecord = ShownRecordPath(settings);
+    if (handover.Terminal) {
+        if (command.Notify)
+            return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
+        return RunTerminalTest(settings, std::cout, std::cerr, {}, shownRecord);
+    }
 
+    Handover inTerminal = handover;
+    inTerminal.Settings = settings;
+    inTerminal.Terminal = true;
+    TheFallback = {command.Argument == "test", HandoverArguments(argv[0], inTerminal)};
     // Positions and sizes are pixels as designed, on every display.
     ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     // Qt asks the session bus at its start (for a menu bar of the desktop's,
@@ -84,21 +212,42 @@ int main(int argc, char** argv)
     // does not answer within a short time is taken as none.
     if (!WhyBusSilent().empty())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", NoBusAddress, 1);
+    std::optional<PlatformStart> start(std::in_place, &CannotOpenDisplay);
     QApplication application(qtArgc, qtArguments.data());
+    start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    // One window for each settings file; "test" writes no settings and
+    // takes no lock.
+    const std::string file = GivenEventFile(command.Argument);
+    OneWindow one(settings, PersonsSettingsFile(settings));
+    if (command.Argument != "test") {
+        if (std::optional<int> status = one.Claim(file, prompts))
+            return *status;
+    }
     TForm1 form(prompts, settings);
+    // With --once the record is held through the start-up work and written
+    // once it is over, before the window shows.
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), std::cerr);
+    OnceRun* const oncePointer = once ? &*once : nullptr;
     if (command.Notify) {
         // Only the start-up work's reminders become notifications; the Test
-        // command, asked for in the window, still shows its boxes.
+        // command, asked for in the window, still shows its boxes. A box in
+        // place of a notification is in front of the person as well.
         DesktopNotifications desktop;
         DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
                                    std::cerr, "in boxes");
-        form.FormCreate(reminders.Gather());
-        reminders.Send();
+        form.FormCreate(reminders.Gather(), oncePointer);
+        for (std::size_t i = reminders.Send().size(); i > 0; --i)
+            if (once)
+                once->Reached();
     } else
-        form.FormCreate();
+        form.FormCreate({}, oncePointer);
+    if (once)
+        once->Finish();
     if (command.Argument == "test")
         return 0;
 
@@ -112,5 +261,8 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
     } else
         form.show();
+    one.Serve(form);
+    if (!file.empty())
+        QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
 }

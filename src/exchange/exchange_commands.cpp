@@ -3,6 +3,7 @@
 #include "exchange/exchange_file.h"
 #include "host/failure.h"
 #include "host/text.h"
+#include "startup/terminal_failure.h"
 
 #include <cerrno>
 #include <ostream>
@@ -25,10 +26,7 @@ int Misuse(std::ostream& err, const std::string& why, const char* usage)
 // Runs step; a failure is reported as belonging to path.
 bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
 {
-    return RunGuarded(step, [&](const std::string& message) {
-        err << "dayspur: " << Utf8ToTerminalText(path) << ": " << Win1252ToTerminalText(message) << ".\n";
-        err.flush();
-    });
+    return RunGuarded(step, [&](const std::string& message) { ReportTerminalFailure(err, path, message); });
 }
 
 int Finished(std::ostream& out, std::ostream& err, const std::string& line)
@@ -94,6 +92,21 @@ int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out,
     if (import)
         return Import(words[1], words[2], out, err);
     if (!ExportKind(words[2]))
-        return Misuse(err, Utf8ToTerminalText(words[2]) + ": the export's name ends in .ics or .csv.", usage);
+        return Misuse(err, Utf8ToTerminalText(words[2]) + ": the export file's name must end in .ics or .csv.", usage);
     return Export(words[1], words[2], out, err);
+}
+
+int RunExchangeCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> words;
+    for (const std::string& word : command.Given)
+        if (!IsOptionWord(word))
+            words.push_back(word);
+    // A command word given together with its files in one argument is read
+    // as the command line splits it.
+    if (words.empty() || words.front() != command.Argument) {
+        words = {command.Argument};
+        words.insert(words.end(), command.More.begin(), command.More.end());
+    }
+    return RunExchangeCommand(words, out, err);
 }

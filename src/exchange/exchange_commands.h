@@ -8,6 +8,8 @@
 // too many, an export to another ending) prints a usage line and exits 2.
 #pragma once
 
+#include "startup/command_line.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -15,5 +17,8 @@
 // words are the command line's words after the program's name, the command
 // word ("import" or "export") first.
 int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+// The same from the command line, whose file names are taken as they were
+// given, blanks and all.
+int RunExchangeCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
 
 bool IsExchangeCommand(const std::string& word);

@@ -45,6 +45,11 @@ ReminderRun::ReminderRun(const ReminderSettings& settings, std::int32_t today)
 // own number.
 void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
 {
+    Test(table, [&show](ReminderKind, int, const std::string& text) { show(text); });
+}
+
+void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) const
+{
     const int count = table.NumEvents;
     for (int i = 1; i <= count; ++i) {
         if (!table.Holds(i))
@@ -57,12 +62,12 @@ void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
         const std::int32_t days = anniversary.Day - today_;
         if (days == 0) {
             if (settings_.SameDayOn)
-                show(SameDayReminderText(event.Message(), anniversary.Number));
+                show(ReminderKind::SameDay, i, SameDayReminderText(event.Message(), anniversary.Number));
         } else if (days > 0) {
             if (settings_.BeforeOn && days <= settings_.BeforeDays)
-                show(AdvanceReminderText(days, event.Message(), anniversary.Number));
+                show(ReminderKind::Advance, i, AdvanceReminderText(days, event.Message(), anniversary.Number));
         } else if (settings_.AfterOn && -days <= settings_.AfterDays) {
-            show(BelatedReminderText(-days, event.Message(), anniversary.Number));
+            show(ReminderKind::Belated, i, BelatedReminderText(-days, event.Message(), anniversary.Number));
         }
     }
 }

@@ -22,6 +22,14 @@ struct ReminderSettings {
 // Shows one reminder text (Windows-1252 bytes) and returns once it was closed.
 using ShowReminder = std::function<void(const std::string& text)>;
 
+// The kinds of reminder. The run shows the first three; a caught-up
+// reminder is the same-day reminder of a day on which no start showed it,
+// shown on a later day as a belated one (a start with --once does that).
+enum class ReminderKind { SameDay, Advance, Belated, CaughtUp };
+
+// Shows one reminder of the event in that slot of the table, of that kind.
+using ShowSlotReminder = std::function<void(ReminderKind kind, int slot, const std::string& text)>;
+
 // Today as a day serial, from one reading of the clock.
 std::int32_t ReadToday();
 
@@ -35,6 +43,8 @@ public:
     ReminderRun(const ReminderSettings& settings, std::int32_t today);
     // Shows the table's due reminders in table order, at most one an event.
     void Test(const EventTable& table, const ShowReminder& show) const;
+    // The same, telling which event each reminder is of and its kind.
+    void Test(const EventTable& table, const ShowSlotReminder& show) const;
 
 private:
     ReminderSettings settings_;

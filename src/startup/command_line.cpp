@@ -11,6 +11,7 @@ struct Option {
 
 const Option Options[] = {
     {"--notify", &CommandLine::Notify},
+    {"--once", &CommandLine::Once},
 };
 
 bool TakeOption(CommandLine& command, const std::string& word)
@@ -24,6 +25,14 @@ bool TakeOption(CommandLine& command, const std::string& word)
 }
 
 } // namespace
+
+bool IsOptionWord(const std::string& word)
+{
+    for (const Option& option : Options)
+        if (word == option.Word)
+            return true;
+    return false;
+}
 
 CommandLine ReadCommandLine(int argc, const char* const* argv)
 {

@@ -15,6 +15,7 @@ struct CommandLine {
 
     // Options, each set by its own word (the table in command_line.cpp):
     bool Notify = false;  // --notify: reminders go to the desktop's notification service
+    bool Once = false;    // --once: each reminder once a day, missed same-day ones caught up
 
     // The arguments as the program was given them, for handing on to the
     // window part unchanged.
@@ -25,3 +26,6 @@ struct CommandLine {
 // with blanks, characters with codes 0 to 32 end a word and are skipped
 // before one, and quotation marks have no special meaning.
 CommandLine ReadCommandLine(int argc, const char* const* argv);
+
+// The word is one of the options.
+bool IsOptionWord(const std::string& word);

@@ -2,6 +2,7 @@
 
 #include "host/failure.h"
 #include "host/paths.h"
+#include "startup/once_run.h"
 #include "startup/settings_path.h"
 
 #include <iostream>
@@ -49,7 +50,7 @@ bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, 
 }
 
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
-                    const ReportFailure& report)
+                    const ReportFailure& report, OnceRun* once)
 {
     state.Events.Clear();
     if (ReadStartupSettings(state, settingsPath, report)) {
@@ -64,6 +65,8 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
             if (RunGuarded([&] { LoadEventFileToTest(state.Events, name); }, ReportFor(report, name)))
                 RunGuarded(
                     [&] {
+                        if (once)
+                            return once->Test(name, state.Events, state.Settings, show);
                         if (!run)
                             run.emplace(state.Settings, ReadToday());
                         run->Test(state.Events, show);

@@ -32,9 +32,12 @@ using ReportFailure = std::function<void(const std::string& path, const std::str
 // files and the current event file are to be read.
 bool ReadSettingsForStart(ProgramState& state, const std::string& settingsPath, const ReportFailure& report);
 
-// Afterwards CurEvent is 1, whichever way the work went.
+class OnceRun;
+
+// Afterwards CurEvent is 1, whichever way the work went. Given a start with
+// --once, each listed file is tested through it, against its day.
 void RunStartupWork(ProgramState& state, const std::string& settingsPath, const ShowReminder& show,
-                    const ReportFailure& report);
+                    const ReportFailure& report, OnceRun* once = nullptr);
 
 // The close: writes the settings file (unless it is to be kept) and releases
 // the event records, also when the write fails.

@@ -1,6 +1,7 @@
 #include "startup/terminal_run.h"
 
 #include "host/text.h"
+#include "startup/once_run.h"
 #include "startup/startup_work.h"
 #include "startup/terminal_failure.h"
 
@@ -8,24 +9,38 @@
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
-                    const SendReminders& desktop)
+                    const SendReminders& desktop, const std::optional<std::string>& shownRecord)
 {
     ProgramState state;
     bool failed = false;
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), err);
     ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    // A line reached the person once it was written out, unless the
+    // reminder was for the desktop: then a line written in its place may
+    // reach nobody (the standard output of a login's autostart).
+    std::size_t lines = 0;
+    ShowReminder line = [&lines, show](const std::string& text) {
+        show(text);
+        ++lines;
+    };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
     DesktopReminders toDesktop(desktop, show, err, "on standard output");
     RunStartupWork(
-        state, settingsPath, desktop ? toDesktop.Gather() : show,
+        state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
             ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
-        });
+        },
+        once ? &*once : nullptr);
     out.flush();
     if (desktop) {
-        toDesktop.Send();
+        for (bool taken : toDesktop.Send())
+            if (once)
+                taken ? once->Reached() : once->Missed();
         out.flush();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader
@@ -33,6 +48,11 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
     if (!out) {
         failed = true;
         ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+    }
+    if (once) {
+        for (; lines > 0; --lines)
+            out ? once->Reached() : once->Missed();
+        once->Finish();
     }
     return failed || !err ? 1 : 0;
 }

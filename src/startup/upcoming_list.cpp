@@ -5,6 +5,7 @@
 #include "reminders/anniversary.h"
 #include "reminders/reminder_run.h"
 #include "startup/startup_work.h"
+#include "startup/terminal_failure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,17 +60,6 @@ int DaysOf(const std::string& text)
         return 0;
     const int days = std::stoi(text);
     return days >= 1 && days <= MaxUpcomingDays ? days : 0;
-}
-
-// The failure line of the terminal: the program, the file when the failure
-// belongs to one, then the system's message.
-void ReportOnTerminal(std::ostream& err, const std::string& path, const std::string& message)
-{
-    err << "dayspur: ";
-    if (!path.empty())
-        err << Utf8ToTerminalText(path) << ": ";
-    err << Win1252ToTerminalText(message) << ".\n";
-    err.flush();
 }
 
 int Misuse(std::ostream& err, const std::string& message)
@@ -156,7 +146,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     auto report = [&](const std::string& path, const std::string& message) {
         failed = true;
         out.flush();
-        ReportOnTerminal(err, path, message);
+        ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
     };
     ProgramState state;
     std::vector<UpcomingSource> sources;

@@ -44,3 +44,24 @@ FileDialogRequest SaveEventsRequest()
     request.AskBeforeReplacing = true;
     return request;
 }
+
+FileDialogRequest ImportEventsRequest()
+{
+    FileDialogRequest request;
+    request.Title = "Import Events";
+    request.Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
+    request.StartName = "*.vcf";
+    request.MustExist = true;
+    return request;
+}
+
+FileDialogRequest ExportEventsRequest()
+{
+    FileDialogRequest request;
+    request.Title = "Export Events";
+    request.DefaultExtension = "ics";
+    request.Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv";
+    request.StartName = "*.ics";
+    request.AskBeforeReplacing = true;
+    return request;
+}

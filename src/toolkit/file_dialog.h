@@ -22,3 +22,7 @@ private:
 
 FileDialogRequest OpenEventsRequest();
 FileDialogRequest SaveEventsRequest();
+// Import... takes a contacts, calendar or CSV file; Export... writes a
+// calendar or CSV file.
+FileDialogRequest ImportEventsRequest();
+FileDialogRequest ExportEventsRequest();

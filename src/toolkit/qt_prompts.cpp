@@ -120,6 +120,19 @@ protected:
     }
 
 private:
+    // What a title bar needs for the caption: its text in the bold face that
+    // title bars commonly use, the three buttons of a window manager's frame
+    // (or of the frame Qt draws itself on Wayland: 18 pixels each, 5 apart,
+    // 8 from the edge) and a little room on either side.
+    int CaptionWidth() const
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const int buttons = 3 * (18 + 5) + 8;
+        const int room = 2 * 8;
+        return QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons + room;
+    }
+
     void FitToText()
     {
         auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
@@ -155,7 +168,11 @@ private:
         label->setFixedSize(textSize);
 
         layout()->activate();
-        setFixedSize(layout()->totalMinimumSize());
+        QSize size = layout()->totalMinimumSize();
+        // The caption is whole in the title bar, beside the bar's buttons:
+        // a box only as wide as a short text would show "Confirm" cut.
+        size.setWidth(std::max(size.width(), CaptionWidth() - (frameGeometry().width() - width())));
+        setFixedSize(size);
         QRect frame = frameGeometry();
         frame.moveCenter(area.center());
         move(frame.topLeft());

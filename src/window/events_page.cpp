@@ -138,14 +138,43 @@ void TForm1::Open1Click()
         return;
     if (!ODlg.Execute(prompts_))
         return;
-    OpenEventFile(state_.Events, ODlg.FileName());
-    state_.Settings.EventFileName = ODlg.FileName();
+    OpenChosenFile(ODlg.FileName());
+}
+
+void TForm1::OpenChosenFile(const std::string& path)
+{
+    OpenEventFile(state_.Events, path);
+    state_.Settings.EventFileName = path;
     state_.CurEvent = 1;
     state_.Modified = false;
     Freshen();
     SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
                + FileNameShown(state_.Settings.EventFileName).toStdString());
     FocusMessage(false);
+}
+
+void TForm1::OpenGivenFile(const std::string& path)
+{
+    if (!TakeOverPendingEdit())
+        return;
+    guard_.Run([&] {
+        if (!CheckScrew())
+            return;
+        // A name that the settings file could not keep is refused, as a
+        // dialog refuses it.
+        CheckKeepableName(path);
+        OpenChosenFile(path);
+    });
+}
+
+void TForm1::BringToFront()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::Save1Click()

@@ -2,6 +2,7 @@
 // of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
+#include "startup/once_run.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
 #include "window/window_style.h"
@@ -91,6 +92,8 @@ void TForm1::CreateMenu()
     Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     SaveAs1 = File1->addAction(QStringLiteral("Save &As..."));
     SaveAs1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    Import1 = File1->addAction(QStringLiteral("&Import..."));
+    Export1 = File1->addAction(QStringLiteral("&Export..."));
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -120,6 +123,7 @@ void TForm1::CreateMenu()
         {Exit1, &TForm1::Exit1Click},         {Previous1, &TForm1::Previous1Click},
         {Next1, &TForm1::Next1Click},         {Add1, &TForm1::Add1Click},
         {Delete1, &TForm1::Delete1Click},     {Test1, &TForm1::Test1Click},
+        {Import1, &TForm1::Import1Click},     {Export1, &TForm1::Export1Click},
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
@@ -210,15 +214,20 @@ QWidget* TForm1::FirstControl(int page) const
     }
 }
 
-void TForm1::FormCreate(const ShowReminder& show)
+void TForm1::FormCreate(const ShowReminder& show, OnceRun* once)
 {
     // The start-up work reports each of its failures and goes on, so they
     // reach the guard's box without a throw.
-    guard_.Run([this, &show] {
+    guard_.Run([this, &show, once] {
         RunStartupWork(
-            state_, settingsPath_, show ? show : [this](const std::string& text) { prompts_.ShowInfo(text); },
+            state_, settingsPath_,
+            show ? show : [this, once](const std::string& text) {
+                prompts_.ShowInfo(text);
+                if (once)
+                    once->Reached();
+            },
             // The boxes name no file, as the system's own messages do.
-            [this](const std::string&, const std::string& message) { guard_.Report(message); });
+            [this](const std::string&, const std::string& message) { guard_.Report(message); }, once);
     });
     ShowFilesToTest();
     if (state_.Settings.EventFileName.empty())

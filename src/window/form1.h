@@ -13,7 +13,8 @@
 // form1.cpp holds the frame, the menu, the binding of every handler, the page
 // change and the life cycle (start-up, close, a desktop shutdown);
 // events_page.cpp, options_page.cpp, files_page.cpp and upcoming_page.cpp
-// each hold one page's controls and handlers.
+// each hold one page's controls and handlers; exchange_menu.cpp holds Import
+// and Export.
 #pragma once
 
 #include "startup/startup_work.h"
@@ -59,14 +60,24 @@ public:
     ~TForm1() override;
 
     // The start-up work, run once before the window is first shown. Its
-    // reminders are shown in boxes unless another way is given.
-    void FormCreate(const ShowReminder& show = {});
+    // reminders are shown in boxes unless another way is given; given a
+    // start with --once, the listed files are tested through it, and a box
+    // counts as shown once it was closed.
+    void FormCreate(const ShowReminder& show = {}, OnceRun* once = nullptr);
     // A desktop shutdown asks for the data: the save prompt only. Returns
     // false when the person's save did not happen (its dialog cancelled, or
     // the write failed): the shutdown is then to be called off. When the
     // shutdown goes through, the window closes without its close query and
     // without writing the settings; any other close is an ordinary one.
     bool SessionEnding(SessionEnd& session);
+
+    // An event file given from outside the window (the command line, the
+    // desktop): opened as Open opens the file chosen in its dialog, the
+    // pending edit taken over and the save prompt answered first. A
+    // failure shows its box.
+    void OpenGivenFile(const std::string& path);
+    // Shown, restored from an icon, raised and made the active window.
+    void BringToFront();
 
     ProgramState& State() { return state_; }
     const ProgramState& State() const { return state_; }
@@ -77,6 +88,8 @@ public:
     QAction* Open1 = nullptr;       // File > Open...: load an event file
     QAction* Save1 = nullptr;       // File > Save: write the current event file
     QAction* SaveAs1 = nullptr;     // File > Save As...: write under a new name
+    QAction* Import1 = nullptr;     // File > Import...: events from a vCard, iCalendar or CSV file
+    QAction* Export1 = nullptr;     // File > Export...: the events as iCalendar or CSV
     QAction* N1 = nullptr;          // the File menu's separator before Exit
     QAction* Exit1 = nullptr;       // File > Exit: close the window
     QMenu* Event1 = nullptr;        // the Event menu
@@ -105,6 +118,8 @@ public:
     QAction* RemoveFile1 = nullptr;   // Files page: the list's "Remove from list" (also Delete)
     FileDialog SDlg;                // the save dialog, for Save As and a first Save
     FileDialog ODlg;                // the open dialog, shared by Open and Add...
+    FileDialog IDlg {ImportEventsRequest()};  // the dialog of Import...
+    FileDialog EDlg {ExportEventsRequest()};  // the dialog of Export...
     SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
     QListWidget* UpcomingList1 = nullptr;  // Upcoming page: what is coming, one anniversary a line
 
@@ -121,8 +136,12 @@ public:
     bool CheckScrew();          // the save prompt, before the table is dropped; false: stop
     void New1Click();
     void Open1Click();
+    void OpenChosenFile(const std::string& path);  // Open's load of the file chosen
     void Save1Click();
     void SaveAs1Click();
+    // In exchange_menu.cpp.
+    void Import1Click();        // appends the events of another program's file
+    void Export1Click();        // writes the table for another program
     void Previous1Click();
     void Next1Click();
     void Add1Click();

@@ -2,6 +2,7 @@
 // its own settings file, with the date fixed.
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "support/virtual_display.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -67,6 +68,8 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
         {"test alone", "test", true},
         {"test then hide", "test hide", true},
         {"test in one argument with more words", "'test hide'", true},
+        {"an empty argument before test", "'' test", true},
+        {"a tab and a control character before test", "\"$(printf '\\t\\001test')\"", true},
         {"upper case", "TEST", false},
         {"capitalised", "Test", false},
         {"longer word", "test2", false},
@@ -95,12 +98,14 @@ TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
     std::string quiet = EventFile("quiet.evt", {{"later", SerialOfDay(1990, 8, 1)}});
     SettingsLines({quiet, "3", "3", "T", "T", "T", quiet});
     std::string before = ReadBytes(Settings());
-    ProgramRun run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    ProgramRun run = Start("test", {.Environment = {"DISPLAY=" + display.Name()}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(ReadBytes(Settings()), before);
 
     ::unlink(Settings().c_str());
-    run = Start("test", {.Environment = {"QT_QPA_PLATFORM=offscreen"}});
+    run = Start("test", {.Environment = {"DISPLAY=" + display.Name()}});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_FALSE(Exists(Settings())) << "test writes no settings file";
 }
@@ -135,4 +140,20 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
     EXPECT_EQ(runs[2].Out, "due (7)\n") << runs[2];
     for (const ProgramRun& run : runs)
         EXPECT_EQ(run.Status, 0) << run;
+}
+
+// A file-size limit (ulimit -f) would end the program in the middle of a
+// save; the program turns it into a failed write, reported as a full disk.
+// The save here is the record that --once keeps beside the settings; the
+// program's standard output goes where no limit counts, and its standard
+// error is passed on by a process without the limit.
+TEST_F(ProgramTest, AFileSizeLimitIsAFullDisk)
+{
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    SettingsLines({"", "3", "3", "F", "F", "T", due});
+    ProgramRun run = RunProgram(dir.Path(), "/bin/sh",
+                                "-c '(ulimit -f 0; exec ./dayspur test --once; echo \"the program did not start\") "
+                                "2>&1 >/dev/null | cat'");
+    EXPECT_EQ(run.Out.rfind("dayspur: " + dir.File("dayspur.shown") + ": Disk full", 0), 0u) << run;
+    EXPECT_EQ(LineCount(run.Out), 1) << run;
 }

@@ -4,6 +4,7 @@
 // anywhere without the settings file.
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "support/virtual_display.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,9 @@ protected:
 
 TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
 {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string window = "DISPLAY=" + display.Name();
     struct Case {
         const char* name;
         const char* arguments;
@@ -76,7 +80,7 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         {"test without a display", "test", "", "1997-03-10 12:00:00", false, "due (7)\n"},
         {"--help on a display", "--help", "QT_QPA_PLATFORM=offscreen", "1997-03-10 12:00:00", false, nullptr},
         {"--version on a display", "--version", "DISPLAY=:97", "1997-03-10 12:00:00", false, nullptr},
-        {"test in a window", "test", "QT_QPA_PLATFORM=offscreen", "1997-08-10 12:00:00", true, ""},
+        {"test in a window", "test", window.c_str(), "1997-08-10 12:00:00", true, ""},
     };
     const FileState before = StateOf(Settings());
     for (const Case& c : cases) {
@@ -97,7 +101,7 @@ TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
     // A settings file that a start would read and refuse: neither --help nor
     // --version reports it, and both leave it as it is.
     WriteBytes(Settings(), "\r\nseven\r\n3\r\nF\r\nF\r\nT\r\n");
-    const std::string usage = "Usage: dayspur [test | hide] [--notify]\n";
+    const std::string usage = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n";
     const std::string version = "dayspur " DAYSPUR_VERSION "\n";
     struct Case {
         const char* name;
@@ -168,7 +172,7 @@ TEST_F(TerminalPathTest, AWindowPartThatCannotBeStartedIsReportedOnOneLine)
             WriteBytes(part, c.bytes);
             ::chmod(part.c_str(), c.mode);
         }
-        ProgramRun run = Start("test", {"QT_QPA_PLATFORM=offscreen"}, "1997-08-10 12:00:00");
+        ProgramRun run = Start("test", {"DISPLAY=" + UnservedDisplayName()}, "1997-08-10 12:00:00");
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
@@ -197,14 +201,18 @@ TEST(InstalledProgramTest, StartsTheWindowPartOfItsOwnTreeOnly)
     // The window part of its own tree, even with another one beside it.
     WriteBytes(root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur-window", "#!/bin/sh\necho beside\n");
     ::chmod((root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur-window").c_str(), 0755);
-    run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs", "QT_QPA_PLATFORM=offscreen"});
+    // It cannot open the display it is given, and tests in the terminal.
+    const std::string display = UnservedDisplayName();
+    run = RunFrom(root.Path(), program, "test", {"LD_DEBUG=libs", "DISPLAY=" + display});
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(Loaded(run, "libQt6Widgets")) << run.Err;
+    EXPECT_NE(run.Err.find("dayspur: cannot open the display " + display + "; testing in the terminal.\n"),
+              std::string::npos);
 
     // An installed program without its window part never takes another one.
     ::unlink(part.c_str());
-    run = RunFrom(root.Path(), program, "test", {"QT_QPA_PLATFORM=offscreen"});
+    run = RunFrom(root.Path(), program, "test", {"DISPLAY=" + display});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err.rfind("dayspur: " + part + ": The window part is not there", 0), 0u) << run.Err;

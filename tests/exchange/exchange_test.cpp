@@ -98,6 +98,12 @@ TEST(VCardImport, MessagesAreStoredAsTheNamesRuleSays)
     ImportReading latin = ReadImportText(ExchangeKind::VCard, "BEGIN:VCARD\nFN:Zoë\nBDAY:20010305\nEND:VCARD\n");
     ASSERT_EQ(latin.Events.size(), 1u);
     EXPECT_EQ(latin.Events[0].Message, "Birthday of Zo\xEB");
+    // Windows-1252 bytes that would read back as UTF-8 of another text
+    // ("\xCB\x9A" is "˚") are stored as UTF-8.
+    ImportReading lookalike = ReadImportText(ExchangeKind::VCard, "BEGIN:VCARD\nFN:Ëš\nBDAY:20010305\nEND:VCARD\n");
+    ASSERT_EQ(lookalike.Events.size(), 1u);
+    EXPECT_EQ(lookalike.Events[0].Message, "Birthday of Ëš");
+    EXPECT_EQ(MessageAsUtf8(lookalike.Events[0].Message), "Birthday of Ëš");
 
     std::string name;
     for (int i = 0; i < 100; ++i)

@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# Runs every fuzz target over its corpus (the seeds in the tree and what
-# earlier runs added in the build folder), then fuzzes it for SECONDS.
-#   bash tests/fuzz/run.sh BUILD_FOLDER SECONDS
-# An input that fails is kept in BUILD_FOLDER/artifacts; copy it into
-# tests/fuzz/corpus/<target>/ so that every later run tries it again.
+# Runs fuzz targets over their corpus (the seeds in the tree and what earlier
+# runs added in the build folder), then fuzzes each for SECONDS; all of them
+# at once, each on a core of its own. Without target names, every target.
+#   bash tests/fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]
+# Prints one line for each target, in the order given. An input that fails is
+# kept in BUILD_FOLDER/artifacts; copy it into tests/fuzz/corpus/<target>/ so
+# that every later run tries it again.
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
 seconds=$2
+shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-targets=(event_file settings integer_text date_text date_mask text)
+targets=("$@")
+((${#targets[@]})) || targets=(event_file settings integer_text date_text date_mask text vcard icalendar csv)
 
-mkdir -p "$build/artifacts"
-failed=0
-for target in "${targets[@]}"; do
-  grown="$build/corpus/$target"
+# fuzz <target>: one run, its output in <target>.log and its exit status in
+# <target>.status.
+fuzz() {
+  local target=$1 status=0
+  local grown="$build/corpus/$target"
   mkdir -p "$grown"
-  options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
-           -artifact_prefix="$build/artifacts/$target-")
+  local options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+                 -artifact_prefix="$build/artifacts/$target-")
   # Lines and files longer than the readers' pieces need room.
   [[ $target == settings ]] && options+=(-max_len=20000)
+  "$build/${target}_fuzzer" "${options[@]}" "$grown" "$here/corpus/$target" >"$build/$target.log" 2>&1 || status=$?
+  echo "$status" >"$build/$target.status"
+}
+
+mkdir -p "$build/artifacts"
+for target in "${targets[@]}"; do
+  rm -f "$build/$target.status"
+  fuzz "$target" &
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
   log="$build/$target.log"
-  if "$build/${target}_fuzzer" "${options[@]}" "$grown" "$here/corpus/$target" >"$log" 2>&1; then
+  if [[ "$(cat "$build/$target.status" 2>/dev/null)" == 0 ]]; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     printf '%-14s %10s inputs in %s s\n' "$target" "$runs" "$seconds"
   else

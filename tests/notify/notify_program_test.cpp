@@ -6,6 +6,7 @@
 #include "notify/private_bus.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
+#include "support/virtual_display.h"
 
 #include <gtest/gtest.h>
 
@@ -71,18 +72,21 @@ protected:
 
 TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
 {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string window = "DISPLAY=" + display.Name();
     NotificationService service(bus, dir.Path());
     struct Case {
         const char* name;
         const char* arguments;
-        const char* environment;
+        std::string environment;
     };
     const Case cases[] = {
         {"terminal, --notify after test", "test --notify", ""},
         {"terminal, --notify before test", "--notify test", ""},
         {"terminal, --notify in the same argument as test", "'test --notify'", ""},
-        {"window start, --notify after test", "test --notify", "QT_QPA_PLATFORM=offscreen"},
-        {"window start, --notify before test", "--notify test", "QT_QPA_PLATFORM=offscreen"},
+        {"window start, --notify after test", "test --notify", window},
+        {"window start, --notify before test", "--notify test", window},
     };
     const std::string settings = ReadBytes(Settings());
     for (const Case& c : cases) {
@@ -101,6 +105,9 @@ TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
 
 TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheServiceShowsBodies)
 {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string window = "DISPLAY=" + display.Name();
     // Same-day reminders only, from one listed file of `due` events due on
     // 10 March 1997, each with markup characters in it.
     std::vector<EventEntry> events;
@@ -130,7 +137,7 @@ TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheService
         const char* name;
         const char* capabilities;
         int due;
-        const char* environment;
+        std::string environment;
         std::vector<NotifyCall> calls;
     };
     const Case cases[] = {
@@ -139,9 +146,9 @@ TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheService
         {"summaries only, six due", "actions,icon-static", 6, "", each(6)},
         {"no capabilities at all, six due", "", 6, "", each(6)},
         {"bodies, five due", "body,body-markup", 5, "", each(5)},
-        {"window start, bodies with markup, six due", "body,body-markup", 6, "QT_QPA_PLATFORM=offscreen",
+        {"window start, bodies with markup, six due", "body,body-markup", 6, window,
          {ExpectedCall("6 reminders", escapedLines)}},
-        {"window start, summaries only, six due", "", 6, "QT_QPA_PLATFORM=offscreen", each(6)},
+        {"window start, summaries only, six due", "", 6, window, each(6)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +177,39 @@ TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
     run = Start("test --Notify", bus.Address());
     EXPECT_EQ(run.Out, LinesFrom(0));
     EXPECT_TRUE(service.Calls().empty());
+}
+
+TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatDay)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"terminal", ""},
+        {"window start", "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dir.File("dayspur.shown").c_str());
+        service.Forget();
+        ProgramRun run = Start("test --notify --once", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        service.Forget();
+        // Neither as notifications nor as lines, by either way of starting.
+        for (const char* arguments : {"test --notify --once", "test --once"}) {
+            run = Start(arguments, bus.Address(), c.environment);
+            EXPECT_EQ(run.Status, 0) << run;
+            EXPECT_EQ(run.Out + run.Err, "") << arguments;
+            EXPECT_TRUE(service.Calls().empty()) << arguments;
+        }
+        // The next day's start has nothing to catch up: they were shown.
+        run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
+        EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
+    }
 }
 
 TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
@@ -299,7 +339,7 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
         {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
         {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
         {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
-        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide] [--notify]\n", "",
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n", "",
          false},
         {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
         {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},

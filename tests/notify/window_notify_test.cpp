@@ -11,7 +11,7 @@
 
 namespace {
 
-class WindowNotifyTest : public WindowTest {
+class WindowNotifyTest : public WindowFixture {
 protected:
     WindowNotifyTest()
     {

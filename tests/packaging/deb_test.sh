@@ -2,7 +2,8 @@
 # Checks the Debian package that "make deb" made: lintian finds no error and no
 # warning, the control fields name a real maintainer and the recommended
 # Wayland platform, and the package carries its copyright file, changelog and
-# every file that a desktop looks for under the application id.
+# every file that a desktop looks for under the application id, and its
+# maintainer scripts turn the daily timer on and off again.
 # usage: deb_test.sh <package.deb>
 set -euo pipefail
 deb=$1
@@ -40,6 +41,25 @@ for file in \
 done
 grep -q example <<<"$(dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/*' 2>/dev/null | strings)" &&
   fail "a shared file of the package names an example address"
+
+# The maintainer scripts, run as dpkg runs them on a root of their own: the
+# install turns the daily timer on for every person, the removal masks it,
+# the purge leaves nothing behind.
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+dpkg-deb -e "$deb" "$root/DEBIAN"
+script() { DPKG_MAINTSCRIPT_PACKAGE=dayspur DPKG_ROOT=$root sh "$root/DEBIAN/$1" "$2"; }
+wants=$root/etc/systemd/user/timers.target.wants/dayspur.timer
+script postinst configure || fail "postinst configure failed"
+[[ "$(readlink "$wants")" == /usr/lib/systemd/user/dayspur.timer ]] ||
+  fail "the install does not turn dayspur.timer on for every person"
+rm "$root"/usr/lib/systemd/user/dayspur.*
+script postrm remove || fail "postrm remove failed"
+[[ "$(readlink "$root/etc/systemd/user/dayspur.timer")" == /dev/null ]] || fail "the removal leaves dayspur.timer on"
+script postrm purge || fail "postrm purge failed"
+[[ -z "$(find "$root/etc/systemd" "$root/var/lib/systemd" -name '*dayspur*')" ]] ||
+  fail "the purge leaves $(find "$root/etc/systemd" "$root/var/lib/systemd" -name '*dayspur*')"
 
 if (( failures > 0 )); then
   echo "$failures failure(s) in $deb" >&2

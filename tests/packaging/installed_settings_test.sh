@@ -6,7 +6,9 @@
 #   - with XDG_CONFIG_HOME set, the first close of the window makes
 #     $XDG_CONFIG_HOME/dayspur/ with mode 0700 and writes dayspur.dat there;
 #   - with XDG_CONFIG_HOME unset, the same happens in ~/.config/dayspur/;
-#   - "dayspur test" in a terminal reads the file there;
+#   - "dayspur test" in a terminal reads the file there, and with --once keeps
+#     its record of reminders shown in ~/.local/state/dayspur/ (or under
+#     XDG_STATE_HOME), a copy in dayspur.shown beside its settings;
 #   - a copy of the installed program run from elsewhere reads and writes
 #     dayspur.dat beside itself and leaves the person's file alone;
 #   - the person's settings folder is theirs alone: one open to others is made
@@ -124,6 +126,24 @@ out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" 
   "${fixed_date[@]}" "$installed" test 2>"$work/test.log") || fail "dayspur test ended with $?: $out $(cat "$work/test.log")"
 [[ "$out" == "Ann (7)" ]] || fail "dayspur test printed \"$out\", not the reminder of the person's listed file"
 
+# With --once the installed program keeps its record of reminders shown with
+# the person's state, ~/.local/state/dayspur/shown or under XDG_STATE_HOME.
+once_test() {  # program, environment...
+  local program=$1
+  shift
+  timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin "$@" "${fixed_date[@]}" "$program" test --once \
+    2>"$work/test.log" || fail "$program test --once ended with $?: $(cat "$work/test.log")"
+}
+for state in "" "$work/home2/state"; do
+  out=$(once_test "$installed" HOME="$work/home2" ${state:+XDG_STATE_HOME="$state"})
+  [[ "$out" == "Ann (7)" ]] || fail "the first dayspur test --once printed \"$out\""
+  out=$(once_test "$installed" HOME="$work/home2" ${state:+XDG_STATE_HOME="$state"})
+  [[ -z "$out" ]] || fail "the second dayspur test --once of the day printed \"$out\""
+  record=${state:-$work/home2/.local/state}/dayspur/shown
+  grep -q '^same 1990-03-10 .*/ann.evt Ann$' "$record" || fail "$record does not record Ann's reminder"
+  [[ $(mode "$(dirname "$record")") == 700 ]] || fail "$(dirname "$record") is not private"
+done
+
 # A copy elsewhere: its own file beside it, the person's file untouched.
 person_folder "$work/portable"
 # The person's own copy of the program and of its window part beside it.
@@ -136,6 +156,9 @@ cp "$personal" "$work/personal-before"
 out=$(timeout 30 "${as_person[@]}" env -i PATH=/usr/bin:/bin HOME="$work/home2" \
   "${fixed_date[@]}" "$work/portable/dayspur" test 2>"$work/test.log") || fail "the copy's test ended with $?: $out $(cat "$work/test.log")"
 [[ "$out" == "Bob (17)" ]] || fail "the copy printed \"$out\", not the reminder of the file listed beside it"
+out=$(once_test "$work/portable/dayspur" HOME="$work/home2")
+[[ "$out" == "Bob (17)" && -f "$work/portable/dayspur.shown" ]] ||
+  fail "the copy's dayspur test --once printed \"$out\" and kept no dayspur.shown beside its settings"
 open_and_close "$work/portable/dayspur" HOME="$work/home2"
 holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||
   fail "the copy's close did not rewrite the dayspur.dat beside it"

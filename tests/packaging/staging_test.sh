@@ -4,7 +4,8 @@
 # icon, the launcher is found under the application id through the D-Bus
 # service and the metainfo, the MIME entry gives event files their type, the
 # metainfo validates pedantically, the man page renders without a warning,
-# the copyright file and the changelog parse, every icon has its folder's size
+# the copyright file and the changelog parse, systemd accepts the daily timer
+# and its service, every icon has its folder's size
 # and shows the window's icon pixel for pixel, and the program and its window
 # part are executables whose libraries all resolve.
 # A file that none of these checks knows fails the test, so nothing is
@@ -65,7 +66,7 @@ check_desktop_entry() {  # file, expected Exec
 # The launcher is started by D-Bus under the application id, lists the event
 # files' type and takes a file.
 check_launcher() {
-  check_desktop_entry "$1" "dayspur %f"
+  check_desktop_entry "$1" "dayspur --once %f"
   [[ "$(entry_key "$1" DBusActivatable)" == true ]] || fail "$1 is not DBusActivatable"
   [[ "$(entry_key "$1" X-GNOME-UsesNotifications)" == true ]] || fail "$1 does not say it notifies"
   [[ "$(entry_key "$1" MimeType)" == "application/x-dayspur-events;" ]] || fail "$1 lists no event files"
@@ -140,10 +141,44 @@ check_man_page() {
     grep -q "^$heading\$" <<<"$text" || fail "$1 has no $heading section"
   done
   for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
-              application/x-dayspur-events dayspur.dat.lock; do
+              application/x-dayspur-events dayspur.dat.lock \
+              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable dayspur.timer"; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
+  return 0
+}
+
+# The daily timer starts the service, which tests in a session with a
+# display only; systemd itself accepts both, where it is installed.
+check_systemd_unit() {
+  case "$(basename "$1")" in
+    dayspur.timer)
+      [[ "$(entry_key "$1" OnCalendar)" == "*-*-* 00:01:00" ]] || fail "$1 does not run shortly after midnight"
+      [[ "$(entry_key "$1" Persistent)" == true ]] || fail "$1 does not catch up a time missed"
+      [[ "$(entry_key "$1" WantedBy)" == timers.target ]] || fail "$1 cannot be enabled"
+      ;;
+    dayspur.service)
+      [[ "$(entry_key "$1" Type)" == oneshot ]] || fail "$1 is no oneshot"
+      [[ "$(entry_key "$1" ExecStart)" == "$prefix/bin/dayspur test --notify --once" ]] ||
+        fail "$1 does not run \"$prefix/bin/dayspur test --notify --once\""
+      [[ "$(entry_key "$1" ConditionEnvironment | tr '\n' ' ')" == "|DISPLAY |WAYLAND_DISPLAY " ]] ||
+        fail "$1 runs without a display"
+      ;;
+  esac
+  # systemd checks that the program exists, so it verifies a copy that
+  # starts the staged one, beside the other unit, with the staged manual page.
+  if command -v systemd-analyze >/dev/null; then
+    local units=$work/units output
+    mkdir -p "$units" "$work/runtime"
+    chmod 700 "$work/runtime"
+    cp "$(dirname "$1")"/dayspur.* "$units/"
+    sed -i "s|^ExecStart=$prefix/bin/|ExecStart=$root/bin/|" "$units/dayspur.service"
+    if ! output=$(XDG_RUNTIME_DIR=$work/runtime MANPATH=$root/share/man \
+                    systemd-analyze --user verify "$units/$(basename "$1")" 2>&1) || [[ -n "$output" ]]; then
+      fail "systemd does not take $1 as it stands: $output"
+    fi
+  fi
   return 0
 }
 
@@ -165,6 +200,8 @@ required=(
   "$root/share/man/man1/dayspur.1.gz"
   "$root/share/doc/dayspur/copyright"
   "$root/share/doc/dayspur/changelog.gz"
+  "$root/lib/systemd/user/dayspur.timer"
+  "$root/lib/systemd/user/dayspur.service"
 )
 for icon in dayspur "$app_id"; do
   required+=("$root/share/icons/hicolor/scalable/apps/$icon.svg")
@@ -185,7 +222,9 @@ while IFS= read -r -d '' file; do
     "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;
-    "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test" ;;
+    "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test --notify --once" ;;
+    "$prefix"/lib/systemd/user/dayspur.timer | "$prefix"/lib/systemd/user/dayspur.service)
+      check_systemd_unit "$file" ;;
     "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;
     "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
     "$prefix/share/doc/dayspur/copyright") check_copyright "$file" ;;

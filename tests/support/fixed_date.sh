@@ -16,6 +16,9 @@ fixed_date_env() {
     return 1
   fi
   fixed_date=("LD_PRELOAD=$library" "FAKETIME=@$1" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  # A sanitized program's runtime would refuse to start after the preload.
+  [[ -n "${ASAN_OPTIONS:-}" ]] && fixed_date+=("ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0")
+  return 0
 }
 
 at_date() {

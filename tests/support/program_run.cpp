@@ -70,11 +70,29 @@ std::vector<std::string> FixedDateEnvironment(const std::string& date)
     return {"LD_PRELOAD=" + library, "FAKETIME=@" + date, "FAKETIME_DONT_FAKE_MONOTONIC=1"};
 }
 
+std::vector<std::string> SanitizerEnvironment()
+{
+    std::vector<std::string> words;
+    for (const std::string name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        const char* value = std::getenv(name.c_str());
+        std::string options = value ? value : "";
+        // libfaketime is preloaded before the sanitizer's runtime, which
+        // would otherwise refuse to start.
+        if (name == "ASAN_OPTIONS" && (value || AddressSanitized))
+            options += (options.empty() ? "" : ":") + std::string("verify_asan_link_order=0");
+        if (!options.empty())
+            words.push_back(name + "=" + options);
+    }
+    return words;
+}
+
 ProgramRun RunProgram(const std::string& folder, const std::string& program, const std::string& arguments,
                       const RunOptions& options)
 {
     std::string command = "cd " + ShellQuoted(folder) + " && ";
-    if (options.DataLimitMb > 0)
+    // A sanitized program reserves terabytes of address space for its
+    // shadow memory at its start, so it runs without the data limit.
+    if (options.DataLimitMb > 0 && !AddressSanitized)
         command += "ulimit -d " + std::to_string(options.DataLimitMb * 1024) + " && ";
     // timeout stops the whole process group, and a program that stays after
     // the polite signal is killed a few seconds later.
@@ -82,6 +100,8 @@ ProgramRun RunProgram(const std::string& folder, const std::string& program, con
         command += "timeout -k 5 " + std::to_string(options.TimeoutSeconds) + " ";
     command += "env -i PATH=/usr/bin:/bin HOME=" + ShellQuoted(options.Home);
     std::vector<std::string> words = options.Environment;
+    for (const std::string& word : SanitizerEnvironment())
+        words.push_back(word);
     if (!options.Date.empty())
         for (const std::string& word : FixedDateEnvironment(options.Date))
             words.push_back(word);

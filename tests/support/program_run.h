@@ -46,6 +46,10 @@ std::string BuildDir();
 // stopped run left there cannot fail a later one.
 std::vector<std::string> FixedDateEnvironment(const std::string& date);
 
+// The sanitizers' options of the tests' own environment, which every run
+// carries over, so that a sanitized program runs as the tests do.
+std::vector<std::string> SanitizerEnvironment();
+
 // text as one word for a POSIX shell.
 std::string ShellQuoted(const std::string& text);
 
@@ -54,8 +58,9 @@ std::string ShellQuoted(const std::string& text);
 // Returns the copy's path.
 std::string PlaceProgram(const std::string& folder);
 
-// Runs program from folder with only PATH, HOME and the given words in its
-// environment, so there is no display unless a word gives one. arguments are
+// Runs program from folder with only PATH, HOME, the given words and the
+// sanitizers' options in its environment, so there is no display unless a
+// word gives one. arguments are
 // shell words, quoted as the caller means them. Standard input is empty;
 // standard output and error go to out.txt and err.txt in folder.
 ProgramRun RunProgram(const std::string& folder, const std::string& program, const std::string& arguments,

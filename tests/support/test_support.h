@@ -12,6 +12,14 @@
 #include <functional>
 #include <vector>
 
+// Whether the tests, and so the program they start, are built with
+// AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool AddressSanitized = true;
+#else
+inline constexpr bool AddressSanitized = false;
+#endif
+
 // Fixes the clock at a date and time until the guard ends.
 class FixedClock {
 public:

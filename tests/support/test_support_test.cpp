@@ -86,7 +86,8 @@ TEST(RunInChild, TheAlarmAndTheDataLimitEndAChildThatRunsAway)
                  kept.emplace_back(std::size_t {16} << 20, 'x');
              return std::string();
          },
-         {.DataLimitMb = 64}, "child failed: std::bad_alloc"},
+         // The sanitizer's allocator ends the program instead of throwing.
+         {.DataLimitMb = 64}, AddressSanitized ? "child failed: " : "child failed: std::bad_alloc"},
         {"within its limits", [] { return std::string("done"); }, {.AlarmSeconds = 10, .DataLimitMb = 64}, "done"},
     };
     for (const Case& c : cases) {
@@ -212,10 +213,14 @@ TEST(ProgramRunTest, WordsAndFoldersArriveAsGiven)
         EXPECT_EQ(run.Out, c.text);
     }
 
-    // Only PATH, HOME and the given words; an empty word is left out.
+    // Only PATH, HOME, the given words and the sanitizers' options; an empty
+    // word is left out.
     ProgramRun run = RunProgram(folder, "/usr/bin/env", "",
                                 {.Home = folder, .Environment = {"A=it's $HOME", ""}, .Date = ""});
-    EXPECT_EQ(run.Out, "PATH=/usr/bin:/bin\nHOME=" + folder + "\nA=it's $HOME\n");
+    std::string expected = "PATH=/usr/bin:/bin\nHOME=" + folder + "\nA=it's $HOME\n";
+    for (const std::string& word : SanitizerEnvironment())
+        expected += word + "\n";
+    EXPECT_EQ(run.Out, expected);
     EXPECT_FALSE(run.TimedOut);
 }
 
@@ -228,5 +233,5 @@ TEST(ProgramRunTest, LimitsOfTimeAndDataReachTheRun)
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.Status, 7);
     run = RunProgram(dir.Path(), "/bin/sh", "-c 'ulimit -d'", {.Date = "", .DataLimitMb = 64});
-    EXPECT_EQ(run.Out, "65536\n");
+    EXPECT_EQ(run.Out, AddressSanitized ? "unlimited\n" : "65536\n") << "a sanitized program runs without the limit";
 }

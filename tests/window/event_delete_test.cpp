@@ -7,6 +7,8 @@
 
 #include <QMenu>
 
+class EventDelete : public WindowFixture {};
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -36,7 +38,7 @@ bool DeleteOffered(TForm1& window)
 
 } // namespace
 
-TEST_F(WindowTest, DeleteClosesUpTheTableAndShowsTheNextEvent)
+TEST_F(EventDelete, DeleteClosesUpTheTableAndShowsTheNextEvent)
 {
     struct Case {
         const char* name;
@@ -92,7 +94,7 @@ TEST_F(WindowTest, DeleteClosesUpTheTableAndShowsTheNextEvent)
     }
 }
 
-TEST_F(WindowTest, DeletingTheLastEventLeavesAnEmptyTableUntilAdd)
+TEST_F(EventDelete, DeletingTheLastEventLeavesAnEmptyTableUntilAdd)
 {
     // A start without a current file: one new event, no file part.
     TForm1& window = Start();
@@ -133,7 +135,7 @@ TEST_F(WindowTest, DeletingTheLastEventLeavesAnEmptyTableUntilAdd)
 
 // Like every command, Delete first takes over the edit of the field that has
 // the focus, and a field that refuses to give it up stops it.
-TEST_F(WindowTest, DeleteTakesOverThePendingEditFirst)
+TEST_F(EventDelete, DeleteTakesOverThePendingEditFirst)
 {
     const std::string file = ::MakeEventFile(dir.File("three.evt"), Three);
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});

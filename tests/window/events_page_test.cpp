@@ -16,6 +16,8 @@
 #include <functional>
 #include <sys/stat.h>
 
+class EventsPage : public WindowFixture {};
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -31,7 +33,7 @@ void TypeInto(QWidget* field, const QString& text)
 
 } // namespace
 
-TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
+TEST_F(EventsPage, CaptionAndModifiedFollowEachCommand)
 {
     std::string file = MakeEventFile("three.evt", {{"a", SerialOfDay(1990, 1, 1)}, {"b", SerialOfDay(1991, 2, 2)},
                                                    {"c", SerialOfDay(1992, 3, 3)}});
@@ -83,7 +85,7 @@ TEST_F(WindowTest, CaptionAndModifiedFollowEachCommand)
 // first, and Cancel, like a save that does not happen (its dialog cancelled),
 // stops the command: the table, Modified and the window stay, and the prompt
 // comes again next time.
-TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
+TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
 {
     std::string other = MakeEventFile("other.evt", {{"other", SerialOfDay(1980, 1, 1)}});
     struct Case {
@@ -162,7 +164,7 @@ TEST_F(WindowTest, SavePromptAtNewOpenAndClose)
     }
 }
 
-TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
+TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
 {
     std::string file = MakeEventFile("good.evt", {{"kept", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1990, 2, 2)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -197,7 +199,7 @@ TEST_F(WindowTest, FailedOpenLeavesEverythingAsItWas)
     }
 }
 
-TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
+TEST_F(EventsPage, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
 {
     TForm1& window = Start();
     TypeInto(window.Edit1, "typed");
@@ -224,7 +226,7 @@ TEST_F(WindowTest, FailedSaveKeepsModifiedAndStopsTheCommandThatAsked)
     EXPECT_FALSE(Exists(SettingsFile())) << "a close that did not happen writes no settings";
 }
 
-TEST_F(WindowTest, TypedDateThatIsNoDate)
+TEST_F(EventsPage, TypedDateThatIsNoDate)
 {
     TForm1& window = Start();
     TDateTime before = window.State().Events[1].Date();
@@ -250,7 +252,7 @@ TEST_F(WindowTest, TypedDateThatIsNoDate)
 // is, with what the field does not show: the time of day of a new event, and
 // a year below 100 from a file, which the shown text would read as 19xx. A
 // changed text is read as typed, by the 1900 rule.
-TEST_F(WindowTest, DateFieldLeftUnchangedKeepsTheStoredDate)
+TEST_F(EventsPage, DateFieldLeftUnchangedKeepsTheStoredDate)
 {
     const TDateTime yearFifty = SerialOfDay(50, 1, 1);
     const TDateTime withTime = SerialOfDay(1990, 12, 25) + 0.75;
@@ -308,7 +310,7 @@ TEST_F(WindowTest, DateFieldLeftUnchangedKeepsTheStoredDate)
 
 // The text the field shows, once read as a typed date is, gives back the
 // shown day, in every regional order and for every year from 100 to 9999.
-TEST_F(WindowTest, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
+TEST_F(EventsPage, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 {
     struct Case { const char* name; DateSettings settings; const char* shown; };
     const Case cases[] = {
@@ -343,7 +345,7 @@ TEST_F(WindowTest, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 
 // Tab into the date field selects the shown date, so a date typed as it
 // reads replaces it whole.
-TEST_F(WindowTest, DateTypedOverTheShownOneAfterTab)
+TEST_F(EventsPage, DateTypedOverTheShownOneAfterTab)
 {
     struct Case {
         const char* name;
@@ -380,7 +382,7 @@ TEST_F(WindowTest, DateTypedOverTheShownOneAfterTab)
 // A leave of the date field that is refused, by the field's check or by its
 // exit handler, and Enter, which only checks, end no entry: Escape still
 // brings back the date from when the field was entered.
-TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
+TEST_F(EventsPage, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
 {
     const std::string blankYear = "Invalid input value.  Use escape key to abandon changes";
     struct Case {
@@ -446,7 +448,7 @@ TEST_F(WindowTest, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
 // The refusal is known from the exit handler's own outcome all the same:
 // Escape brings back the date the field had when it was entered, and the
 // window can then be left and closed.
-TEST_F(WindowTest, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
+TEST_F(EventsPage, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
 {
     std::string file = MakeEventFile("one.evt", {{"one", SerialOfDay(2026, 12, 24)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -487,7 +489,7 @@ TEST_F(WindowTest, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
 
 // The save prompt with the real box: Escape, or the box closed, answers
 // Cancel, and the typed event stays in a window that stays open.
-TEST_F(WindowTest, EscapeAtTheSavePromptKeepsTheTyping)
+TEST_F(EventsPage, EscapeAtTheSavePromptKeepsTheTyping)
 {
     struct Case { const char* name; std::function<void(QMessageBox&)> answer; bool closes; };
     const Case cases[] = {
@@ -536,7 +538,7 @@ TEST_F(WindowTest, EscapeAtTheSavePromptKeepsTheTyping)
 
 // A command or a page change that takes the date over ends the entry as a
 // leave does: Escape then brings back the date as stored, not the one before.
-TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
+TEST_F(EventsPage, EditTakenOverIsTheNewRestorePoint)
 {
     struct Case { const char* name; std::function<void(TForm1&)> takeOver; };
     const Case cases[] = {
@@ -568,7 +570,7 @@ TEST_F(WindowTest, EditTakenOverIsTheNewRestorePoint)
     }
 }
 
-TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
+TEST_F(EventsPage, MessagesCrossTheFieldAsWindows1252)
 {
     TForm1& window = Start();
     TypeInto(window.Edit1, QString(300, QLatin1Char('m')));
@@ -592,7 +594,7 @@ TEST_F(WindowTest, MessagesCrossTheFieldAsWindows1252)
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Dayspur - 1 of 1 - \u00e5r.evt"));
 }
 
-TEST_F(WindowTest, AddStopsAt400Events)
+TEST_F(EventsPage, AddStopsAt400Events)
 {
     std::vector<EventEntry> many(400, EventEntry {"e", SerialOfDay(1990, 1, 1)});
     std::string file = MakeEventFile("full.evt", many);
@@ -609,7 +611,7 @@ TEST_F(WindowTest, AddStopsAt400Events)
     EXPECT_EQ(Caption(), caption);
 }
 
-TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
+TEST_F(EventsPage, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
 {
     std::string empty = dir.File("empty.evt");
     WriteBytes(empty, "");
@@ -632,7 +634,7 @@ TEST_F(WindowTest, EmptyFileShowsEmptyDisabledFieldsUntilAdd)
 // After Add and New the typing goes into the message field over the whole of
 // "An event happens"; after Open and Delete the message field has the focus,
 // so typed keys never vanish. On another page the focus stays where it is.
-TEST_F(WindowTest, TypingAfterACommandLandsInTheMessageField)
+TEST_F(EventsPage, TypingAfterACommandLandsInTheMessageField)
 {
     std::string empty = dir.File("empty.evt");
     WriteBytes(empty, "");
@@ -683,7 +685,7 @@ TEST_F(WindowTest, TypingAfterACommandLandsInTheMessageField)
 }
 
 // A command takes over the edit of the field that has the focus first.
-TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
+TEST_F(EventsPage, CommandsTakeOverThePendingEdit)
 {
     std::string file = MakeEventFile("one.evt", {{"old", SerialOfDay(1990, 1, 1)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
@@ -704,7 +706,7 @@ TEST_F(WindowTest, CommandsTakeOverThePendingEdit)
     EXPECT_EQ(window.State().Events.NumEvents, 1);
 }
 
-TEST_F(WindowTest, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
+TEST_F(EventsPage, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
 {
     std::string bytes = EventFileBytes({{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1991, 2, 2)},
                                         {"three", SerialOfDay(1992, 3, 3)}});

@@ -10,7 +10,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-TEST_F(WindowTest, FilesAreAddedToTheListOnce)
+class FilesPage : public WindowFixture {};
+
+TEST_F(FilesPage, FilesAreAddedToTheListOnce)
 {
     std::string first = MakeEventFile("first.evt", {});
     std::string upper = MakeEventFile("FIRST.evt", {});
@@ -46,7 +48,7 @@ std::string SettingsWithList(const std::vector<std::string>& files)
 
 // The line under the text cursor leaves the list, as shown and as written at
 // close; duplicates are told apart by their place.
-TEST_F(WindowTest, DeleteKeyTakesTheLineUnderTheCursorOffTheList)
+TEST_F(FilesPage, DeleteKeyTakesTheLineUnderTheCursorOffTheList)
 {
     const std::string a = MakeEventFile("a.evt", {});
     const std::string b = MakeEventFile("b.evt", {});
@@ -96,7 +98,7 @@ TEST_F(WindowTest, DeleteKeyTakesTheLineUnderTheCursorOffTheList)
     }
 }
 
-TEST_F(WindowTest, ListKeepsItsTextAgainstTypingAndDeleteElsewhere)
+TEST_F(FilesPage, ListKeepsItsTextAgainstTypingAndDeleteElsewhere)
 {
     const std::string a = MakeEventFile("a.evt", {});
     const std::string b = MakeEventFile("b.evt", {});
@@ -131,7 +133,7 @@ TEST_F(WindowTest, ListKeepsItsTextAgainstTypingAndDeleteElsewhere)
 
 // The list's context menu keeps the read-only field's own items and adds
 // Remove from list, which takes off the line that was right-clicked.
-TEST_F(WindowTest, ContextMenuRemovesTheLineClicked)
+TEST_F(FilesPage, ContextMenuRemovesTheLineClicked)
 {
     const std::string a = MakeEventFile("a.evt", {});
     const std::string b = MakeEventFile("b.evt", {});
@@ -196,7 +198,7 @@ TEST_F(WindowTest, ContextMenuRemovesTheLineClicked)
 
 // A file name may hold a line break; it is still one line of the list, and
 // the cursor on either of its rows takes that whole name off.
-TEST_F(WindowTest, NameWithALineBreakIsOneLineOfTheList)
+TEST_F(FilesPage, NameWithALineBreakIsOneLineOfTheList)
 {
     const std::string a = MakeEventFile("a.evt", {});
     const std::string broken = MakeEventFile("two\nrows.evt", {});

@@ -5,7 +5,9 @@
 #include <QCheckBox>
 #include <QTabBar>
 
-TEST_F(WindowTest, CheckBoxesSetTheirSwitchesAndEnableTheDayCounts)
+class OptionsPage : public WindowFixture {};
+
+TEST_F(OptionsPage, CheckBoxesSetTheirSwitchesAndEnableTheDayCounts)
 {
     WriteSettingsLines({"", "4", "6", "T", "F", "F"});
     TForm1& window = Start();
@@ -33,7 +35,7 @@ TEST_F(WindowTest, CheckBoxesSetTheirSwitchesAndEnableTheDayCounts)
     EXPECT_EQ(ReadBytes(SettingsFile()), "\r\n4\r\n6\r\nF\r\nT\r\nT\r\n") << "a disabled count is still written";
 }
 
-TEST_F(WindowTest, DayCountIsReadWhenTheFieldIsLeft)
+TEST_F(OptionsPage, DayCountIsReadWhenTheFieldIsLeft)
 {
     WriteSettingsLines({"", "3", "3", "T", "F", "T"});
     TForm1& window = Start();
@@ -60,7 +62,7 @@ TEST_F(WindowTest, DayCountIsReadWhenTheFieldIsLeft)
     }
 }
 
-TEST_F(WindowTest, ArrowsStopAtTheBounds)
+TEST_F(OptionsPage, ArrowsStopAtTheBounds)
 {
     WriteSettingsLines({"", "10", "1", "T", "T", "T"});
     TForm1& window = Start();
@@ -80,7 +82,7 @@ TEST_F(WindowTest, ArrowsStopAtTheBounds)
 
 // 200 in the file is -56 as a signed 8-bit count: the field shows the nearer
 // bound, 1, and 300 (44) shows as 10.
-TEST_F(WindowTest, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
+TEST_F(OptionsPage, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
 {
     WriteSettingsLines({"", "200", "300", "T", "T", "T"});
     TForm1& window = Start();
@@ -105,7 +107,7 @@ TEST_F(WindowTest, OutOfRangeSettingIsKeptUntilTheFieldIsLeft)
 }
 
 // A count still in its field is taken over before Test and before the close.
-TEST_F(WindowTest, PendingDayCountIsTakenOverBeforeTestAndClose)
+TEST_F(OptionsPage, PendingDayCountIsTakenOverBeforeTestAndClose)
 {
     std::string file = MakeEventFile("soon.evt", {{"soon", SerialOfDay(1990, 3, 15)}});
     WriteSettingsLines({file, "3", "3", "T", "F", "T"});

@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+class UpcomingPage : public WindowFixture {};
+
 namespace {
 
 std::vector<std::string> LinesOf(const QListWidget* list)
@@ -31,7 +33,7 @@ void ToUpcoming(TForm1& window)
 // The page lists the next 30 days of the listed files and of the table in
 // memory, an edit not yet taken over included; a file that cannot be read
 // is a line of the list, not a box.
-TEST_F(WindowTest, UpcomingListsTheTableInMemoryAndTheListedFiles)
+TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
 {
     const std::string listed = MakeEventFile("listed.evt", {{"listed tomorrow", SerialOfDay(1980, 3, 11)},
                                                             {"listed next month", SerialOfDay(1980, 4, 8)},
@@ -76,7 +78,7 @@ TEST_F(WindowTest, UpcomingListsTheTableInMemoryAndTheListedFiles)
 
 // Enter or a double click on a line of the table in memory shows that event
 // on the Events page; a line of another file, or of a failure, does nothing.
-TEST_F(WindowTest, ChoosingALineShowsItsEvent)
+TEST_F(UpcomingPage, ChoosingALineShowsItsEvent)
 {
     const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1980, 3, 11)}});
     const std::string current = MakeEventFile("current.evt", {{"far", SerialOfDay(1990, 9, 1)},
@@ -118,7 +120,7 @@ TEST_F(WindowTest, ChoosingALineShowsItsEvent)
 
 // The window keeps its size: the list fills the page, and a long list
 // scrolls.
-TEST_F(WindowTest, ALongListScrollsInThePage)
+TEST_F(UpcomingPage, ALongListScrollsInThePage)
 {
     std::vector<EventEntry> events;
     for (int day = 11; day <= 31; ++day)

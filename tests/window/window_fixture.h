@@ -29,9 +29,9 @@ inline void TabOut()
     QApplication::processEvents();
 }
 
-class WindowTest : public ::testing::Test {
+class WindowFixture : public ::testing::Test {
 protected:
-    WindowTest() : clock(1997, 3, 10, 9, 30) {}
+    WindowFixture() : clock(1997, 3, 10, 9, 30) {}
 
     std::string SettingsFile() const { return dir.File("dayspur.dat"); }
 

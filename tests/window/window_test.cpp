@@ -21,6 +21,8 @@
 #include <cmath>
 #include <functional>
 
+class WindowTest : public WindowFixture {};
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -98,7 +100,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
         {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", "Ctrl+Shift+S"},
         {window.Exit1, "E&xit", "Ctrl+Q"}, {window.Previous1, "&Previous", "F1"},
         {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Delete1, "&Delete", ""},
-        {window.Test1, "&Test", "F4"},
+        {window.Test1, "&Test", "F4"}, {window.Import1, "&Import...", ""}, {window.Export1, "&Export...", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -109,9 +111,8 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
     EXPECT_EQ(window.Event1->title(), "&Event");
     EXPECT_TRUE(window.N1->isSeparator());
     EXPECT_TRUE(window.N2->isSeparator());
-    QList<QAction*> fileItems = window.File1->actions();
-    ASSERT_EQ(fileItems.size(), 6);
-    EXPECT_EQ(fileItems[4], window.N1);
+    EXPECT_EQ(window.File1->actions(), (QList<QAction*> {window.New1, window.Open1, window.Save1, window.SaveAs1,
+                                                          window.Import1, window.Export1, window.N1, window.Exit1}));
     EXPECT_EQ(window.Event1->actions(),
               (QList<QAction*> {window.Previous1, window.Next1, window.N2, window.Add1, window.Delete1, window.Test1}));
 }

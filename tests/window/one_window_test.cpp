@@ -1,0 +1,86 @@
+// One window for each settings file, in the window: a start that finds the
+// lock held and cannot reach the window shows the box, and a file given
+// from outside is opened as Open does.
+#include "startup/window_lock.h"
+#include "toolkit/exit_edit.h"
+#include "window/one_window.h"
+#include "window_fixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class OneWindowTest : public WindowFixture {};
+
+} // namespace
+
+TEST_F(OneWindowTest, AStartThatFindsTheLockHeldShowsTheBox)
+{
+    WindowLock held(SettingsFile());
+    ASSERT_EQ(held.Result(), WindowLock::State::Taken);
+    // Not on the bus: nothing to hand over to.
+    OneWindow second(SettingsFile(), false);
+    EXPECT_EQ(second.Claim("", prompts), std::optional<int>(1));
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Dayspur is already running"});
+    EXPECT_FALSE(Exists(SettingsFile()));
+
+    // With the lock free the start is the window.
+    prompts.Clear();
+    OneWindow first(dir.File("other.dat"), false);
+    EXPECT_EQ(first.Claim("", prompts), std::nullopt);
+    EXPECT_TRUE(prompts.Log.empty());
+}
+
+TEST_F(OneWindowTest, AGivenFileIsOpenedAsOpenDoes)
+{
+    const std::string bob = MakeEventFile("bob.evt", {{"Bob", SerialOfDay(1980, 6, 15)}, {"Ann", SerialOfDay(1990, 1, 2)}});
+    Start();
+    // An edit still in its field is taken over, and the unsaved change is
+    // offered for saving first; No drops it.
+    Focus(form->Edit1);
+    QTest::keyClicks(form->Edit1, "x");
+    prompts.Answers = {false};
+    form->OpenGivenFile(bob);
+    EXPECT_EQ(prompts.Texts(ScriptedPrompts::Shown::Question), std::vector<std::string> {"Save changes?"});
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 2 - bob.evt");
+    EXPECT_EQ(form->State().Settings.EventFileName, bob);
+    EXPECT_FALSE(form->State().Modified);
+
+    // A file that cannot be read shows its failure and changes nothing.
+    prompts.Clear();
+    form->OpenGivenFile(dir.File("gone.evt"));
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"File not found"});
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 2 - bob.evt");
+    EXPECT_EQ(form->State().Settings.EventFileName, bob);
+}
+
+TEST(GivenEventFileTest, OnlyAnExistingFileThatIsNoCommandWord)
+{
+    TempDir dir;
+    WriteBytes(dir.File("a.evt"), "");
+    WriteBytes(dir.File("test"), "");
+    ::mkdir(dir.File("folder").c_str(), 0700);
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    struct Case {
+        const char* name;
+        std::string argument;
+        std::string given;
+    };
+    const Case cases[] = {
+        {"an absolute path", dir.File("a.evt"), dir.File("a.evt")},
+        {"a path in the working folder", "a.evt", dir.File("a.evt")},
+        {"a path from ./", "./a.evt", dir.File("a.evt")},
+        {"a command word that is also a file", "test", ""},
+        {"a file that does not exist", "b.evt", ""},
+        {"a folder", "folder", ""},
+        {"no word", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GivenEventFile(c.argument), c.given);
+    }
+    ASSERT_EQ(::chdir(previous), 0);
+}
