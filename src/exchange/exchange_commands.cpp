@@ -26,7 +26,7 @@ int Misuse(std::ostream& err, const std::string& why, const char* usage)
 // Runs step; a failure is reported as belonging to path.
 bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
 {
-    return RunGuarded(step, [&](const std::string& message) { ReportTerminalFailure(err, path, message); });
+    return RunGuarded(step, [&](const std::string& message) { ReportTerminalFailure(err, path, MessageToUtf8(message)); });
 }
 
 int Finished(std::ostream& out, std::ostream& err, const std::string& line)

@@ -92,16 +92,6 @@ std::optional<std::string> Converted(std::string_view bytes, const std::string& 
     return out;
 }
 
-// The Windows-1252 bytes of the text, when that set holds every character:
-// nothing is lost on the way there and back.
-std::optional<std::string> Narrow(const std::string& text)
-{
-    std::string narrow = Utf8ToWin1252(text);
-    if (Win1252ToUtf8(narrow) != text)
-        return std::nullopt;
-    return narrow;
-}
-
 } // namespace
 
 bool IsUtf8(std::string_view bytes)
@@ -115,21 +105,6 @@ bool IsUtf8(std::string_view bytes)
     }
     return true;
 }
-
-namespace {
-
-// A stored message is read as UTF-8 when it is well-formed UTF-8 holding a
-// multi-byte sequence. Windows-1252 bytes that happen to look so ("\xCB\x9A"
-// for "Ëš") would read back as another text, so they are never stored.
-bool ReadAsUtf8(std::string_view stored)
-{
-    bool multiByte = false;
-    for (unsigned char byte : stored)
-        multiByte = multiByte || byte >= 0x80;
-    return multiByte && IsUtf8(stored);
-}
-
-} // namespace
 
 std::string FileText(std::string_view bytes)
 {
@@ -178,27 +153,12 @@ std::string StoredMessage(std::string_view utf8)
             text.append(utf8.substr(i, length));
         i += length;
     }
-    if (std::optional<std::string> narrow = Narrow(text)) {
-        std::string cut = CutToLimit(*narrow);
-        if (!ReadAsUtf8(cut))
-            return cut;
-    }
-    std::size_t end = std::min(text.size(), MaxStringLength);
-    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
-    // The cut may have taken away the only characters that Windows-1252
-    // has no form for.
-    if (std::optional<std::string> narrow = Narrow(text); narrow && !ReadAsUtf8(*narrow))
-        return *narrow;
-    return text;
+    return MessageFromUtf8(text);
 }
 
 std::string MessageAsUtf8(std::string_view stored)
 {
-    if (ReadAsUtf8(stored))
-        return std::string(stored);
-    return Win1252ToUtf8(stored);
+    return MessageToUtf8(stored);
 }
 
 namespace {

@@ -1,18 +1,8 @@
 #include "host/text.h"
 
+#include <algorithm>
 #include <array>
 
-std::string CutToLimit(std::string_view text)
-{
-    return std::string(text.substr(0, MaxStringLength));
-}
-
-void AppendCut(std::string& text, std::string_view piece)
-{
-    if (text.size() >= MaxStringLength)
-        return;
-    text.append(piece.substr(0, MaxStringLength - text.size()));
-}
 
 std::optional<std::int32_t> ParseIntegerText(std::string_view text)
 {
@@ -171,6 +161,105 @@ void ForEachUtf8(std::string_view text, Character character, Bad bad)
 
 } // namespace
 
+bool ReadsAsUtf8(std::string_view bytes)
+{
+    bool multiByte = false;
+    for (std::size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        std::size_t length = DecodeSequence(bytes, i, c);
+        if (length == 0)
+            return false;
+        multiByte = multiByte || length > 1;
+        i += length;
+    }
+    return multiByte;
+}
+
+namespace {
+
+// The longest start of text within limit bytes; one read as UTF-8 ends
+// before the character that would not fit.
+std::string_view CutPiece(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    std::size_t end = limit;
+    if (ReadsAsUtf8(text))
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::string CutToLimit(std::string_view text)
+{
+    return std::string(CutPiece(text, MaxStringLength));
+}
+
+void AppendCut(std::string& text, std::string_view piece)
+{
+    if (text.size() >= MaxStringLength)
+        return;
+    text.append(CutPiece(piece, MaxStringLength - text.size()));
+}
+
+std::string MessageToUtf8(std::string_view stored)
+{
+    if (ReadsAsUtf8(stored))
+        return std::string(stored);
+    return Win1252ToUtf8(stored);
+}
+
+namespace {
+
+// The Windows-1252 bytes of well-formed text, when they hold every character
+// and read back as the same text (bytes that happen to form UTF-8 would not).
+std::optional<std::string> NarrowForm(std::string_view text, std::size_t limit)
+{
+    std::string bytes;
+    bool held = true;
+    ForEachUtf8(
+        text,
+        [&](std::string_view, char32_t c) {
+            char byte = EncodeCodePoint(c);
+            held = held && (byte != '?' || c == U'?');
+            bytes += byte;
+        },
+        [] {});
+    if (!held)
+        return std::nullopt;
+    bytes.resize(std::min(bytes.size(), limit));
+    if (ReadsAsUtf8(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+std::string MessageFromUtf8(std::string_view utf8)
+{
+    std::string text;
+    text.reserve(utf8.size());
+    ForEachUtf8(
+        utf8, [&text](std::string_view sequence, char32_t) { text.append(sequence); }, [&text] { text += '?'; });
+    if (std::optional<std::string> narrow = NarrowForm(text, MaxStringLength))
+        return *narrow;
+    // UTF-8, cut on a character's boundary. What is left may again be held
+    // by Windows-1252 (the character it has no form for was cut off), and is
+    // then stored that way, as it would be typed.
+    std::string_view cut = CutPiece(text, MaxStringLength);
+    if (cut.size() < text.size())
+        if (std::optional<std::string> narrow = NarrowForm(cut, MaxStringLength))
+            return *narrow;
+    return std::string(cut);
+}
+
+std::string MessageToTerminalText(std::string_view stored)
+{
+    return Utf8ToTerminalText(MessageToUtf8(stored));
+}
+
 std::string Win1252ToUtf8(std::string_view bytes)
 {
     std::string out;
@@ -180,16 +269,6 @@ std::string Win1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-std::string Win1252ToTerminalText(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char byte : bytes) {
-        char32_t c = DecodeByte(byte);
-        AppendUtf8(out, IsControl(c) ? U'?' : c);
-    }
-    return out;
-}
 
 std::string Utf8ToWin1252(std::string_view utf8)
 {

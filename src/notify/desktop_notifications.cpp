@@ -43,7 +43,7 @@ std::string Reason(const QDBusMessage& reply)
 
 } // namespace
 
-QString ReminderText(const std::string& text) { return QString::fromStdString(Win1252ToTerminalText(text)); }
+QString ReminderText(const std::string& text) { return QString::fromStdString(MessageToTerminalText(text)); }
 
 QString MarkupEscaped(const QString& text)
 {

@@ -16,7 +16,7 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
     std::optional<OnceRun> once;
     if (shownRecord)
         once.emplace(*shownRecord, ReadToday(), err);
-    ShowReminder show = [&out](const std::string& text) { out << Win1252ToTerminalText(text) << '\n'; };
+    ShowReminder show = [&out](const std::string& text) { out << MessageToTerminalText(text) << '\n'; };
     // A line reached the person once it was written out, unless the
     // reminder was for the desktop: then a line written in its place may
     // reach nobody (the standard output of a login's autostart).
@@ -33,7 +33,7 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         [&](const std::string& path, const std::string& message) {
             failed = true;
             out.flush();
-            ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
+            ReportTerminalFailure(err, path, MessageToUtf8(message));
         },
         once ? &*once : nullptr);
     out.flush();

@@ -146,7 +146,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     auto report = [&](const std::string& path, const std::string& message) {
         failed = true;
         out.flush();
-        ReportTerminalFailure(err, path, Win1252ToTerminalText(message));
+        ReportTerminalFailure(err, path, MessageToUtf8(message));
     };
     ProgramState state;
     std::vector<UpcomingSource> sources;
@@ -165,7 +165,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     for (const UpcomingFailure& failure : list.Failures)
         report(failure.Path, failure.Message);
     for (const UpcomingLine& line : list.Lines)
-        out << UpcomingDate(line.Day) << ' ' << Win1252ToTerminalText(line.Message) << " (" << line.Number << ")\n";
+        out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message) << " (" << line.Number << ")\n";
     out.flush();
     if (!out)
         failed = true;

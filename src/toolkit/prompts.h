@@ -21,7 +21,8 @@ public:
     enum class Answer { Yes, No, Cancel };
 
     virtual ~Prompts() = default;
-    // Texts are Windows-1252 bytes, shown as plain text.
+    // Texts are stored message bytes (UTF-8 or Windows-1252, by the
+    // message rule of host/text.h), shown as plain text.
     virtual void ShowInfo(const std::string& text) = 0;
     virtual bool AskYesNo(const std::string& text) = 0;
     // A question that may also call off what asked it.

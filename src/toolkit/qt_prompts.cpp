@@ -22,11 +22,13 @@
 
 namespace {
 
-// A box shows a control character, a NUL included, as "?", the way the
-// terminal does: a stray tab or line end in a message never moves its text.
-QString FromWin1252(const std::string& bytes)
+// A text made from a message, read by the message rule (UTF-8 or
+// Windows-1252). A box shows a control character, a NUL included, as "?",
+// the way the terminal does: a stray tab or line end in a message never
+// moves its text.
+QString FromMessage(const std::string& bytes)
 {
-    return QString::fromStdString(Win1252ToTerminalText(bytes));
+    return QString::fromStdString(MessageToTerminalText(bytes));
 }
 
 // A break anywhere: the layout may end a line between two characters joined
@@ -201,7 +203,7 @@ QStringList NameFilters(const std::string& filter)
 
 void QtPrompts::ShowInfo(const std::string& text)
 {
-    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromWin1252(text));
+    TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromMessage(text));
     QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -210,7 +212,7 @@ void QtPrompts::ShowInfo(const std::string& text)
 
 bool QtPrompts::AskYesNo(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
@@ -220,7 +222,7 @@ bool QtPrompts::AskYesNo(const std::string& text)
 
 Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromWin1252(text));
+    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
     QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
@@ -235,7 +237,7 @@ Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
 
 void QtPrompts::ShowFailure(const std::string& message)
 {
-    TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromWin1252(message + "."));
+    TextBox box(QMessageBox::Critical, QStringLiteral("Dayspur"), FromMessage(message + "."));
     QPushButton* ok = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);

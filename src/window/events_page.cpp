@@ -92,7 +92,7 @@ void TForm1::Freshen()
         return;
     }
     const TEvent& event = state_.Events[state_.CurEvent];
-    Edit1->setText(QString::fromStdString(Win1252ToUtf8(event.Message())));
+    Edit1->setText(QString::fromStdString(MessageToUtf8(event.Message())));
     Edit1->setCursorPosition(0);
     DateEdit->SetFieldText(DateFieldText(DateToParts(event.Date())));
 }
@@ -271,9 +271,13 @@ void TForm1::Edit1Exit()
 {
     if (!state_.Events.Holds(state_.CurEvent) || state_.Events.NumEvents < 1)
         return;
-    QByteArray typed = Edit1->text().toUtf8();
-    std::string text = CutToLimit(Utf8ToWin1252(std::string_view(typed.constData(), static_cast<std::size_t>(typed.size()))));
+    const std::string typed = Edit1->text().toStdString();
     TEvent& event = state_.Events[state_.CurEvent];
+    // The text as shown keeps its bytes as stored, whichever form they
+    // have.
+    if (typed == MessageToUtf8(event.Message()))
+        return;
+    std::string text = MessageFromUtf8(typed);
     if (text != event.Message())
         state_.Modified = true;
     event.SetMessage(text);

@@ -5,6 +5,7 @@
 #include "support/virtual_display.h"
 
 #include <algorithm>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -32,6 +33,30 @@ TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
               "It is 2 day(s) before Bob (17)\n");
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(ReadBytes(Settings()), before);
+}
+
+// Messages in any script reach the terminal as their characters: a file's
+// Windows-1252 bytes and its UTF-8 alike, a reminder cut at 255 bytes on a
+// character's boundary.
+TEST_F(ProgramTest, TerminalLinesShowMessagesInEveryScript)
+{
+    std::string polish;  // 250 bytes
+    for (int i = 0; i < 124; ++i)
+        polish += "\xc5\x81";
+    std::string file = EventFile("names.evt", {{"Jos\xe9", SerialOfDay(1990, 3, 10)},
+                                               {"Babcia \xc5\x81ucja", SerialOfDay(1990, 3, 10)},
+                                               {"\xe5\xb1\xb1\xe7\x94\xb0", SerialOfDay(1990, 3, 10)},
+                                               {"\xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9", SerialOfDay(1990, 3, 10)},
+                                               {"ab" + polish, SerialOfDay(1990, 3, 12)}});
+    SettingsLines({"", "3", "3", "T", "F", "T", file});
+    ProgramRun run = Start("test");
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "Jos\u00e9 (7)\n"
+                       "Babcia \u0141ucja (7)\n"
+                       "\u5c71\u7530 (7)\n"
+                       "\u0633\u0627\u0631\u0629 (7)\n"
+                       "It is 2 day(s) before ab" + polish.substr(0, 230) + " \n");
+    EXPECT_EQ(run.Err, "");
 }
 
 TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
@@ -146,14 +171,20 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
 // save; the program turns it into a failed write, reported as a full disk.
 // The save here is the record that --once keeps beside the settings; the
 // program's standard output goes where no limit counts, and its standard
-// error is passed on by a process without the limit.
+// error is passed on by a process without the limit. The run keeps the real
+// clock, since the date library writes a file of its own before the program
+// starts, which the limit would stop.
 TEST_F(ProgramTest, AFileSizeLimitIsAFullDisk)
 {
-    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    const std::time_t now = std::time(nullptr);
+    std::tm today {};
+    ::localtime_r(&now, &today);
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1992, today.tm_mon + 1, today.tm_mday)}});
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     ProgramRun run = RunProgram(dir.Path(), "/bin/sh",
                                 "-c '(ulimit -f 0; exec ./dayspur test --once; echo \"the program did not start\") "
-                                "2>&1 >/dev/null | cat'");
+                                "2>&1 >/dev/null | cat'",
+                                {.Date = ""});
     EXPECT_EQ(run.Out.rfind("dayspur: " + dir.File("dayspur.shown") + ": Disk full", 0), 0u) << run;
     EXPECT_EQ(LineCount(run.Out), 1) << run;
 }

@@ -158,6 +158,21 @@ TEST(CsvImport, SpreadsheetShapes)
     CheckImports(std::begin(cases), std::end(cases));
 }
 
+namespace {
+
+// Latin-1 text as UTF-16LE behind its byte-order mark.
+std::string Utf16WithMark(std::string_view latin1)
+{
+    std::string bytes = "\xFF\xFE";
+    for (char c : latin1) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+} // namespace
+
 TEST(ImportFile, KindAndFailures)
 {
     TempDir dir;
@@ -166,10 +181,9 @@ TEST(ImportFile, KindAndFailures)
         {"vCard by its first line, whatever the name", "contacts.txt",
          "\r\nBEGIN:VCARD\r\nFN:A\r\nBDAY:20000101\r\nEND:VCARD\r\n", "2000-01-01 Birthday of A\nskipped 0"},
         {"iCalendar in UTF-16 with its mark", "cal.ics",
-         std::string("\xFF\xFE" "B\0E\0G\0I\0N\0:\0V\0C\0A\0L\0E\0N\0D\0A\0R\0\n\0B\0E\0G\0I\0N\0:\0V\0E\0V\0E\0N\0T\0\n\0"
-                     "D\0T\0S\0T\0A\0R\0T\0;\0V\0A\0L\0U\0E\0=\0D\0A\0T\0E\0:\0""2\0""0\0""0\0""0\0""0\0""2\0""0\0""2\0\n\0"
-                     "E\0N\0D\0:\0V\0E\0V\0E\0N\0T\0\n\0E\0N\0D\0:\0V\0C\0A\0L\0E\0N\0D\0A\0R\0\n\0", 176),
-         "2000-02-02 \nskipped 0"},
+         Utf16WithMark("BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:20000202\nSUMMARY:Zo\xEB\n"
+                       "END:VEVENT\nEND:VCALENDAR\n"),
+         "2000-02-02 Zoë\nskipped 0"},
         {"CSV by its ending", "dates.CSV", "2000-01-01,x\n", "2000-01-01 x\nskipped 0"},
         {"an empty contacts file", "none.vcf", "", "skipped 0"},
         {"anything else", "notes.txt", "2000-01-01,x\n", "failure Not a vCard, iCalendar or CSV file"},

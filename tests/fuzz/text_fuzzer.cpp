@@ -1,8 +1,10 @@
 // The text conversions from any bytes, checked against the C library's
 // iconv: Windows-1252 to UTF-8 gives well-formed UTF-8 and comes back byte
 // for byte; UTF-8 to Windows-1252 turns each well-formed sequence into its
-// character (or "?") and each other byte into one "?"; the terminal text is
-// well-formed UTF-8, one character a byte, with no control character.
+// character (or "?") and each other byte into one "?"; a stored message is
+// read as UTF-8 exactly when it is well-formed UTF-8 beyond ASCII, and a
+// message read and written again keeps its bytes; the terminal text is
+// well-formed UTF-8 with no control character.
 #include "fuzz_support.h"
 #include "host/text.h"
 
@@ -138,12 +140,54 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(WellFormed(utf8));
     FUZZ_CHECK(Utf8ToWin1252(utf8) == bytes);
 
-    const std::string terminal = Win1252ToTerminalText(bytes);
-    FUZZ_CHECK(terminal == expectedTerminal);
+    // The bytes as a stored message: UTF-8 when iconv finds them well-formed
+    // with a character beyond ASCII, else Windows-1252.
+    const auto asUtf8 = Decoded(bytes);
+    bool wellFormed = true, beyondAscii = false;
+    for (const std::optional<char32_t>& point : asUtf8) {
+        wellFormed = wellFormed && point.has_value();
+        beyondAscii = beyondAscii || (point && *point >= 0x80);
+    }
+    const bool readsAsUtf8 = wellFormed && beyondAscii;
+    FUZZ_CHECK(ReadsAsUtf8(bytes) == readsAsUtf8);
+    const std::string message = MessageToUtf8(bytes);
+    FUZZ_CHECK(message == (readsAsUtf8 ? std::string(bytes) : expectedUtf8));
+    const std::string terminal = MessageToTerminalText(bytes);
     const auto points = Decoded(terminal);
-    FUZZ_CHECK(points.size() == bytes.size());
+    if (!readsAsUtf8) {
+        FUZZ_CHECK(terminal == expectedTerminal);
+        FUZZ_CHECK(points.size() == bytes.size());
+    }
     for (const std::optional<char32_t>& point : points)
         FUZZ_CHECK(point && !IsControl(*point));
+
+    // Written again, a message that fits gives back its bytes, unless it is
+    // UTF-8 that Windows-1252 could have held (another program wrote it so):
+    // then the text is the same. Whatever the text, what is written is at
+    // most 255 bytes, reads as a start of that text, and is written again
+    // byte for byte.
+    const std::string stored = MessageFromUtf8(message);
+    FUZZ_CHECK(stored.size() <= MaxStringLength);
+    FUZZ_CHECK(MessageFromUtf8(MessageToUtf8(stored)) == stored);
+    const std::string storedText = MessageToUtf8(stored);
+    FUZZ_CHECK(message.compare(0, storedText.size(), storedText) == 0);
+    if (bytes.size() <= MaxStringLength) {
+        FUZZ_CHECK(storedText == message);
+        bool windowsCouldHold = readsAsUtf8;
+        for (const std::optional<char32_t>& point : asUtf8)
+            if (windowsCouldHold && point) {
+                bool held = false;
+                for (int b = 0; b < 256 && !held; ++b)
+                    held = table[b] == *point;
+                windowsCouldHold = held;
+            }
+        if (!windowsCouldHold)
+            FUZZ_CHECK(stored == bytes);
+    }
+    // Any bytes taken as typed UTF-8 text.
+    const std::string typed = MessageFromUtf8(bytes);
+    FUZZ_CHECK(typed.size() <= MaxStringLength);
+    FUZZ_CHECK(MessageFromUtf8(MessageToUtf8(typed)) == typed);
 
     // The bytes read as UTF-8.
     std::string expectedBytes;

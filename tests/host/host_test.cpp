@@ -108,7 +108,7 @@ TEST(Failures, MessagesAreByteStrings)
     std::string reported;
     RunGuarded([&] { throw Failure(message); }, [&](const std::string& text) { reported = text; });
     EXPECT_EQ(reported, message);
-    EXPECT_EQ(Win1252ToTerminalText(reported), "'3?x' is not a valid integer value");
+    EXPECT_EQ(MessageToTerminalText(reported), "'3?x' is not a valid integer value");
 }
 
 TEST(Paths, NamesTheSettingsFileCouldNotKeepAreRefused)
@@ -149,7 +149,7 @@ TEST(Text, IntegerText)
     }
 }
 
-TEST(Text, CutsAt255Bytes)
+TEST(Text, CutsAt255BytesOnACharactersBoundary)
 {
     EXPECT_EQ(CutToLimit(std::string(300, 'a')).size(), 255u);
     std::string text(250, 'a');
@@ -157,6 +157,69 @@ TEST(Text, CutsAt255Bytes)
     EXPECT_EQ(text, std::string(250, 'a') + "bcdef");
     AppendCut(text, "more");
     EXPECT_EQ(text.size(), 255u);
+
+    // A piece read as UTF-8 ends before the character that would not fit;
+    // Windows-1252 bytes are cut anywhere.
+    std::string head(252, 'a');
+    AppendCut(head, "\u0141ucja");
+    EXPECT_EQ(head, std::string(252, 'a') + "\u0141u");
+    std::string before(253, 'a');
+    AppendCut(before, "\u65e5\u65e5");
+    EXPECT_EQ(before, std::string(253, 'a'));
+    std::string latin(253, 'a');
+    AppendCut(latin, "\xe9\xe9\xe9");
+    EXPECT_EQ(latin, std::string(253, 'a') + "\xe9\xe9");
+    std::string polish;
+    for (int i = 0; i < 128; ++i)
+        polish += "\u0141";
+    EXPECT_EQ(CutToLimit(polish), polish.substr(0, 254));
+}
+
+// Messages are Windows-1252 bytes where that code page holds them and reads
+// them back, else UTF-8; bytes are read as UTF-8 when they are well-formed
+// UTF-8 with a multi-byte sequence.
+TEST(Text, MessagesKeepEveryName)
+{
+    const std::string japanese = "\u5c71\u7530\u82b1\u5b50\u306e\u8a95\u751f\u65e5";
+    const std::string arabic = "\u0639\u064a\u062f \u0645\u064a\u0644\u0627\u062f \u0633\u0627\u0631\u0629";
+    std::string many;
+    for (int i = 0; i < 90; ++i)
+        many += "\u65e5";  // 270 bytes
+    struct Case { const char* name; std::string text; std::string stored; };
+    const Case cases[] = {
+        {"ASCII", "Lena's birthday", "Lena's birthday"},
+        {"Latin-1 as Windows-1252", "Jos\u00e9 \u20ac", "Jos\xe9 \x80"},
+        {"Polish as UTF-8", "Babcia \u0141ucja", "Babcia \u0141ucja"},
+        {"Japanese", japanese, japanese},
+        {"Arabic", arabic, arabic},
+        {"cut before a character that would not fit", many, many.substr(0, 255)},
+        {"cut mid-character after 254 bytes", std::string(254, 'a') + "\u0141", std::string(254, 'a')},
+        {"cut with only Latin-1 left", std::string(253, 'a') + "\u00e9\u0141", std::string(253, 'a') + "\xe9"},
+        {"Windows-1252 bytes that would read as UTF-8", "\u00c3\u00a9", "\xc3\x83\xc2\xa9"},
+        {"300 Latin-1 characters", std::string(300, 'm'), std::string(255, 'm')},
+        {"a stray byte", "a\xff" "b", "a?b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string stored = MessageFromUtf8(c.text);
+        EXPECT_EQ(stored, c.stored);
+        EXPECT_LE(stored.size(), 255u);
+        EXPECT_EQ(MessageFromUtf8(MessageToUtf8(stored)), stored) << "read and written again, the bytes stay";
+    }
+
+    struct Read { const char* name; std::string stored; std::string shown; };
+    const Read reads[] = {
+        {"Windows-1252", "Caf\xe9 \x80", "Caf\u00e9 \u20ac"},
+        {"UTF-8", "Babcia \xc5\x81ucja", "Babcia \u0141ucja"},
+        {"ill-formed UTF-8 is Windows-1252", "\xc5\x81\xe9", "\u00c5\xc2\x81\u00e9"},
+        {"ASCII", "plain", "plain"},
+    };
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(MessageToUtf8(r.stored), r.shown);
+    }
+    EXPECT_EQ(MessageToTerminalText("a\x1b[31m\x9d\x7f\x80"), "a?[31m??\u20ac");
+    EXPECT_EQ(MessageToTerminalText("\xc5\x81\x1b\xc2\x9b"), "\u0141??");
 }
 
 TEST(Text, Windows1252RoundTripsEveryByte)
@@ -167,7 +230,6 @@ TEST(Text, Windows1252RoundTripsEveryByte)
     EXPECT_EQ(Utf8ToWin1252(Win1252ToUtf8(all)), all);
     EXPECT_EQ(Win1252ToUtf8("\x80\xe9"), "\u20ac\u00e9");
     EXPECT_EQ(Utf8ToWin1252("\u20ac \u00e9 \u4e2d \xff"), "\x80 \xe9 ? ?");
-    EXPECT_EQ(Win1252ToTerminalText("a\x1b[31m\x9d\x7f\x80"), "a?[31m??\u20ac");
 }
 
 // A path printed on a terminal keeps its UTF-8 but no control character and

@@ -76,7 +76,9 @@ check_dbus_service() {
   [[ "$(basename "$1")" == "$app_id.service" ]] || fail "$1 is not named after the application id"
   [[ "$(sed -n 1p "$1")" == "[D-BUS Service]" ]] || fail "$1 is no D-Bus service file"
   [[ "$(entry_key "$1" Name)" == "$app_id" ]] || fail "$1 does not own $app_id"
-  [[ "$(entry_key "$1" Exec)" == "$prefix/bin/dayspur" ]] || fail "$1 does not start $prefix/bin/dayspur"
+  # A desktop that starts the launcher through the bus starts this, so it
+  # starts the window as the launcher's own command line does.
+  [[ "$(entry_key "$1" Exec)" == "$prefix/bin/dayspur --once" ]] || fail "$1 does not start $prefix/bin/dayspur --once"
 }
 
 # The MIME database made from the entry alone types an event file.

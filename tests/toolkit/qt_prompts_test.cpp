@@ -303,28 +303,35 @@ TEST_F(QtPromptsTest, FailureBoxShowsTheMessageWithAFullStop)
     EXPECT_EQ(look.Modality, Qt::ApplicationModal);
 }
 
-// Event messages are Windows-1252 bytes typed by the user: markup and
-// ampersands show as they are, and the bytes above 127 as their characters.
-TEST_F(QtPromptsTest, EveryBoxShowsWindows1252TextLiterally)
+// Event messages are the user's bytes, Windows-1252 or UTF-8: markup and
+// ampersands show as they are, and every character as itself.
+TEST_F(QtPromptsTest, EveryBoxShowsItsTextLiterally)
 {
-    const std::string bytes = "<b>Caf\xe9</b> & <i>10 \x80</i> \x93ok\x94";
-    const QString shown = QString::fromUtf8("<b>Café</b> & <i>10 €</i> “ok”");
+    struct Text { const char* Name; std::string Bytes; QString Shown; };
+    const Text texts[] = {
+        {"Windows-1252", "<b>Caf\xe9</b> & <i>10 \x80</i> \x93ok\x94",
+         QString::fromUtf8("<b>Caf\u00e9</b> & <i>10 \u20ac</i> \u201cok\u201d")},
+        {"UTF-8", "<b>Babcia \xc5\x81ucja</b> & \xe5\xb1\xb1\xe7\x94\xb0 \xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9 (7)",
+         QString::fromUtf8("<b>Babcia \u0141ucja</b> & \u5c71\u7530 \u0633\u0627\u0631\u0629 (7)")},
+    };
     struct Case {
         const char* Name;
-        std::function<void(QtPrompts&)> Show;
-        QString Expected;
+        std::function<void(QtPrompts&, const std::string&)> Show;
+        const char* After;
     };
     const Case cases[] = {
-        {"notice", [&](QtPrompts& p) { p.ShowInfo(bytes); }, shown},
-        {"question", [&](QtPrompts& p) { p.AskYesNo(bytes); }, shown},
-        {"failure", [&](QtPrompts& p) { p.ShowFailure(bytes); }, shown + QLatin1Char('.')},
+        {"notice", [](QtPrompts& p, const std::string& t) { p.ShowInfo(t); }, ""},
+        {"question", [](QtPrompts& p, const std::string& t) { p.AskYesNo(t); }, ""},
+        {"failure", [](QtPrompts& p, const std::string& t) { p.ShowFailure(t); }, "."},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Look look = WhileUp([&] { c.Show(prompts); }, PressEscape);
-        EXPECT_EQ(look.Text, c.Expected);
-        EXPECT_EQ(look.Format, Qt::PlainText);
-        EXPECT_EQ(look.LabelFormat, Qt::PlainText);
+    for (const Text& t : texts) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(t.Name) + ", " + c.Name);
+            Look look = WhileUp([&] { c.Show(prompts, t.Bytes); }, PressEscape);
+            EXPECT_EQ(look.Text.toStdString(), (t.Shown + QLatin1String(c.After)).toStdString());
+            EXPECT_EQ(look.Format, Qt::PlainText);
+            EXPECT_EQ(look.LabelFormat, Qt::PlainText);
+        }
     }
 }
 

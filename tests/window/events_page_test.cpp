@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -29,6 +30,18 @@ void TypeInto(QWidget* field, const QString& text)
     if (auto* edit = qobject_cast<QLineEdit*>(field))
         edit->selectAll();
     QTest::keyClicks(field, text);
+}
+
+// Types text key by key as a keyboard layout or an input method gives it:
+// each character a key press with that text, whatever its script.
+void TypeText(QWidget* field, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QApplication::sendEvent(field, &release);
+    }
 }
 
 } // namespace
@@ -570,25 +583,80 @@ TEST_F(EventsPage, EditTakenOverIsTheNewRestorePoint)
     }
 }
 
-TEST_F(EventsPage, MessagesCrossTheFieldAsWindows1252)
+// A message in any script is typed, stored, saved, opened again and reminded
+// with its own characters: Windows-1252 bytes where that code page holds it,
+// so such files stay as they were, else UTF-8, at most 255 bytes cut on a
+// character's boundary.
+TEST_F(EventsPage, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
 {
-    TForm1& window = Start();
-    TypeInto(window.Edit1, QString(300, QLatin1Char('m')));
-    TabOut();
-    EXPECT_EQ(window.State().Events[1].Message(), std::string(255, 'm'));
-    window.Next1->trigger();
-    EXPECT_EQ(window.Edit1->text(), QString(255, QLatin1Char('m')));
+    std::string polish;
+    for (int i = 0; i < 86; ++i)
+        polish += "\u0141";  // 172 bytes
+    // The reminder's count goes as far as 255 bytes allow.
+    struct Case { const char* name; std::string typed; std::string stored; const char* counted; };
+    const Case cases[] = {
+        {"ASCII", "Lena's birthday", "Lena's birthday", " (7)"},
+        {"Latin-1", "Jos\u00e9", "Jos\xe9", " (7)"},
+        {"Polish", "Babcia \u0141ucja", "Babcia \xc5\x81ucja", " (7)"},
+        {"Japanese", "\u5c71\u7530\u82b1\u5b50", "\xe5\xb1\xb1\xe7\x94\xb0\xe8\x8a\xb1\xe5\xad\x90", " (7)"},
+        {"Arabic", "\u0633\u0627\u0631\u0629", "\xd8\xb3\xd8\xa7\xd8\xb1\xd8\xa9", " (7)"},
+        {"300 letters", std::string(300, 'm'), std::string(255, 'm'), ""},
+        {"cut mid-character", std::string(84, 'a') + polish, std::string(84, 'a') + polish.substr(0, 170), " "},
+    };
+    const std::string saved = dir.File("names.evt");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompts.Clear();
+        TForm1& window = Start();
+        window.Edit1->setFocus(Qt::TabFocusReason);
+        window.Edit1->selectAll();
+        TypeText(window.Edit1, QString::fromStdString(c.typed));
+        QTest::keyClick(window.Edit1, Qt::Key_Tab);
+        EXPECT_EQ(window.State().Events[1].Message(), c.stored);
+        QTest::keyClicks(window.DateEdit, "03/10/1990");
 
-    window.Edit1->setFocus();
-    window.Edit1->setText(QString::fromUtf8("Caf\u00e9 \u20ac \u4e2d"));
+        prompts.Files = {saved, saved};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        const std::string bytes = ReadBytes(saved);
+        ASSERT_EQ(bytes.size(), 264u);
+        EXPECT_EQ(bytes.substr(0, 1 + c.stored.size()), static_cast<char>(c.stored.size()) + c.stored);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        const std::string shown = MessageToUtf8(c.stored);
+        EXPECT_EQ(window.Edit1->text().toStdString(), shown);
+        QTest::keyClick(window.Edit1, Qt::Key_Tab);
+        EXPECT_FALSE(window.State().Modified) << "a message shown as stored is no change";
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+        ASSERT_EQ(prompts.Infos().size(), 1u);
+        EXPECT_EQ(MessageToUtf8(prompts.Infos()[0]), shown + c.counted);
+    }
+}
+
+// The bytes of a message that Windows-1252 holds never change on the way
+// through the field, whichever form another writer gave them.
+TEST_F(EventsPage, MessagesFromAFileKeepTheirBytes)
+{
+    const std::string utf8Latin = "Jos\xc3\xa9";  // another program wrote UTF-8
+    std::string file = MakeEventFile("old.evt", {{"Caf\xe9 \x80", SerialOfDay(1990, 1, 1)},
+                                                 {utf8Latin, SerialOfDay(1990, 1, 2)}});
+    const std::string before = ReadBytes(file);
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    EXPECT_EQ(window.Edit1->text().toStdString(), "Caf\u00e9 \u20ac");
+    Focus(window.Edit1);
     TabOut();
-    EXPECT_EQ(window.State().Events[1].Message(), "Caf\xe9 \x80 ?");
     window.Next1->trigger();
-    EXPECT_EQ(window.Edit1->text(), QString::fromUtf8("Caf\u00e9 \u20ac ?"));
+    EXPECT_EQ(window.Edit1->text().toStdString(), "Jos\u00e9");
+    Focus(window.Edit1);
+    TabOut();
+    EXPECT_FALSE(window.State().Modified);
+    window.Save1->trigger();
+    EXPECT_EQ(ReadBytes(file), before);
 
     // A file name is shown decoded from the file system's bytes.
     std::string path = MakeEventFile("\xc3\xa5r.evt", {{"x", SerialOfDay(1990, 1, 1)}});
-    prompts.Answers = {false};
     prompts.Files = {path};
     window.Open1->trigger();
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Dayspur - 1 of 1 - \u00e5r.evt"));

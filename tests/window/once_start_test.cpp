@@ -9,7 +9,7 @@
 
 namespace {
 
-class OnceStartTest : public WindowTest {
+class OnceStartTest : public WindowFixture {
 protected:
     OnceStartTest()
     {
