@@ -251,7 +251,7 @@ int main(int argc, char** argv)
     if (command.Argument == "test")
         return 0;
 
-    FollowSessionEnd(application, form);
+    form.FollowSessionEnd();
     if (command.Argument == "hide") {
         // Window managers may pass over the initial iconic state of a new
         // window, so the window is made an icon once it is mapped, without

@@ -1,9 +1,12 @@
 #include "startup/once_run.h"
 
+#include "startup/terminal_failure.h"
+
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "startup/terminal_failure.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,9 +73,8 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, std::ostream& err, 
     const char* const unrecorded = "every reminder is shown, and none is recorded";
     if (path_.empty()) {
         keep_ = true;
-        err_ << "dayspur: there is no place for the record of reminders shown (HOME is not set); " << unrecorded
-             << ".\n";
-        err_.flush();
+        ReportTerminalFailure(err_, "", std::string("there is no place for the record of reminders shown (HOME is not set); ")
+                                            + unrecorded);
         return;
     }
     MakeFolders(path_);
@@ -120,8 +122,7 @@ OnceRun::~OnceRun()
 
 void OnceRun::Note(const std::string& path, const std::string& text)
 {
-    err_ << "dayspur: " << Utf8ToTerminalText(path) << ": " << text << ".\n";
-    err_.flush();
+    ReportTerminalFailure(err_, path, text);
 }
 
 bool OnceRun::AlreadyShown(const ShownReminder& reminder) const

@@ -5,6 +5,7 @@
 #include "host/text.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
+#include "startup/terminal_failure.h"
 
 #include <cerrno>
 #include <climits>
@@ -139,9 +140,7 @@ void CheckSettingsPlace(const std::string& path, std::ostream& err)
     if (info.st_mode & (S_IWGRP | S_IWOTH)) {
         if (::chmod(folder.c_str(), 0700) != 0)
             FailFileError(errno, path);
-        err << "dayspur: " << Utf8ToTerminalText(folder)
-            << " could be written by others; it is now private to you (mode 0700).\n";
-        err.flush();
+        ReportTerminalFailure(err, "", folder + " could be written by others; it is now private to you (mode 0700)");
     }
 
     // The file, or a link in its place, and what such a link names.

@@ -3,8 +3,12 @@
 #include "window/form1.h"
 
 #include "startup/once_run.h"
+#include "host/failure.h"
+#include "host/text.h"
+#include "startup/terminal_failure.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
+#include "window/session_end.h"
 #include "window/window_style.h"
 
 #include <QAction>
@@ -15,8 +19,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStackedWidget>
 #include <QTabBar>
+
+#include <iostream>
 
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -148,7 +155,7 @@ void TForm1::CreateMenu()
 // The field that has the focus gives up its edit as if the focus left it, so
 // that a command never works past a typed text. A failing exit handler stops
 // the command.
-bool TForm1::TakeOverPendingEdit()
+bool TForm1::TakeOverPendingEdit(bool unattended)
 {
     QWidget* focus = QApplication::focusWidget();
     if (!focus || !isAncestorOf(focus))
@@ -156,6 +163,11 @@ bool TForm1::TakeOverPendingEdit()
     for (const PendingField& pending : pendingFields_) {
         if (focus != pending.Field && !pending.Field->isAncestorOf(focus))
             continue;
+        if (unattended) {
+            if (!pending.MayLeave)
+                RunGuarded([this, exit = pending.Exit] { (this->*exit)(); }, [](const std::string&) {});
+            return true;
+        }
         if (pending.MayLeave && !pending.MayLeave())
             return false;
         if (!guard_.Run([this, exit = pending.Exit] { (this->*exit)(); }))
@@ -247,11 +259,26 @@ void TForm1::FormClose()
     RunCloseWork(state_, settingsPath_);
 }
 
+// The records stay until the window goes: a box still up may belong to a
+// handler that reads them.
+void TForm1::CloseUnattended()
+{
+    TakeOverPendingEdit(true);
+    if (state_.KeepSettingsFile)
+        return;
+    RunGuarded([this] { WriteSettings(settingsPath_, state_.Settings); },
+               [this](const std::string& message) {
+                   ReportTerminalFailure(std::cerr, settingsPath_, MessageToUtf8(message));
+               });
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The close of a shutdown that goes through: the save prompt was offered
-    // when the session asked for the data, and the settings are not written.
+    // when the session asked for the data, and the settings are written as
+    // at any close, so a list or options changed in this session are kept.
     if (closingForSessionEnd_) {
+        CloseUnattended();
         event->accept();
         return;
     }
@@ -280,7 +307,31 @@ bool TForm1::SessionEnding(SessionEnd& session)
         goOn = TakeOverPendingEdit() && guard_.Run([this, &saved] { saved = FormCloseQuery(); }) && saved;
     }
     sessionEnding_ = goOn;
+    // A desktop program whose person wanted to save and could not keeps the
+    // desktop from going down, so the typing is not lost.
+    if (!goOn)
+        session.Cancel();
     return goOn;
+}
+
+void TForm1::FollowSessionEnd()
+{
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        ManagerSessionEnd session(manager);
+        SessionEnding(session);
+    });
+    if (!endSignals_)
+        endSignals_ = new EndSignals([this] { SignalEnding(); }, this);
+}
+
+void TForm1::SignalEnding()
+{
+    sessionEnding_ = false;
+    CloseUnattended();
+    hide();
+    // A box still up (a reminder, the save prompt) ends too: nobody is
+    // there to close it. Quitting ends every event loop of the program.
+    QCoreApplication::quit();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)

@@ -45,13 +45,16 @@ class SpinField;
 
 // What a desktop session's shutdown offers the window while it asks the
 // window to commit its data. The shutdown then either goes through, and the
-// session manager's quit closes the window, or it is called off, and the
-// window goes on as before.
+// session manager's quit closes the window, or it is called off (by this
+// window's Cancel or by another program), and the window goes on as before.
 class SessionEnd {
 public:
     virtual ~SessionEnd() = default;
     virtual bool AllowsInteraction() = 0;
+    virtual void Cancel() = 0;
 };
+
+class EndSignals;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -64,12 +67,20 @@ public:
     // start with --once, the listed files are tested through it, and a box
     // counts as shown once it was closed.
     void FormCreate(const ShowReminder& show = {}, OnceRun* once = nullptr);
-    // A desktop shutdown asks for the data: the save prompt only. Returns
-    // false when the person's save did not happen (its dialog cancelled, or
-    // the write failed): the shutdown is then to be called off. When the
-    // shutdown goes through, the window closes without its close query and
-    // without writing the settings; any other close is an ordinary one.
+    // From here on the window follows the session's end: a desktop
+    // shutdown's request for the data, and SIGTERM and SIGHUP. Once, after
+    // the start-up work, for the whole run.
+    void FollowSessionEnd();
+    // A desktop shutdown asks for the data: the save prompt only. When the
+    // person's save did not happen (Cancel, its dialog cancelled, or the
+    // write failed), the shutdown is called off and false returned. When
+    // the shutdown goes through, the window closes without its close query
+    // and writes the settings; any other close is an ordinary one.
     bool SessionEnding(SessionEnd& session);
+    // SIGTERM or SIGHUP: nobody may be there to answer, so nothing is
+    // asked. The settings are written as a close writes them, the event
+    // file never (that takes the person's Yes), and the program ends.
+    void SignalEnding();
 
     // An event file given from outside the window (the command line, the
     // desktop): opened as Open opens the file chosen in its dialog, the
@@ -206,7 +217,12 @@ private:
     template <typename Field>
     void AddPendingField(Field* field, void (TForm1::*exit)(), bool (Field::*mayLeave)() = nullptr,
                          void (Field::*takenOver)() = nullptr);
-    bool TakeOverPendingEdit();
+    // Unattended, an edit that the field could refuse (the date field's) is
+    // left as it is, and no failure is shown.
+    bool TakeOverPendingEdit(bool unattended = false);
+    // The close work where no box may wait for a person: a failure goes to
+    // standard error.
+    void CloseUnattended();
     void SetOptionControls();
     void ShowFilesToTest();
     void ShowFilesMenu(const QPoint& position);
@@ -226,6 +242,7 @@ private:
     bool sessionEnding_ = false;
     // The window is being closed by the quit of a shutdown that goes through.
     bool closingForSessionEnd_ = false;
+    EndSignals* endSignals_ = nullptr;
 };
 
 template <typename Sender, typename Signal, typename... Args>

@@ -10,12 +10,14 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
 #include <QWindow>
 #include <functional>
+#include <csignal>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -475,7 +477,9 @@ namespace {
 
 struct ScriptedSessionEnd : SessionEnd {
     bool Interaction = true;
+    bool Cancelled = false;
     bool AllowsInteraction() override { return Interaction; }
+    void Cancel() override { Cancelled = true; }
 };
 
 // Stands where Qt would take the quit further (close what is left, end the
@@ -497,12 +501,15 @@ void SessionManagerQuits()
 } // namespace
 
 // A shutdown asks the save prompt once; when it goes through, its quit closes
-// the window without asking again and without writing the settings. A save
-// the person wanted that does not happen calls the shutdown off.
-TEST_F(WindowTest, DesktopShutdownAsksToSaveAndWritesNoSettings)
+// the window without asking again and writes the settings, so the list
+// changed in this session is kept; the event file is written only on Yes. A
+// save the person wanted that does not happen, or Cancel, calls the shutdown
+// off.
+TEST_F(WindowTest, DesktopShutdownAsksToSaveAndKeepsTheSettings)
 {
     QuitStopper stopper;
     ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1990, 1, 1)}});
     struct Case {
         const char* name;
         bool interaction;
@@ -510,39 +517,93 @@ TEST_F(WindowTest, DesktopShutdownAsksToSaveAndWritesNoSettings)
         std::deque<std::optional<std::string>> files;
         bool goesOn;           // the shutdown may go on
         const char* failure;   // the box the person saw, if any
+        bool saved;            // the typing reached the event file
     };
     const Case cases[] = {
-        {"No", true, {false}, {}, true, nullptr},
-        {"Yes, saved", true, {true}, {dir.File("saved.evt")}, true, nullptr},
-        {"no interaction allowed: nothing asked", false, {}, {}, true, nullptr},
-        {"Yes, dialog cancelled: called off", true, {true}, {std::nullopt}, false, nullptr},
-        {"Yes, the write fails: called off", true, {true}, {dir.File("folder.evt")}, false, "File access denied"},
+        {"No", true, {false}, {}, true, nullptr, false},
+        {"Yes, saved", true, {true}, {}, true, nullptr, true},
+        {"no interaction allowed: nothing asked", false, {}, {}, true, nullptr, false},
+        {"Cancel: called off", true, {ScriptedPrompts::Cancel}, {}, false, nullptr, false},
+        {"Yes, dialog cancelled: called off", true, {true}, {std::nullopt}, false, nullptr, false},
+        {"Yes, the write fails: called off", true, {true}, {dir.File("folder.evt")}, false, "File access denied", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.Clear();
-        ::unlink(SettingsFile().c_str());
+        // The failing case saves to a new name, the others to the file.
+        const std::string current = MakeEventFile("current.evt", {{"as saved", SerialOfDay(1990, 1, 1)}});
+        WriteSettingsLines({c.files.empty() ? current : "", "3", "3", "F", "F", "T"});
+        const std::string before = ReadBytes(current);
         TForm1& window = Start();
+        prompts.Files = {listed};
+        window.FileAddButton->click();
         TypeIntoMessage(window, "unsaved");
         prompts.Answers = c.answers;
         prompts.Files = c.files;
         ScriptedSessionEnd session;
         session.Interaction = c.interaction;
         EXPECT_EQ(window.SessionEnding(session), c.goesOn);
+        EXPECT_EQ(session.Cancelled, !c.goesOn);
         EXPECT_EQ(prompts.Texts(Kind::Question),
                   c.interaction ? std::vector<std::string> {"Save changes?"} : std::vector<std::string> {});
         EXPECT_EQ(prompts.Failures(), c.failure ? std::vector<std::string> {c.failure} : std::vector<std::string> {});
+        EXPECT_EQ(ReadBytes(current) != before, c.saved);
         if (c.goesOn) {
             prompts.Clear();
             SessionManagerQuits();
             EXPECT_FALSE(window.isVisible());
             EXPECT_TRUE(prompts.Log.empty()) << "the shutdown's close asks nothing more";
-            EXPECT_FALSE(Exists(SettingsFile()));
+            EXPECT_EQ(ReadBytes(SettingsFile()), current + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + listed + "\r\n");
         } else {
             EXPECT_TRUE(window.isVisible());
             EXPECT_TRUE(window.State().Modified);
             EXPECT_EQ(window.State().Events[1].Message(), "unsaved");
+            EXPECT_EQ(ReadBytes(SettingsFile()), (c.files.empty() ? current : "") + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
         }
+        form.reset();
+    }
+}
+
+// The window hears the session manager from the moment it follows the
+// session's end.
+TEST_F(WindowTest, ShutdownRequestsReachTheWindowOnceItFollowsTheSession)
+{
+    TForm1& window = Start();
+    const char* request = SIGNAL(commitDataRequest(QSessionManager&));
+    EXPECT_FALSE(QObject::disconnect(qApp, request, &window, nullptr));
+    window.FollowSessionEnd();
+    EXPECT_TRUE(QObject::disconnect(qApp, request, &window, nullptr));
+}
+
+// SIGTERM and SIGHUP end the program as a session without a save phase or a
+// closed terminal does: nothing is asked, the settings are written with the
+// list changed in this session and a day count still pending in its field,
+// and the event file, without the person's Yes, is left as it was.
+TEST_F(WindowTest, EndSignalsWriteTheSettingsAndNeverTheEventFile)
+{
+    const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1990, 1, 1)}});
+    for (int number : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number == SIGTERM ? "SIGTERM" : "SIGHUP");
+        prompts.Clear();
+        const std::string current = MakeEventFile("current.evt", {{"as saved", SerialOfDay(1990, 1, 1)}});
+        WriteSettingsLines({current, "3", "3", "T", "F", "T"});
+        const std::string before = ReadBytes(current);
+        TForm1& window = Start();
+        window.FollowSessionEnd();
+        TypeIntoMessage(window, "unsaved");
+        TabOut();
+        prompts.Files = {listed};
+        window.FileAddButton->click();
+        Focus(window.BeforeSpin);
+        window.BeforeSpin->selectAll();
+        QTest::keyClicks(window.BeforeSpin, "7");
+        prompts.Clear();
+
+        ASSERT_EQ(::raise(number), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+        EXPECT_TRUE(prompts.Log.empty()) << "nothing is asked";
+        EXPECT_EQ(ReadBytes(SettingsFile()), current + "\r\n7\r\n3\r\nT\r\nF\r\nT\r\n" + listed + "\r\n");
+        EXPECT_EQ(ReadBytes(current), before);
         form.reset();
     }
 }
