@@ -21,6 +21,18 @@ constexpr QKeySequence::StandardKey BypassingCommands[] = {
 
 }  // namespace
 
+QString PictureDescription(DateSettings settings)
+{
+    const char* order = settings.Order == DateOrder::DayMonthYear ? "day, month, year"
+                        : settings.Order == DateOrder::YearMonthDay ? "year, month, day"
+                                                                      : "month, day, year";
+    const char* picture = settings.Order == DateOrder::DayMonthYear ? "dd%1mm%1yyyy"
+                          : settings.Order == DateOrder::YearMonthDay ? "yyyy%1mm%1dd"
+                                                                        : "mm%1dd%1yyyy";
+    return QStringLiteral("A date as %1, typed %2").arg(QLatin1String(order),
+                                                         QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
+}
+
 DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
     : QLineEdit(parent), guard_(guard), mask_(settings), entryMask_(settings)
 {
@@ -28,6 +40,7 @@ DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
     setAcceptDrops(false);
     setDragEnabled(false);
+    setAccessibleDescription(PictureDescription(settings));
     ShowMask();
     // Whatever QLineEdit still changes on its own (an input method, a
     // platform's paste gesture) is refused and put back.

@@ -18,6 +18,10 @@
 
 #include <string>
 
+// The field's picture as assistive technology tells it, for example "A date
+// as month, day, year, typed mm/dd/yyyy".
+QString PictureDescription(DateSettings settings);
+
 class DateEdit : public QLineEdit {
     Q_OBJECT
 public:

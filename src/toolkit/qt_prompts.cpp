@@ -81,6 +81,10 @@ public:
         // Messages and file names are the user's data: never markup.
         setTextFormat(Qt::PlainText);
         setText(text);
+        // Assistive technology reads the box by its caption and its text,
+        // whole, whatever breaks the shown lines.
+        setAccessibleName(title);
+        setAccessibleDescription(text);
         setWindowModality(Qt::ApplicationModal);
     }
 

@@ -30,6 +30,8 @@ QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint,
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
     button->setToolTip(QString::fromLatin1(hint));
+    // Assistive technology names a picture button by its hint.
+    button->setAccessibleName(QString::fromLatin1(hint));
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(geometry);
     return button;
@@ -43,11 +45,13 @@ void TForm1::CreateEventsPage(QWidget* page)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 8, 281, 24);
     Edit1->setToolTip(QStringLiteral("Message"));
+    Edit1->setAccessibleName(QStringLiteral("Message"));
 
     DateEdit = new ::DateEdit(guard_, DateSettings {RegionalDateOrder(), RegionalDateSeparator()}, page);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->setGeometry(296, 8, 81, 24);
     DateEdit->setToolTip(QStringLiteral("Date"));
+    DateEdit->setAccessibleName(QStringLiteral("Date"));
 
     // A tool button is its menu item: the item's binding takes over the
     // pending edit and runs the handler.

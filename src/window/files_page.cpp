@@ -40,6 +40,7 @@ void TForm1::CreateFilesPage(QWidget* page)
 {
     Memo1 = new QPlainTextEdit(page);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Files to Test"));
     Memo1->setGeometry(0, 0, ClientWidth, PageHeight);
     Memo1->setReadOnly(true);
     // Nothing can be typed into the list, but the arrow keys move its text

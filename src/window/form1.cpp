@@ -58,6 +58,7 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
 
     TabSet1 = new QTabBar(client);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
+    TabSet1->setAccessibleName(QStringLiteral("Pages"));
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setFont(SansFont(11));
     TabSet1->setFocusPolicy(Qt::NoFocus);

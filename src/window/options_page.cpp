@@ -7,9 +7,25 @@
 #include "window/window_style.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <optional>
+
+namespace {
+
+// A day count's hint, and its name for assistive technology, which finds the
+// text field inside the spin field as well.
+void Name(SpinField* field, const char* name)
+{
+    const QString text = QString::fromLatin1(name);
+    field->setToolTip(text);
+    field->setAccessibleName(text);
+    for (QLineEdit* edit : field->findChildren<QLineEdit*>())
+        edit->setAccessibleName(text);
+}
+
+} // namespace
 
 void TForm1::CreateOptionsPage(QWidget* page)
 {
@@ -29,12 +45,12 @@ void TForm1::CreateOptionsPage(QWidget* page)
     char decimal = ReadHostDecimalSeparator();
     BeforeSpin = new SpinField(1, 10, decimal, page);
     BeforeSpin->setGeometry(56, 19, 49, 26);
-    BeforeSpin->setToolTip(QStringLiteral("Days before"));
+    Name(BeforeSpin, "Days before");
     BeforeSpin->ShowValue(1);
     BeforeSpin->setEnabled(false);
     AfterSpin = new SpinField(1, 10, decimal, page);
     AfterSpin->setGeometry(200, 19, 49, 26);
-    AfterSpin->setToolTip(QStringLiteral("Days after"));
+    Name(AfterSpin, "Days after");
     AfterSpin->ShowValue(1);
     AfterSpin->setEnabled(false);
 
