@@ -189,6 +189,7 @@ void TForm1::Save1Click()
     }
     WriteEventFile(state_.Events, state_.Settings.EventFileName);
     state_.Modified = false;
+    OfferToRemind();
 }
 
 void TForm1::SaveAs1Click()
@@ -199,6 +200,21 @@ void TForm1::SaveAs1Click()
     WriteEventFile(state_.Events, state_.Settings.EventFileName);
     state_.Modified = false;
     SetCaption("Dayspur - " + FileNameShown(state_.Settings.EventFileName).toStdString());
+    OfferToRemind();
+}
+
+// Saving alone reminds of nothing: only listed files are tested at a start.
+// The first file saved while the list is empty is offered for it, once in a
+// run; Yes puts it on the list, as Add... would.
+void TForm1::OfferToRemind()
+{
+    if (offeredToRemind_ || !state_.Settings.FilesToTest.empty())
+        return;
+    offeredToRemind_ = true;
+    if (!prompts_.AskYesNo("Remind me of the events in this file when Dayspur starts?"))
+        return;
+    state_.Settings.FilesToTest.push_back(state_.Settings.EventFileName);
+    ShowFilesToTest();
 }
 
 void TForm1::Previous1Click()
@@ -305,5 +321,12 @@ void TForm1::DateEditExit()
 
 void TForm1::Test1Click()
 {
-    RunReminders(state_.Events, state_.Settings, [this](const std::string& text) { prompts_.ShowInfo(text); });
+    bool shown = false;
+    RunReminders(state_.Events, state_.Settings, [this, &shown](const std::string& text) {
+        shown = true;
+        prompts_.ShowInfo(text);
+    });
+    // A press is never met by silence.
+    if (!shown)
+        prompts_.ShowInfo("No reminder is due today.");
 }

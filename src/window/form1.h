@@ -230,6 +230,7 @@ private:
     void SpinExit(SpinField* field, std::int8_t& days);
     std::string EventCaption(bool withFile) const;
     void FocusMessage(bool selectAll);
+    void OfferToRemind();
     QWidget* FirstControl(int page) const;
 
     Prompts& prompts_;
@@ -243,6 +244,8 @@ private:
     // The window is being closed by the quit of a shutdown that goes through.
     bool closingForSessionEnd_ = false;
     EndSignals* endSignals_ = nullptr;
+    // The first file saved was offered for the list of files to test.
+    bool offeredToRemind_ = false;
 };
 
 template <typename Sender, typename Signal, typename... Args>

@@ -35,6 +35,19 @@ TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
     EXPECT_EQ(ReadBytes(Settings()), before);
 }
 
+// An event in a year beyond 9999, as a file may hold one, counts its true
+// difference of years, never one cut to 16 bits.
+TEST_F(ProgramTest, AnEventOfAFarYearCountsItsTrueYears)
+{
+    // The calendar repeats every 400 years of 146097 days.
+    const std::string far = EventFile("far.evt", {{"Far", SerialOfDay(1935, 3, 10) + 159 * 146097.0},
+                                                  {"Near", SerialOfDay(2000, 3, 10) + 20 * 146097.0}});
+    SettingsLines({"", "3", "3", "F", "F", "T", far});
+    ProgramRun run = Start("test");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "Far (-63538)\nNear (-8003)\n");
+}
+
 // Messages in any script reach the terminal as their characters: a file's
 // Windows-1252 bytes and its UTF-8 alike, a reminder cut at 255 bytes on a
 // character's boundary.

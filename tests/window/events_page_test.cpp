@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QMessageBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -147,7 +148,11 @@ TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
         if (std::string(c.command) == "new") window.New1->trigger();
         else if (std::string(c.command) == "open") window.Open1->trigger();
         else closed = CloseWindow();
-        EXPECT_EQ(prompts.Texts(Kind::Question), std::vector<std::string> {"Save changes?"});
+        // The first file saved is offered for the empty list of files to test.
+        std::vector<std::string> asked = {"Save changes?"};
+        if (c.saved)
+            asked.push_back("Remind me of the events in this file when Dayspur starts?");
+        EXPECT_EQ(prompts.Texts(Kind::Question), asked);
         EXPECT_EQ(Exists(saved), c.saved);
         if (c.saved) {
             EXPECT_EQ(ReadBytes(saved).substr(0, 6), std::string("\x05typed", 6));
@@ -750,6 +755,63 @@ TEST_F(EventsPage, TypingAfterACommandLandsInTheMessageField)
     ASSERT_EQ(QApplication::focusWidget(), window.BeforeBox);
     QTest::keyClick(window.BeforeBox, Qt::Key_F3);
     EXPECT_EQ(QApplication::focusWidget(), window.BeforeBox);
+}
+
+// Saving alone reminds of nothing. The first file saved while the list of
+// files to test is empty is offered for it, once in a run; Yes puts it on
+// the list, which the close then writes.
+TEST_F(EventsPage, FirstFileSavedIsOfferedForTheListOfFilesToTest)
+{
+    const std::string offer = "Remind me of the events in this file when Dayspur starts?";
+    const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1990, 1, 1)}});
+    const std::string first = dir.File("birthdays.evt");
+    const std::string second = dir.File("other.evt");
+    struct Case { const char* name; std::vector<std::string> list; bool yes; std::vector<std::string> kept; };
+    const Case cases[] = {
+        {"Yes puts it on the list", {}, true, {first}},
+        {"No leaves the list empty", {}, false, {}},
+        {"a list that holds a file: nothing asked", {listed}, false, {listed}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.reset();
+        prompts.Clear();
+        std::vector<std::string> lines = {"", "3", "3", "F", "F", "T"};
+        lines.insert(lines.end(), c.list.begin(), c.list.end());
+        WriteSettingsLines(lines);
+        TForm1& window = Start();
+        TypeInto(window.Edit1, "Lena's birthday");
+        prompts.Files = {first, second};
+        prompts.Answers = {c.yes};
+        QTest::keyClick(window.Edit1, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(prompts.Texts(Kind::Question),
+                  c.list.empty() ? std::vector<std::string> {offer} : std::vector<std::string> {});
+        window.SaveAs1->trigger();
+        EXPECT_EQ(prompts.Texts(Kind::Question).size(), c.list.empty() ? 1u : 0u) << "asked once in a run";
+        std::string shown;
+        for (const std::string& file : c.kept)
+            shown += (shown.empty() ? "" : "\n") + file;
+        EXPECT_EQ(window.Memo1->toPlainText().toStdString(), shown);
+        ASSERT_TRUE(CloseWindow());
+        std::string expected = second + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n";
+        for (const std::string& file : c.kept)
+            expected += file + "\r\n";
+        EXPECT_EQ(ReadBytes(SettingsFile()), expected);
+    }
+}
+
+// Test with nothing due says so, so a press is never met by silence; with a
+// reminder due, only the reminder is shown.
+TEST_F(EventsPage, TestWithNothingDueSaysSo)
+{
+    TForm1& window = Start();
+    QTest::keyClick(window.Edit1, Qt::Key_F4);
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"An event happens (0)"}) << "a new event is made today";
+    Focus(window.DateEdit);
+    QTest::keyClicks(window.DateEdit, "06/01/1990");
+    prompts.Clear();
+    QTest::keyClick(window.DateEdit, Qt::Key_F4);
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"No reminder is due today."});
 }
 
 // A command takes over the edit of the field that has the focus first.

@@ -125,7 +125,8 @@ TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
 {
     std::string file = MakeEventFile("three.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 5, 1)},
                                                    {"third", SerialOfDay(1970, 6, 2)}});
-    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    // Listed, so that a save has no list to offer it for.
+    WriteSettingsLines({file, "3", "3", "F", "F", "T", file});
     TForm1& window = Start();
     ASSERT_EQ(window.State().Events.NumEvents, 3);
 
