@@ -16,8 +16,6 @@ struct Settings : ReminderSettings {
 // No settings file: same-day reminders on, both windows 3 days.
 Settings DefaultSettings();
 
-std::string SettingsPath();
-
 // Reads the file into settings, each value as soon as its line is read, and
 // appends the listed files that exist. Fails with the file-system message or
 // "'<line>' is not a valid integer value" for line 2 or 3.
