@@ -10,7 +10,7 @@
 # part are executables whose libraries all resolve.
 # A file that none of these checks knows fails the test, so nothing is
 # installed unchecked.
-# usage: staging_test.sh <build dir> <autostart folder> <source holding MainIconXpm>
+# usage: staging_test.sh <build dir> <autostart folder> <the window's icon, an .xpm file>
 set -euo pipefail
 build=$1
 autostart=$2
@@ -29,14 +29,6 @@ root=$stage$prefix
 # The licence that the metainfo names, in the copyright file's words for it.
 licence=Expat
 
-# The window's icon as ImageMagick reads a text image, to hold the rendered
-# icons against.
-{
-  echo '/* XPM */'
-  echo 'static const char* icon[] = {'
-  sed -n '/MainIconXpm\[\] = {/,/^};/p' "$icon_source" | sed '1d;$d'
-  echo '};'
-} >"$work/icon.xpm"
 # Differing pixels between two pictures, transparency shown as the window's
 # light grey background.
 differing() {
@@ -47,7 +39,7 @@ differing() {
 # Fails unless the picture is the window's icon.
 expect_icon() {  # picture, what it was made from
   local pixels
-  pixels=$(differing "$1" "$work/icon.xpm")
+  pixels=$(differing "$1" "$icon_source")
   [[ "$pixels" == 0 ]] || fail "$2 is not the window's icon: $pixels"
 }
 
