@@ -204,8 +204,9 @@ int main(int argc, char** argv)
     inTerminal.Settings = settings;
     inTerminal.Terminal = true;
     TheFallback = {command.Argument == "test", HandoverArguments(argv[0], inTerminal)};
-    // Positions and sizes are pixels as designed, on every display.
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
+    // Positions and sizes are pixels as designed at the desktop's scale: Qt
+    // scales the whole window by the screen's ratio (under X11 from Xft.dpi,
+    // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     std::optional<PlatformStart> start(std::in_place, &CannotOpenDisplay);
     QApplication application(qtArgc, qtArguments.data());
     start.reset();
