@@ -1,7 +1,10 @@
 # make run   builds Dayspur and starts it
-# make test  builds everything and runs every test, the core tests also under
-#            AddressSanitizer and UndefinedBehaviorSanitizer, and checks the
-#            Debian package with lintian; its last line says what passed
+# make test  builds everything and runs every test, also under AddressSanitizer
+#            (with leak checking) and UndefinedBehaviorSanitizer, the fuzz
+#            targets for a few seconds each, and checks the Debian package
+#            with lintian; its last line says what passed
+# make sanitize builds everything but the fuzz targets in build-sanitize with
+#            both sanitizers and runs the tests there
 # make quick builds and runs the tests of the core, the window and the
 #            program (ctest labels core, gui and program), in seconds
 # make bench builds and runs the benchmarks
@@ -15,6 +18,9 @@ SANITIZE_BUILD := build-sanitize
 DEB_BUILD := build-deb
 JOBS := $(shell nproc)
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+SANITIZE_OPTIONS := ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitize/leaks.supp
 # Extra options for both configure steps, e.g. CMAKE_ARGS=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 CMAKE_ARGS ?=
 FUZZ_BUILD := build-fuzz
@@ -32,9 +38,14 @@ deps:
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
-$(SANITIZE_BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DDAYSPUR_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+# Configured again when this file changes, so that a folder made by an older
+# rule takes the options below.
+$(SANITIZE_BUILD)/CMakeCache.txt: Makefile | deps
+	cmake -S . -B $(SANITIZE_BUILD) $(CMAKE_ARGS) -DDAYSPUR_CORE_ONLY=OFF -DDAYSPUR_BENCH=OFF \
+	  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_SHARED_LINKER_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_MODULE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	touch $@
 
 $(DEB_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(DEB_BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
@@ -45,8 +56,7 @@ build: deps $(BUILD)/CMakeCache.txt
 
 sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=0:detect_leaks=1 \
-	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_OPTIONS) ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_BUILD)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) $(CMAKE_ARGS)

@@ -2,8 +2,11 @@
  * each program once, the first program of a round moving on by one from
  * round to round, so every program meets the same moments of a busy
  * machine. Standard input and output are /dev/null; standard error is kept.
- * Prints one line per run: the program's name and its wall-clock time in
- * microseconds. A first round is run and not printed, to warm the caches.
+ * Prints one line per run: the program's name, its wall-clock time and the
+ * processor time it used (user and system, as the kernel accounts it to the
+ * child), both in microseconds. On a busy machine the wall-clock time also
+ * holds the waits for a processor; the processor time does not. A first
+ * round is run and not printed, to warm the caches.
  *
  * A command is looked for on PATH.
  *
@@ -13,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -62,10 +66,13 @@ int main(int argc, char **argv)
                 return 1;
             }
             int status;
-            waitpid(child, &status, 0);
+            struct rusage usage;
+            wait4(child, &status, 0, &usage);
             double took = now_us() - start;
+            double cpu = usage.ru_utime.tv_sec * 1e6 + usage.ru_utime.tv_usec + usage.ru_stime.tv_sec * 1e6
+                + usage.ru_stime.tv_usec;
             if (round >= 0)
-                printf("%s %.1f\n", names[p], took);
+                printf("%s %.1f %.1f\n", names[p], took, cpu);
         }
     }
     return 0;

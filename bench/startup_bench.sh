@@ -7,8 +7,9 @@
 # files; the programs are run in turns, one run each per round
 # (interleave.c), so that each meets the same moments of a busy machine.
 # Prints the load, each median with its spread (the middle half of the
-# runs), the ratio to the fastest peer and to the floor, the cost of one
-# more file, and the most memory a run holds.
+# runs) in wall-clock time and in processor time, the ratios to the fastest
+# peer and to the floor, the cost of one more file, and the most memory a
+# run holds.
 #
 # All three kinds of reminder are on (same day, 3 days ahead, 3 days behind)
 # and no event falls within ten days of today, so nothing is due: what is
@@ -169,35 +170,43 @@ time_setup() {
     "$work/interleave" "$rounds" "${words[@]}" >"$work/times.$name" 2>/dev/null
 }
 
-# Median and quartiles of each program's runs, then the ratios.
+# Median and quartiles of each program's runs, in wall-clock and processor
+# time, then the ratios of the medians.
 summary() {
     perl -e '
         my ($file, $label) = @ARGV;
         open my $in, "<", $file or die "$file: $!";
         my (%times, @order);
         while (<$in>) {
-            my ($name, $us) = split;
+            my ($name, $wall, $cpu) = split;
             push @order, $name unless $times{$name};
-            push @{ $times{$name} }, $us;
+            push @{ $times{$name}{wall} }, $wall;
+            push @{ $times{$name}{cpu} }, $cpu;
         }
         sub at { my ($sorted, $q) = @_; my $i = $q * $#$sorted; my $lo = int $i;
                  $lo == $#$sorted ? $sorted->[$lo] : $sorted->[$lo] + ($i - $lo) * ($sorted->[$lo + 1] - $sorted->[$lo]) }
-        my %median;
-        my %spread;
+        my (%median, %spread);
         for my $name (@order) {
-            my @s = sort { $a <=> $b } @{ $times{$name} };
-            $median{$name} = at(\@s, 0.5) / 1000;
-            $spread{$name} = sprintf "%.2f-%.2f", at(\@s, 0.25) / 1000, at(\@s, 0.75) / 1000;
+            for my $kind ("wall", "cpu") {
+                my @s = sort { $a <=> $b } @{ $times{$name}{$kind} };
+                $median{$kind}{$name} = at(\@s, 0.5) / 1000;
+                $spread{$kind}{$name} = sprintf "%.2f-%.2f", at(\@s, 0.25) / 1000, at(\@s, 0.75) / 1000;
+            }
         }
-        my ($fastest) = sort { $median{$a} <=> $median{$b} } grep { $_ ne "dayspur" && $_ ne "floor" } @order;
-        my $n = @{ $times{dayspur} };
-        printf "%s, medians of %d runs each (middle half of the runs):\n", $label, $n;
+        my @peers = grep { $_ ne "dayspur" && $_ ne "floor" } @order;
+        printf "%s, medians of %d runs each in ms (middle half of the runs); wall clock | processor time:\n",
+            $label, scalar @{ $times{dayspur}{wall} };
         for my $name (@order) {
-            printf "  %-9s %8.2f ms  (%s)%s\n", $name, $median{$name}, $spread{$name},
-                $name eq "dayspur" ? "" : sprintf("   dayspur / %s = %.2f", $name, $median{dayspur} / $median{$name});
+            printf "  %-9s %8.2f (%s)  | %8.2f (%s)\n", $name,
+                $median{wall}{$name}, $spread{wall}{$name}, $median{cpu}{$name}, $spread{cpu}{$name};
         }
-        printf "  dayspur / fastest peer (%s) = %.2f\n\n", $fastest, $median{dayspur} / $median{$fastest};
-        printf STDERR "%s %.4f %.4f\n", $_, $median{$_}, 0 for @order;
+        for my $kind ("wall", "cpu") {
+            my ($fastest) = sort { $median{$kind}{$a} <=> $median{$kind}{$b} } @peers;
+            printf "  %-4s dayspur / fastest peer (%s) = %.2f, dayspur / floor = %.2f\n", $kind, $fastest,
+                $median{$kind}{dayspur} / $median{$kind}{$fastest}, $median{$kind}{dayspur} / $median{$kind}{floor};
+        }
+        print "\n";
+        printf STDERR "%s %.4f %.4f\n", $_, $median{wall}{$_}, $median{cpu}{$_} for @order;
     ' "$work/times.$1" "$2" 2>"$work/medians.$1"
 }
 
@@ -222,14 +231,18 @@ perl -e '
     my %m;
     for my $name (@ARGV[1 .. $#ARGV]) {
         open my $in, "<", "$ARGV[0]/medians.$name" or die;
-        while (<$in>) { my ($p, $ms) = split; $m{$name}{$p} = $ms }
+        while (<$in>) { my ($p, $wall, $cpu) = split; $m{$name}{$p} = [$wall, $cpu] }
     }
     open my $in, "<", "$ARGV[0]/times.none" or die;
-    my @t; while (<$in>) { my ($p, $us) = split; push @t, $us if $p eq "dayspur" }
-    @t = sort { $a <=> $b } @t;
-    printf "Dayspur with no settings file (its fixed start-up): %.2f ms\n", $t[$#t / 2] / 1000;
+    my (@wall, @cpu);
+    while (<$in>) { my ($p, $w, $c) = split; push @wall, $w; push @cpu, $c }
+    @wall = sort { $a <=> $b } @wall;
+    @cpu = sort { $a <=> $b } @cpu;
+    printf "Dayspur with no settings file (its fixed start-up): %.2f ms wall clock, %.2f ms processor time\n",
+        $wall[$#wall / 2] / 1000, $cpu[$#cpu / 2] / 1000;
     for my $p ("dayspur", "floor") {
-        printf "Per further file (1 to 1000 files), %-7s: %.1f us\n", $p, ($m{1000}{$p} - $m{1}{$p}) / 999 * 1000;
+        printf "Per further file (1 to 1000 files), %-7s: %.1f us wall clock, %.1f us processor time\n", $p,
+            ($m{1000}{$p}[0] - $m{1}{$p}[0]) / 999 * 1000, ($m{1000}{$p}[1] - $m{1}{$p}[1]) / 999 * 1000;
     }
 ' "$work" 1 1000
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."

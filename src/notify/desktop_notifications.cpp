@@ -1,5 +1,6 @@
 #include "notify/desktop_notifications.h"
 
+#include "host/session_bus.h"
 #include "host/text.h"
 
 #include <QDBusError>
@@ -17,8 +18,10 @@ const char Path[] = "/org/freedesktop/Notifications";
 // look up (for its settings, or to group the notifications).
 const char AppId[] = "org.dayspur.dayspur";
 // A service answers at once; one that does not within this time is taken as
-// not answering, so a hung service holds up the start only once.
-const int ReplyTimeoutMs = 10000;
+// not answering, so a hung service holds up the start only once. It is
+// longer than an answer takes, so that a service that the bus starts on
+// demand (at the first reminder after a login) has the time to start.
+const int ReplyTimeoutMs = 5000;
 // The name of our own connection to the bus, closed when we are done.
 const char OwnBusName[] = "dayspur-notifications";
 
@@ -94,6 +97,11 @@ DesktopNotifications::~DesktopNotifications()
 std::string DesktopNotifications::Ready()
 {
     if (!bus_) {
+        // The D-Bus library waits long for a bus that accepts the connection
+        // and then says nothing (a stopped daemon); it is asked only once the
+        // bus has answered within a short time.
+        if (std::string why = WhyBusSilent(address_); !why.empty())
+            return why;
         bus_ = address_.empty()
             ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(OwnBusName))
             : QDBusConnection::connectToBus(QString::fromStdString(address_), QLatin1String(OwnBusName));

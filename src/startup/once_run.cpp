@@ -1,7 +1,5 @@
 #include "startup/once_run.h"
 
-#include "startup/terminal_failure.h"
-
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"

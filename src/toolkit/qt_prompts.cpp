@@ -260,16 +260,18 @@ std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& reques
     dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.AskBeforeReplacing ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.AskBeforeReplacing);
-    // Qt's dialogs have no read-only check box: the save dialog must show
-    // none, and the open dialog's state would not be used.
+    // Qt's dialogs offer no read-only check box, and the open dialog's would
+    // change nothing: a load only reads, so a read-only file opens as any
+    // other. Neither dialog shows one (the save dialog must not).
 
-    // The dialog starts in the folder of the name chosen last, or in the
-    // current folder; a name with wildcards ("*.evt" at first) is a pattern,
-    // not a file to preselect.
+    // The dialog starts in the folder of the name it is given, or in the
+    // current folder, with the name's file part in its name box: "*.evt" at
+    // first, a pattern that the dialog applies as a filter when it is
+    // confirmed.
     const std::string folder = DirectoryPart(request.StartName);
     const std::string name = FileNamePart(request.StartName);
     dialog.setDirectory(folder.empty() ? QDir::currentPath() : FromFileSystem(folder));
-    if (!name.empty() && name.find_first_of("*?") == std::string::npos)
+    if (!name.empty())
         dialog.selectFile(FromFileSystem(name));
 
     const bool chosen = dialog.exec() == QDialog::Accepted;

@@ -28,7 +28,7 @@ QString PathShown(const std::string& path)
 
 QString TextShown(const std::string& bytes)
 {
-    return QString::fromStdString(Win1252ToUtf8(bytes));
+    return QString::fromStdString(MessageToUtf8(bytes));
 }
 
 } // namespace

@@ -35,6 +35,19 @@ TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
     EXPECT_EQ(ReadBytes(Settings()), before);
 }
 
+// An event in a year beyond 9999, as a file may hold one, counts its true
+// difference of years, never one cut to 16 bits.
+TEST_F(ProgramTest, AnEventOfAFarYearCountsItsTrueYears)
+{
+    // The calendar repeats every 400 years of 146097 days.
+    const std::string far = EventFile("far.evt", {{"Far", SerialOfDay(1935, 3, 10) + 159 * 146097.0},
+                                                  {"Near", SerialOfDay(2000, 3, 10) + 20 * 146097.0}});
+    SettingsLines({"", "3", "3", "F", "F", "T", far});
+    ProgramRun run = Start("test");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "Far (-63538)\nNear (-8003)\n");
+}
+
 // Messages in any script reach the terminal as their characters: a file's
 // Windows-1252 bytes and its UTF-8 alike, a reminder cut at 255 bytes on a
 // character's boundary.
@@ -171,15 +184,22 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
 // save; the program turns it into a failed write, reported as a full disk.
 // The save here is the record that --once keeps beside the settings; the
 // program's standard output goes where no limit counts, and its standard
-// error is passed on by a process without the limit. The run keeps the real
-// clock, since the date library writes a file of its own before the program
-// starts, which the limit would stop.
+// error is passed on by a process without the limit.
+//
+// The date library cannot start under the limit, as it writes a file of its
+// own at once, so the run keeps the real clock: one event falls on today and
+// one on tomorrow, and whenever the run starts exactly one of them is due.
 TEST_F(ProgramTest, AFileSizeLimitIsAFullDisk)
 {
+    std::vector<EventEntry> events;
     const std::time_t now = std::time(nullptr);
-    std::tm today {};
-    ::localtime_r(&now, &today);
-    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1992, today.tm_mon + 1, today.tm_mday)}});
+    for (std::time_t at : {now, now + 24 * 60 * 60}) {
+        std::tm local {};
+        ::localtime_r(&at, &local);
+        // A leap year, so that 29 February is a day of it too.
+        events.push_back({"due", SerialOfDay(1992, local.tm_mon + 1, local.tm_mday)});
+    }
+    std::string due = EventFile("due.evt", events);
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     ProgramRun run = RunProgram(dir.Path(), "/bin/sh",
                                 "-c '(ulimit -f 0; exec ./dayspur test --once; echo \"the program did not start\") "

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -229,6 +233,57 @@ TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
         EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
         EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
     }
+}
+
+// A bus that takes the connection and then says nothing holds nothing up:
+// within a few seconds the reminders are lines, with the one note.
+TEST_F(NotifyProgramTest, ABusThatNeverAnswersHoldsNothingUp)
+{
+    // A socket that takes connections into its queue and never reads them,
+    // and one whose queue is full.
+    auto listening = [&](const std::string& name, int queue) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", dir.File(name).c_str());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, queue) != 0)
+            ADD_FAILURE() << "no socket at " << name;
+        return fd;
+    };
+    const int silent = listening("silent", 16);
+    const int full = listening("full", 0);
+    const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un fullAddress {};
+    fullAddress.sun_family = AF_UNIX;
+    std::snprintf(fullAddress.sun_path, sizeof fullAddress.sun_path, "%s", dir.File("full").c_str());
+    ::connect(filler, reinterpret_cast<sockaddr*>(&fullAddress), sizeof fullAddress);
+
+    struct Case {
+        const char* name;
+        std::string address;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {"a socket that never speaks", "unix:path=" + dir.File("silent"), false},
+        {"a socket whose queue of connections is full", "unix:path=" + dir.File("full"), false},
+        {"a stopped bus daemon", bus.Address(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.frozen)
+            bus.Freeze();
+        ProgramRun run = Start("test --notify", c.address);
+        bus.Thaw();
+        EXPECT_FALSE(run.TimedOut);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, LinesFrom(0));
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+        EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
+    }
+    ::close(filler);
+    ::close(full);
+    ::close(silent);
 }
 
 TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)

@@ -111,11 +111,18 @@ std::string ChildProcess::ReadLine(int timeoutMs)
     }
 }
 
+void ChildProcess::Signal(int signal) const
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
 void ChildProcess::Stop()
 {
     if (pid_ <= 0)
         return;
     ::kill(pid_, SIGTERM);
+    ::kill(pid_, SIGCONT);
     for (int i = 0; i < 50; ++i) {
         if (::waitpid(pid_, nullptr, WNOHANG) == pid_) {
             pid_ = -1;
@@ -153,6 +160,10 @@ PrivateBus::PrivateBus(const std::string& folder)
     if (address_.empty())
         throw std::runtime_error("dbus-daemon gave no address: " + ReadBytes(folder + "/bus.log"));
 }
+
+void PrivateBus::Freeze() const { daemon_.Signal(SIGSTOP); }
+
+void PrivateBus::Thaw() const { daemon_.Signal(SIGCONT); }
 
 NotificationService::NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom,
                                          const std::string& capabilities)

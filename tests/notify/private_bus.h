@@ -25,6 +25,7 @@ public:
     // Ends it: SIGTERM, and SIGKILL when it has not ended within a few
     // seconds. Does nothing the second time.
     void Stop();
+    void Signal(int signal) const;
 
 private:
     pid_t pid_ = -1;
@@ -38,6 +39,10 @@ class PrivateBus {
 public:
     explicit PrivateBus(const std::string& folder);
     const std::string& Address() const { return address_; }
+    // Stops the daemon where it stands, as SIGSTOP does (it keeps taking
+    // connections, and answers none), or lets it go on.
+    void Freeze() const;
+    void Thaw() const;
 
 private:
     ChildProcess daemon_;

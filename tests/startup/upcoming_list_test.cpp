@@ -180,3 +180,13 @@ TEST_F(UpcomingListTest, ATableInMemoryStandsForItsFile)
     EXPECT_EQ(unsaved[2].Table, &table);
     EXPECT_EQ(unsaved[2].Path, "");
 }
+
+// Messages are shown as the terminal test shows its lines: Windows-1252 or
+// UTF-8 by the reading rule, control characters as "?".
+TEST_F(UpcomingListTest, MessagesAsTerminalLinesShowThem)
+{
+    const std::string a = dir.File("a.evt");
+    MakeEventFile(a, {{"Caf\xe9 \x1b[2J", Day(1990, 3, 10)}, {"\xc5\x81ucja", Day(1990, 3, 10)}});
+    Settings("", {a});
+    EXPECT_EQ(List(), (Listed {0, "1997-03-10 Caf\u00e9 ?[2J (7)\n1997-03-10 \u0141ucja (7)\n", ""}));
+}

@@ -48,12 +48,14 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
     prompts.Clear();
     Focus(window.Edit1);
     window.Edit1->selectAll();
-    QTest::keyClicks(window.Edit1, "typed today");
+    // A letter that Windows-1252 has no form for, as a keyboard sends it.
+    QTest::sendKeyEvent(QTest::Click, window.Edit1, Qt::Key_unknown, QString::fromUtf8("\u0141"), Qt::NoModifier);
+    QTest::keyClicks(window.Edit1, "ucja today");
     ToUpcoming(window);
-    EXPECT_EQ(window.State().Events[1].Message(), "typed today") << "the page change took the edit over";
+    EXPECT_EQ(window.State().Events[1].Message(), "\xc5\x81ucja today") << "the page change took the edit over";
     EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {
         damaged + ": Read beyond end of file.",
-        "1997-03-10 typed today (7)",
+        "1997-03-10 \u0141ucja today (7)",
         "1997-03-11 listed tomorrow (17)",
         "1997-03-11 current tomorrow (1)",
         "1997-04-08 listed next month (17)",
@@ -70,7 +72,7 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
     window.TabSet1->setCurrentIndex(3);
     EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {
         damaged + ": File not found.",
-        "1997-03-10 typed today (7)",
+        "1997-03-10 \u0141ucja today (7)",
         "1997-03-11 current tomorrow (1)",
         "1997-03-12 listed again (17)",
     }));
