@@ -27,6 +27,7 @@
 #include "app/handover.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
+#include "host/text_out.h"
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
@@ -40,7 +41,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -113,8 +113,10 @@ const char Usage[] =
 
 int Print(const std::string& text)
 {
-    std::cout << text << std::flush;
-    return std::cout ? 0 : 1;
+    TextOut& out = StandardOutput();
+    out << text;
+    out.Flush();
+    return out ? 0 : 1;
 }
 
 // Starts the window part in this process's place; returns only when it
@@ -127,16 +129,16 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     const std::string part = WindowPartOf(self);
     struct stat info {};
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
-        ReportTerminalFailure(std::cerr, "", "cannot find the program's own executable");
+        ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
-        ReportTerminalFailure(std::cerr, part, std::string("The window part is not there (") + WindowPartName
+        ReportTerminalFailure(StandardError(), part, std::string("The window part is not there (") + WindowPartName
                                                    + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(std::cerr, part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
         return 1;
     }
     const Handover handover {.Settings = SettingsPath(),
@@ -148,9 +150,9 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::cout.flush();
+    StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(std::cerr, part, std::string("The window part cannot be started: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), part, std::string("The window part cannot be started: ") + std::strerror(errno));
     return 1;
 }
 
@@ -169,12 +171,12 @@ int Test(const CommandLine& command)
     if (BoxesCanBeSeen() || command.Notify)
         return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
-    return RunTerminalTest(settings, std::cout, std::cerr, {},
+    return RunTerminalTest(settings, StandardOutput(), StandardError(), {},
                            command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
 }
 
 // "list": what is coming, always in the terminal.
-int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError()); }
 
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
@@ -201,7 +203,7 @@ const TerminalCommand TerminalCommands[] = {
 int StartWindow(const CommandLine& command)
 {
     if (!WindowPlatformNamed()) {
-        ReportTerminalFailure(std::cerr, "",
+        ReportTerminalFailure(StandardError(), "",
                               "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;

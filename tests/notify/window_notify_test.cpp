@@ -7,8 +7,6 @@
 
 #include <QAction>
 
-#include <sstream>
-
 namespace {
 
 class WindowNotifyTest : public WindowFixture {
@@ -31,7 +29,7 @@ protected:
     }
 
     PrivateBus bus {dir.Path()};
-    std::ostringstream err;
+    StringOut err;
 };
 
 } // namespace
