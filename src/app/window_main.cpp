@@ -205,14 +205,15 @@ int main(int argc, char** argv)
     inTerminal.Settings = settings;
     inTerminal.Terminal = true;
     TheFallback = {command.Argument == "test", HandoverArguments(argv[0], inTerminal)};
-    // Positions and sizes are pixels as designed, on every display.
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     // Qt asks the session bus at its start (for a menu bar of the desktop's,
     // for assistive technology) and waits long for an answer; a bus that
     // does not answer within a short time is taken as none.
     if (!WhyBusSilent().empty())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", NoBusAddress, 1);
     std::optional<PlatformStart> start(std::in_place, &CannotOpenDisplay);
+    // Positions and sizes are pixels as designed at the desktop's scale: Qt
+    // scales the whole window by the screen's ratio (under X11 from Xft.dpi,
+    // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     QApplication application(qtArgc, qtArguments.data());
     start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
