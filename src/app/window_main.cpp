@@ -18,7 +18,7 @@
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
 #include "window/one_window.h"
-#include "window/session_end.h"
+#include "window/pictures.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -216,6 +216,9 @@ int main(int argc, char** argv)
     QApplication application(qtArgc, qtArguments.data());
     start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
+    // Every box carries the program's icon, also one shown before the window
+    // is made ("Dayspur is already running.").
+    QApplication::setWindowIcon(MainIcon());
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
     // One window for each settings file; "test" writes no settings and

@@ -129,13 +129,15 @@ private:
     // What a title bar needs for the caption: its text in the bold face that
     // title bars commonly use, the three buttons of a window manager's frame
     // (or of the frame Qt draws itself on Wayland: 18 pixels each, 5 apart,
-    // 8 from the edge) and a little room on either side.
+    // 8 from the edge), the window's icon where the manager shows one in the
+    // bar (openbox does, and cut "Dayspur" to "D...ur" in a box for "Disk
+    // full." without it) and a little room on either side.
     int CaptionWidth() const
     {
         QFont bold = font();
         bold.setBold(true);
-        const int buttons = 3 * (18 + 5) + 8;
-        const int room = 2 * 8;
+        const int buttons = 4 * (18 + 5) + 8;
+        const int room = 2 * 16;
         return QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons + room;
     }
 
