@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file
   clang libclang-rt-14-dev
   dbus-daemon
-  lintian shared-mime-info weston qt6-wayland
+  lintian shared-mime-info weston qt6-wayland libglib2.0-bin
   libical-dev python3-icalendar
 )
 

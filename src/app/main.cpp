@@ -27,6 +27,7 @@
 #include "app/handover.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
+#include "host/text_out.h"
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
@@ -41,7 +42,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -83,6 +83,7 @@ const char Usage[] =
     "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
     "       dayspur import FILE EVENTFILE\n"
     "       dayspur export EVENTFILE FILE\n"
+    "       dayspur [--notify] [--once] FILE\n"
     "Reminds of the events in the listed event files that fall today, lie a few\n"
     "days ahead or a few days behind, then opens the window to edit events.\n"
     "\n"
@@ -97,6 +98,8 @@ const char Usage[] =
     "             which is made when it is not there\n"
     "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
     "             each recurring every year, or as CSV (.csv)\n"
+    "  FILE       an event file that exists: the window opens it as Open does;\n"
+    "             a window already open for the same settings opens it there\n"
     "  --notify   send the reminders of the start to the desktop's notification\n"
     "             service as notifications instead of boxes or lines;\n"
     "             where no service answers they are shown as without it\n"
@@ -114,8 +117,10 @@ const char Usage[] =
 
 int Print(const std::string& text)
 {
-    std::cout << text << std::flush;
-    return std::cout ? 0 : 1;
+    TextOut& out = StandardOutput();
+    out << text;
+    out.Flush();
+    return out ? 0 : 1;
 }
 
 // Starts the window part in this process's place; returns only when it
@@ -128,16 +133,16 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     const std::string part = WindowPartOf(self);
     struct stat info {};
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
-        ReportTerminalFailure(std::cerr, "", "cannot find the program's own executable");
+        ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
-        ReportTerminalFailure(std::cerr, part, std::string("The window part is not there (") + WindowPartName
+        ReportTerminalFailure(StandardError(), part, std::string("The window part is not there (") + WindowPartName
                                                    + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(std::cerr, part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
         return 1;
     }
     const Handover handover {.Settings = SettingsPath(),
@@ -149,9 +154,9 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::cout.flush();
+    StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(std::cerr, part, std::string("The window part cannot be started: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), part, std::string("The window part cannot be started: ") + std::strerror(errno));
     return 1;
 }
 
@@ -170,12 +175,12 @@ int Test(const CommandLine& command)
     if (BoxesCanBeSeen() || command.Notify)
         return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
-    return RunTerminalTest(settings, std::cout, std::cerr, {},
+    return RunTerminalTest(settings, StandardOutput(), StandardError(), {},
                            command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
 }
 
 // "list": what is coming, always in the terminal.
-int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError()); }
 
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
@@ -202,7 +207,7 @@ const TerminalCommand TerminalCommands[] = {
 int StartWindow(const CommandLine& command)
 {
     if (!WindowPlatformNamed()) {
-        ReportTerminalFailure(std::cerr, "",
+        ReportTerminalFailure(StandardError(), "",
                               "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;

@@ -19,7 +19,7 @@
 #include "window/form1.h"
 #include "window/notified_start.h"
 #include "window/one_window.h"
-#include "window/session_end.h"
+#include "window/pictures.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -49,7 +49,7 @@ int RunTerminalNotified(const std::string& settings, const std::optional<std::st
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<DesktopNotifications> desktop;
     const int status = RunTerminalTest(
-        settings, std::cout, std::cerr,
+        settings, StandardOutput(), StandardError(),
         [&](const std::vector<std::string>& texts) {
             if (!desktop) {
                 application = std::make_unique<QCoreApplication>(argc, argv);
@@ -63,8 +63,7 @@ int RunTerminalNotified(const std::string& settings, const std::optional<std::st
         // from the bus while Qt is taken down, and Qt then prints warnings
         // of its own on standard error. Nothing is left to do or to write but
         // the streams, so the run ends here, without that teardown.
-        std::cout.flush();
-        std::cerr.flush();
+        StandardOutput().Flush();
         std::fflush(nullptr);
         ::_exit(status);
     }
@@ -199,24 +198,28 @@ int main(int argc, char** argv)
     if (handover.Terminal) {
         if (command.Notify)
             return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
-        return RunTerminalTest(settings, std::cout, std::cerr, {}, shownRecord);
+        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, shownRecord);
     }
 
     Handover inTerminal = handover;
     inTerminal.Settings = settings;
     inTerminal.Terminal = true;
     TheFallback = {command.Argument == "test", HandoverArguments(argv[0], inTerminal)};
-    // Positions and sizes are pixels as designed, on every display.
-    ::setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     // Qt asks the session bus at its start (for a menu bar of the desktop's,
     // for assistive technology) and waits long for an answer; a bus that
     // does not answer within a short time is taken as none.
     if (!WhyBusSilent().empty())
         ::setenv("DBUS_SESSION_BUS_ADDRESS", NoBusAddress, 1);
     std::optional<PlatformStart> start(std::in_place, &CannotOpenDisplay);
+    // Positions and sizes are pixels as designed at the desktop's scale: Qt
+    // scales the whole window by the screen's ratio (under X11 from Xft.dpi,
+    // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     QApplication application(qtArgc, qtArguments.data());
     start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
+    // Every box carries the program's icon, also one shown before the window
+    // is made ("Dayspur is already running.").
+    QApplication::setWindowIcon(MainIcon());
 
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
     // One window for each settings file; "test" writes no settings and
@@ -232,11 +235,11 @@ int main(int argc, char** argv)
     // once it is over, before the window shows.
     std::optional<OnceRun> once;
     if (shownRecord)
-        once.emplace(*shownRecord, ReadToday(), std::cerr);
+        once.emplace(*shownRecord, ReadToday(), StandardError());
     OnceRun* const oncePointer = once ? &*once : nullptr;
     if (command.Notify) {
         DesktopNotifications desktop;
-        FormCreateNotified(form, desktop, prompts, std::cerr, oncePointer);
+        FormCreateNotified(form, desktop, prompts, StandardError(), oncePointer);
     } else
         form.FormCreate({}, oncePointer);
     if (once)

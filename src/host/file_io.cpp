@@ -209,7 +209,9 @@ Target FindTarget(const std::string& path)
         char text[PATH_MAX];
         ssize_t length = Retried([&] { return Calls().ReadLinkAt(folder, target.Name.c_str(), text, sizeof text - 1); });
         if (length < 0)
-            FailFileError(errno == EINVAL ? ELOOP : errno, target.Path);  // no longer a link: look again
+            FailFileError(errno == EINVAL ? ELOOP : errno, target.Path);  // no longer a link
+        if (length == 0)
+            FailFileError(ENOENT, target.Path);
         const std::string next(text, static_cast<std::size_t>(length));
         target.Path = next.front() == '/' ? next : DirectoryPart(target.Path) + next;
         target.Name = FileNamePart(next);

@@ -5,8 +5,6 @@
 #include "startup/once_run.h"
 #include "startup/settings_path.h"
 
-#include <iostream>
-
 #include <optional>
 
 namespace {
@@ -25,7 +23,7 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
     state.Settings = DefaultSettings();
     // A settings file in a place that is not the person's own is neither
     // read nor, at the close, written.
-    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, std::cerr); }, ReportFor(report, settingsPath))) {
+    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, StandardError()); }, ReportFor(report, settingsPath))) {
         state.KeepSettingsFile = true;
         return false;
     }

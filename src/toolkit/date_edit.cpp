@@ -33,6 +33,14 @@ QString PictureDescription(DateSettings settings)
                                                          QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
 }
 
+QString DateHint(DateSettings settings)
+{
+    const char* order = settings.Order == DateOrder::DayMonthYear ? "day%1month%1year"
+                        : settings.Order == DateOrder::YearMonthDay ? "year%1month%1day"
+                                                                      : "month%1day%1year";
+    return QStringLiteral("Date (%1)").arg(QString::fromLatin1(order).arg(QLatin1Char(settings.Separator)));
+}
+
 DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
     : QLineEdit(parent), guard_(guard), mask_(settings), entryMask_(settings)
 {

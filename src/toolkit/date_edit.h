@@ -21,6 +21,8 @@
 // The field's picture as assistive technology tells it, for example "A date
 // as month, day, year, typed mm/dd/yyyy".
 QString PictureDescription(DateSettings settings);
+// The field's hint, which names the order, e.g. "Date (day.month.year)".
+QString DateHint(DateSettings settings);
 
 class DateEdit : public QLineEdit {
     Q_OBJECT

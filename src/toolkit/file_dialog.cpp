@@ -7,10 +7,10 @@ FileDialog::FileDialog(FileDialogRequest request)
 {
 }
 
-bool FileDialog::Execute(Prompts& prompts)
+bool FileDialog::Execute(Prompts& prompts, const std::string& folder)
 {
     FileDialogRequest request = request_;
-    request.StartName = fileName_;
+    request.StartName = folder.empty() ? fileName_ : folder + FileNamePart(fileName_);
     std::optional<std::string> chosen = prompts.ChooseFile(request);
     if (!chosen || chosen->empty())
         return false;

@@ -12,7 +12,9 @@ public:
     // Shows the dialog; false when the user cancelled. A chosen path that the
     // settings file could not keep (longer than 255 bytes, or holding a CR,
     // an LF or a Ctrl-Z) fails with "Invalid filename" and is not kept.
-    bool Execute(Prompts& prompts);
+    // Given a folder (the current event file's, with its "/"), the dialog
+    // starts there with the name part it gave last.
+    bool Execute(Prompts& prompts, const std::string& folder = {});
     const std::string& FileName() const { return fileName_; }
 
 private:

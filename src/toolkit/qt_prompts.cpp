@@ -129,13 +129,15 @@ private:
     // What a title bar needs for the caption: its text in the bold face that
     // title bars commonly use, the three buttons of a window manager's frame
     // (or of the frame Qt draws itself on Wayland: 18 pixels each, 5 apart,
-    // 8 from the edge) and a little room on either side.
+    // 8 from the edge), the window's icon where the manager shows one in the
+    // bar (openbox does, and cut "Dayspur" to "D...ur" in a box for "Disk
+    // full." without it) and a little room on either side.
     int CaptionWidth() const
     {
         QFont bold = font();
         bold.setBold(true);
-        const int buttons = 3 * (18 + 5) + 8;
-        const int room = 2 * 8;
+        const int buttons = 4 * (18 + 5) + 8;
+        const int room = 2 * 16;
         return QFontMetrics(bold).horizontalAdvance(windowTitle()) + buttons + room;
     }
 
@@ -260,16 +262,18 @@ std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& reques
     dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setAcceptMode(request.AskBeforeReplacing ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.AskBeforeReplacing);
-    // Qt's dialogs have no read-only check box: the save dialog must show
-    // none, and the open dialog's state would not be used.
+    // Qt's dialogs offer no read-only check box, and the open dialog's would
+    // change nothing: a load only reads, so a read-only file opens as any
+    // other. Neither dialog shows one (the save dialog must not).
 
-    // The dialog starts in the folder of the name chosen last, or in the
-    // current folder; a name with wildcards ("*.evt" at first) is a pattern,
-    // not a file to preselect.
+    // The dialog starts in the folder of the name it is given, or in the
+    // current folder, with the name's file part in its name box: "*.evt" at
+    // first, a pattern that the dialog applies as a filter when it is
+    // confirmed.
     const std::string folder = DirectoryPart(request.StartName);
     const std::string name = FileNamePart(request.StartName);
     dialog.setDirectory(folder.empty() ? QDir::currentPath() : FromFileSystem(folder));
-    if (!name.empty() && name.find_first_of("*?") == std::string::npos)
+    if (!name.empty())
         dialog.selectFile(FromFileSystem(name));
 
     const bool chosen = dialog.exec() == QDialog::Accepted;

@@ -47,10 +47,12 @@ void TForm1::CreateEventsPage(QWidget* page)
     Edit1->setToolTip(QStringLiteral("Message"));
     Edit1->setAccessibleName(QStringLiteral("Message"));
 
-    DateEdit = new ::DateEdit(guard_, DateSettings {RegionalDateOrder(), RegionalDateSeparator()}, page);
+    const DateSettings dates {RegionalDateOrder(), RegionalDateSeparator()};
+    DateEdit = new ::DateEdit(guard_, dates, page);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->setGeometry(296, 8, 81, 24);
-    DateEdit->setToolTip(QStringLiteral("Date"));
+    // The hint names the order, which the field alone does not show.
+    DateEdit->setToolTip(DateHint(dates));
     DateEdit->setAccessibleName(QStringLiteral("Date"));
 
     // A tool button is its menu item: the item's binding takes over the
@@ -140,7 +142,7 @@ void TForm1::Open1Click()
 {
     if (!CheckScrew())
         return;
-    if (!ODlg.Execute(prompts_))
+    if (!ODlg.Execute(prompts_, CurrentFolder()))
         return;
     OpenChosenFile(ODlg.FileName());
 }
@@ -194,13 +196,18 @@ void TForm1::Save1Click()
 
 void TForm1::SaveAs1Click()
 {
-    if (!SDlg.Execute(prompts_))
+    if (!SDlg.Execute(prompts_, CurrentFolder()))
         return;
     state_.Settings.EventFileName = SDlg.FileName();
     WriteEventFile(state_.Events, state_.Settings.EventFileName);
     state_.Modified = false;
     SetCaption("Dayspur - " + FileNameShown(state_.Settings.EventFileName).toStdString());
     OfferToRemind();
+}
+
+std::string TForm1::CurrentFolder() const
+{
+    return DirectoryPart(state_.Settings.EventFileName);
 }
 
 // Saving alone reminds of nothing: only listed files are tested at a start.

@@ -7,7 +7,7 @@
 
 void TForm1::Import1Click()
 {
-    if (!IDlg.Execute(prompts_))
+    if (!IDlg.Execute(prompts_, CurrentFolder()))
         return;
     // The file is read whole before the table changes, so a file that fails
     // leaves the table as it was.
@@ -25,7 +25,7 @@ void TForm1::Import1Click()
 
 void TForm1::Export1Click()
 {
-    if (!EDlg.Execute(prompts_))
+    if (!EDlg.Execute(prompts_, CurrentFolder()))
         return;
     prompts_.ShowInfo(ExportedText(WriteExportFile(state_.Events, state_.Settings.EventFileName, EDlg.FileName())));
 }

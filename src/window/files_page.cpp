@@ -93,7 +93,7 @@ void TForm1::ShowFilesMenu(const QPoint& position)
 
 void TForm1::FileAddButtonClick()
 {
-    if (!ODlg.Execute(prompts_))
+    if (!ODlg.Execute(prompts_, CurrentFolder()))
         return;
     const std::string& chosen = ODlg.FileName();
     for (const std::string& listed : state_.Settings.FilesToTest) {

@@ -33,6 +33,9 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Dayspur"));
+    // Every box carries the program's icon too: a window without one of its
+    // own takes the application's.
+    QApplication::setWindowIcon(MainIcon());
     setWindowIcon(MainIcon());
     setFont(SansFont(13));
 

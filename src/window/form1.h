@@ -230,6 +230,9 @@ private:
     std::string EventCaption(bool withFile) const;
     void FocusMessage(bool selectAll);
     void OfferToRemind();
+    // The current event file's folder, where the file dialogs start; empty
+    // when there is no current file.
+    std::string CurrentFolder() const;
     QWidget* FirstControl(int page) const;
 
     Prompts& prompts_;

@@ -30,11 +30,10 @@ void Name(SpinField* field, const char* name)
 void TForm1::CreateOptionsPage(QWidget* page)
 {
     auto checkBox = [page](const char* caption, QRect geometry) {
+        // The palette's text colour: black on the designed light palette,
+        // and readable on a dark desktop theme.
         auto* box = new QCheckBox(QString::fromLatin1(caption), page);
         box->setFont(SansFont(13));
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        box->setPalette(palette);
         box->setGeometry(geometry);
         return box;
     };
@@ -90,15 +89,16 @@ void TForm1::SameDayBoxClick()
 }
 
 // A day count is read as integer text; a text that is no number counts as 1,
-// and the count is kept within 1 to 10. The field then shows the stored
-// count, but a text that is no number stays as typed.
+// and the count is kept within 1 to 10. A number outside 1 to 10 is then
+// shown as the count stored; any other text, "+7" or one that is no number,
+// stays as typed.
 void TForm1::SpinExit(SpinField* field, std::int8_t& days)
 {
     std::optional<std::int32_t> typed = ParseIntegerText(field->Text().toStdString());
     std::int32_t value = typed.value_or(1);
     value = std::clamp<std::int32_t>(value, 1, 10);
     days = static_cast<std::int8_t>(value);
-    if (typed)
+    if (typed && *typed != value)
         field->ShowValue(value);
 }
 

@@ -1,5 +1,5 @@
 // The sizes and the font that the frame and its pages share. Positions and
-// sizes are pixels as designed, on every display.
+// sizes are pixels as designed, at the desktop's scale.
 #pragma once
 
 #include <QFont>

@@ -6,7 +6,8 @@
 #   the field, and then the window, can be left;
 # - SIGTERM to a window whose list of files was changed: the settings file
 #   holds the new list byte for byte, and the event file with unsaved typing
-#   is left as it was.
+#   is left as it was;
+# - at the desktop's scale of Xft.dpi 192 the whole window is twice as large.
 # usage: window_manager_test.sh <dayspur> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -147,4 +148,14 @@ expected=$(printf '%s\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/one.evt" "$work
 actual=$(od -c "$work/dayspur.dat")
 [[ "$actual" == "$expected" ]] || fail "after SIGTERM the settings file holds"$'\n'"$actual"$'\n'"instead of"$'\n'"$expected"
 cmp -s "$work/one.evt" "$work/one.evt.before" || fail "SIGTERM wrote the event file without a Yes"
+
+# The desktop's scale, as a desktop sets it for its programs.
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+start_run run3
+window=$(find_window '^Dayspur$') || fail "the window did not appear at Xft.dpi 192"
+sleep 0.5
+eval "$(xdo getwindowgeometry --shell "$window")"
+[[ "$WIDTH" == 994 ]] || fail "at Xft.dpi 192 the window is $WIDTH pixels wide instead of 994"
+kill -TERM "$(xdo getwindowpid "$window")"
+ended run3 || fail "the scaled window did not end"
 echo "PASS"

@@ -24,14 +24,14 @@ const char NoteEnd[] = "); the reminders are shown on standard output.\n";
 
 // A copy of the built program in a folder of its own, with a settings file
 // listing two event files: on 10 March 1997 three reminders are due, in this
-// order, the second with every markup character, a quotation mark and an
-// accented letter in it.
+// order, the first a name stored as UTF-8, the second with every markup
+// character, a quotation mark and a Windows-1252 accented letter in it.
 class NotifyProgramTest : public ProgramFixture {
 protected:
     NotifyProgramTest()
     {
         ::mkdir(dir.File("runtime").c_str(), 0700);
-        EventFile("one.evt", {{"Ann's birthday", SerialOfDay(1990, 3, 10)},
+        EventFile("one.evt", {{"Babcia \xc5\x81ucja", SerialOfDay(1990, 3, 10)},
                               {"Tom & Jerry <at> \"Caf\xe9\" >", SerialOfDay(1980, 3, 10)},
                               {"not due", SerialOfDay(1990, 6, 1)}});
         EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 12)}});
@@ -52,7 +52,7 @@ protected:
     }
 
     // The three due reminders as terminal lines and as notification bodies.
-    const std::vector<std::string> lines = {"Ann's birthday (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
+    const std::vector<std::string> lines = {"Babcia \xc5\x81ucja (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
                                             "It is 2 day(s) before Dentist (2)"};
     // Each a summary as its box shows it, markup characters and all.
     const std::vector<NotifyCall> calls = {ExpectedCall(lines[0]), ExpectedCall(lines[1]), ExpectedCall(lines[2])};

@@ -8,8 +8,6 @@
 
 #include <QAction>
 
-#include <sstream>
-
 namespace {
 
 class WindowNotifyTest : public WindowFixture {
@@ -29,7 +27,7 @@ protected:
     }
 
     PrivateBus bus {dir.Path()};
-    std::ostringstream err;
+    StringOut err;
 };
 
 } // namespace

@@ -7,7 +7,9 @@
 #     window and the file opened;
 #   - with no bus, a second start while the window is open shows the box
 #     "Dayspur is already running." and ends with 1;
-#   - a lock file left behind by a window that is gone stops no start.
+#   - a lock file left behind by a window that is gone stops no start;
+#   - a bus that knows the installed D-Bus service starts the program when
+#     the launcher's Open asks for its name, and the window opens the file.
 # usage: one_window_test.sh <install prefix> <make_event_file>
 set -euo pipefail
 prefix=$1
@@ -34,14 +36,21 @@ start_display "$work"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 
-# A session bus of the test's own, on which nothing is started on demand.
-cat >"$work/bus.conf" <<CONF
+# Starts a session bus of the test's own in a folder of its own, with the
+# given extra configuration and environment (for the programs it starts), as
+# a job of this shell; sets address.
+start_bus() {  # folder, extra configuration, environment words...
+  local folder=$1 extra=$2
+  shift 2
+  mkdir -p "$folder"
+  cat >"$folder/bus.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=$work</listen>
+  <listen>unix:dir=$folder</listen>
   <auth>EXTERNAL</auth>
+  $extra
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>
     <allow eavesdrop="true"/>
@@ -49,11 +58,15 @@ cat >"$work/bus.conf" <<CONF
   </policy>
 </busconfig>
 CONF
-dbus-daemon --config-file="$work/bus.conf" --print-address=5 --nofork --nopidfile 5>"$work/bus.address" \
-  2>"$work/bus.log" &
-for _ in $(seq 100); do [[ -s "$work/bus.address" ]] && break; sleep 0.1; done
-bus=$(head -n 1 "$work/bus.address")
-[[ -n "$bus" ]] || fail "dbus-daemon did not start"
+  env "$@" dbus-daemon --config-file="$folder/bus.conf" --print-address=5 --nofork --nopidfile 5>"$folder/address" \
+    >/dev/null 2>"$work/$(basename "$folder").log" &
+  for _ in $(seq 100); do [[ -s "$folder/address" ]] && break; sleep 0.1; done
+  address=$(head -n 1 "$folder/address")
+  [[ -n "$address" ]] || fail "dbus-daemon did not start in $folder"
+}
+# Nothing is started on demand on this one.
+start_bus "$work/bus" ""
+bus=$address
 
 "$make_event_file" "$work/bob.evt" Bob 1980-06-15
 mkdir -p "$work/home"
@@ -151,4 +164,19 @@ window=$(find_window '^Dayspur - 1 of 1$') || fail "a lock left behind stopped t
 start "$nobus" test test
 status_of "$started" || fail "\"dayspur test\" beside an open window ended with status $?"
 close_window "$window" "$again"
+
+# The desktop's launcher asks the bus for the application id: the bus starts
+# the program from the installed D-Bus service, which takes its name before
+# the start-up work, and the file reaches the window.
+start_bus "$work/activating" "<servicedir>$prefix/share/dbus-1/services</servicedir>" \
+  -i PATH=/usr/bin:/bin HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" DISPLAY="$display" \
+  XDG_RUNTIME_DIR="$work/runtime"
+activating=$address
+gdbus call --address "$activating" --dest org.dayspur.dayspur --object-path /org/dayspur/dayspur \
+  --method org.freedesktop.Application.Open "['file://$work/bob.evt']" "{}" >"$work/activate.log" 2>&1 ||
+  fail "the bus did not start the program for its name"
+window=$(find_window '^Dayspur - 1 of 1 - bob\.evt$') || fail "the program the bus started did not open bob.evt"
+xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+for _ in $(seq 100); do xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 || break; sleep 0.1; done
+xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 && fail "the program the bus started did not close"
 echo "one window for each settings file"

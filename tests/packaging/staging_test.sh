@@ -243,6 +243,12 @@ while IFS= read -r -d '' file; do
   checked=$((checked + 1))
 done < <(find "$stage" -type f -print0)
 
+# Every event comes back each year: nothing installed, the program's own
+# texts included, calls events appointments.
+while IFS= read -r -d '' file; do
+  zcat -f "$file" | grep -qai appointment && fail "${file#"$stage"} calls events appointments"
+done < <(find "$stage" -type f -print0)
+
 if (( failures > 0 )); then
   echo "$failures failure(s) in the staged install of $checked file(s)" >&2
   exit 1

@@ -360,7 +360,8 @@ TEST(SaveFaults, TheContentAndThenTheRenameAreFlushed)
 
 // A save killed at any call leaves the old file or the new one. With unnamed
 // scratch files it leaves nothing else either; a file system without them
-// can keep one hidden scratch file of a fixed-length name.
+// can keep one hidden scratch file of a fixed-length name, which the next
+// save into the folder removes.
 TEST(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFile)
 {
     for (const Save& save : BothSaves()) {
@@ -400,6 +401,9 @@ TEST(SaveFaults, AKilledSaveLeavesTheOldOrTheNewFile)
                     ASSERT_EQ(names.size(), 1u);
                     EXPECT_EQ(names.begin()->size(), std::string(".dayspur-12345678").size()) << *names.begin();
                     EXPECT_EQ(names.begin()->front(), '.') << "a scratch file is hidden";
+                    // The next save into the folder takes it away.
+                    EXPECT_EQ(RunSave(save, path, Clean(way)).message, "no failure");
+                    EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {save.fileName}));
                     std::filesystem::remove(dir.File(*names.begin()));
                 }
             }

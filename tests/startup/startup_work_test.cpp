@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -309,7 +308,7 @@ TEST_F(StartupWork, TerminalRun)
         ::unlink(settingsPath.c_str());
         if (!c.settings.empty())
             WriteBytes(settingsPath, c.settings);
-        std::ostringstream out, err;
+        StringOut out, err;
         EXPECT_EQ(RunTerminalTest(settingsPath, out, err), c.status);
         EXPECT_EQ(out.str(), c.out);
         EXPECT_EQ(err.str(), c.err);
@@ -323,7 +322,7 @@ TEST_F(StartupWork, TerminalRun)
     // On one stream, a failure stands between the boxes before and after it.
     MakeEventFile(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
-    std::ostringstream both;
+    StringOut both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);
     EXPECT_EQ(both.str(), "A (7)\ndayspur: " + damaged + ": Read beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
                           "It is 1 day(s) before two??lines?tab (7)\n");

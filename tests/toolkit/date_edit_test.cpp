@@ -503,4 +503,12 @@ TEST_F(DateEditTest, GroupsFollowTheRegionalOrder)
     }
 }
 
+// The field shows no order of its own; its hint names it.
+TEST(DateHint, NamesTheRegionalOrderWithItsSeparator)
+{
+    EXPECT_EQ(DateHint({DateOrder::MonthDayYear, '/'}).toStdString(), "Date (month/day/year)");
+    EXPECT_EQ(DateHint({DateOrder::DayMonthYear, '.'}).toStdString(), "Date (day.month.year)");
+    EXPECT_EQ(DateHint({DateOrder::YearMonthDay, '-'}).toStdString(), "Date (year-month-day)");
+}
+
 }  // namespace

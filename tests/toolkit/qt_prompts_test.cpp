@@ -6,6 +6,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -332,6 +335,47 @@ TEST_F(QtPromptsTest, EveryBoxShowsItsTextLiterally)
             EXPECT_EQ(look.Format, Qt::PlainText);
             EXPECT_EQ(look.LabelFormat, Qt::PlainText);
         }
+    }
+}
+
+// The file dialog starts in the folder of the name it is given, with the
+// name's file part in its name box: "*.evt" at first.
+TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
+{
+    const QString folder = QDir::tempPath();
+    struct Case { const char* name; std::string start; QString nameBox; };
+    const Case cases[] = {
+        {"the pattern at first", (folder + QStringLiteral("/*.evt")).toStdString(), QStringLiteral("*.evt")},
+        {"the name given last", (folder + QStringLiteral("/dates.evt")).toStdString(), QStringLiteral("dates.evt")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogRequest request;
+        request.Title = "Open Events";
+        request.Filter = "Event files (*.evt)|*.evt";
+        request.StartName = c.start;
+        QString shownFolder, shownName;
+        bool seen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || seen)
+                return;
+            seen = true;
+            shownFolder = dialog->directory().absolutePath();
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                shownName = edit->text();
+            dialog->reject();
+        });
+        poll.start(20);
+        QTimer::singleShot(10000, [&] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        EXPECT_EQ(prompts.ChooseFile(request), std::nullopt);
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(shownFolder.toStdString(), QDir(folder).absolutePath().toStdString());
+        EXPECT_EQ(shownName.toStdString(), c.nameBox.toStdString());
     }
 }
 

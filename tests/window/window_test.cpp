@@ -5,6 +5,8 @@
 #include "toolkit/spin_field.h"
 
 #include <QAction>
+#include <QColor>
+#include <QPalette>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QMenuBar>
@@ -59,7 +61,7 @@ TEST_F(WindowTest, ControlsStandWhereDesigned)
         {"notebook", window.Notebook1, {0, 0, 497, 47}, ""},
         {"tab strip", window.TabSet1, {0, 47, 497, 21}, ""},
         {"message", window.Edit1, {8, 8, 281, 24}, "Message"},
-        {"date", window.DateEdit, {296, 8, 81, 24}, "Date"},
+        {"date", window.DateEdit, {296, 8, 81, 24}, "Date (month/day/year)"},
         {"previous", window.SBPrev, {384, 8, 18, 25}, "Previous"},
         {"next", window.SBNext, {408, 8, 18, 25}, "Next"},
         {"add", window.SBAdd, {432, 8, 25, 25}, "Add"},
@@ -384,6 +386,57 @@ TEST_F(WindowTest, DialogsShareTheirLastNameAndRefuseLongPaths)
     EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Invalid filename"});
     EXPECT_EQ(window.State().Settings.EventFileName, file);
     EXPECT_EQ(Caption(), "Dayspur - 1 of 1 - one.evt");
+}
+
+// The file dialogs start in the current event file's folder, wherever the
+// name they gave last lay.
+TEST_F(WindowTest, DialogsStartInTheCurrentFilesFolder)
+{
+    ::mkdir(dir.File("family").c_str(), 0755);
+    ::mkdir(dir.File("work").c_str(), 0755);
+    std::string current = MakeEventFile("family/dates.evt", {{"one", SerialOfDay(1990, 1, 1)}});
+    std::string other = MakeEventFile("work/dates.evt", {{"two", SerialOfDay(1990, 1, 1)}});
+    WriteSettingsLines({current, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    window.Open1->trigger();
+    window.SaveAs1->trigger();
+    prompts.Files = {other};
+    window.FileAddButton->click();
+    ASSERT_EQ(prompts.Requests.size(), 3u);
+    EXPECT_EQ(prompts.Requests[0].StartName, dir.File("family/*.evt"));
+    EXPECT_EQ(prompts.Requests[1].StartName, dir.File("family/*.evt"));
+    EXPECT_EQ(prompts.Requests[2].StartName, dir.File("family/*.evt"));
+
+    prompts.Clear();
+    prompts.Files = {other};
+    window.Open1->trigger();
+    window.Open1->trigger();
+    ASSERT_EQ(prompts.Requests.size(), 2u);
+    EXPECT_EQ(prompts.Requests[1].StartName, other) << "the file opened is the current one";
+}
+
+// The three option captions take the palette's text colour, so a dark
+// desktop theme keeps them readable; every box carries the program's icon.
+TEST_F(WindowTest, CaptionsFollowTheDesktopPaletteAndBoxesCarryTheIcon)
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark = before;
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    QApplication::setPalette(dark);
+    TForm1& window = Start();
+    for (QCheckBox* box : {window.BeforeBox, window.SameDayBox, window.AfterBox}) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_EQ(box->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+    }
+    QApplication::setPalette(before);
+
+    QWidget box;
+    EXPECT_EQ(box.windowIcon().pixmap(32).toImage(), window.windowIcon().pixmap(32).toImage())
+        << "a box without an icon of its own shows the program's";
+    EXPECT_FALSE(window.windowIcon().isNull());
 }
 
 TEST_F(WindowTest, PageChangeTakesOverTheEditAndMovesTheFocus)
