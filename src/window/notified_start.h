@@ -1,11 +1,10 @@
 // The start-up work of a window start with --notify.
 #pragma once
 
-#include <iosfwd>
-
 class DesktopNotifications;
 class OnceRun;
 class Prompts;
+class TextOut;
 class TForm1;
 
 // Runs the window's start-up work with its reminders sent to the desktop as
@@ -13,5 +12,5 @@ class TForm1;
 // prompts instead, with one note on err. Only the start-up work's reminders
 // go to the desktop: the Test command, asked for in the window, still shows
 // its boxes. A notification counts as a shown reminder for once.
-void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, std::ostream& err,
+void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, TextOut& err,
                         OnceRun* once);
