@@ -31,6 +31,7 @@
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
 #include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"

@@ -17,6 +17,7 @@
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/notified_start.h"
 #include "window/one_window.h"
 #include "window/pictures.h"
 
@@ -237,16 +238,8 @@ int main(int argc, char** argv)
         once.emplace(*shownRecord, ReadToday(), StandardError());
     OnceRun* const oncePointer = once ? &*once : nullptr;
     if (command.Notify) {
-        // Only the start-up work's reminders become notifications; the Test
-        // command, asked for in the window, still shows its boxes. A box in
-        // place of a notification is in front of the person as well.
         DesktopNotifications desktop;
-        DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
-                                   StandardError(), "in boxes");
-        form.FormCreate(reminders.Gather(), oncePointer);
-        for (std::size_t i = reminders.Send().size(); i > 0; --i)
-            if (once)
-                once->Reached();
+        FormCreateNotified(form, desktop, prompts, StandardError(), oncePointer);
     } else
         form.FormCreate({}, oncePointer);
     if (once)

@@ -16,11 +16,9 @@ struct Settings : ReminderSettings {
 // No settings file: same-day reminders on, both windows 3 days.
 Settings DefaultSettings();
 
-std::string SettingsPath();
-
 // Which listed files ReadSettings appends: those that exist (FileFound), or
 // every line as it stands, for a reader that looks each file up as it loads
-// it (LoadEventFileToTest) and leaves out those it does not find.
+// it (LoadListedFileToTest) and leaves out those it does not find.
 enum class ListedFiles { Found, AsListed };
 
 // Reads the file into settings, each value as soon as its line is read, and

@@ -9,6 +9,9 @@
 
 #include <string>
 
+// The settings path of the running program.
+std::string SettingsPath();
+
 // The settings path of the executable at that resolved path. installedBinDir
 // is the folder of the installed program, empty when the running program is
 // a copy (install_tree.h tells which it is); configHome and home

@@ -171,11 +171,7 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
 {
     const std::string events = dir.File("protected.evt");
     const std::string settingsPath = dir.File("dayspur.dat");
-    EventTable written;
-    NewEvent(written, 1);
-    written[1].SetMessage("protected");
-    written.NumEvents = 1;
-    WriteBytes(events, EncodeEventFile(written));
+    MakeEventFile(events, {{"protected", SerialOfDay(1990, 3, 10)}});
     WriteBytes(settingsPath, events + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(events.c_str(), 0444);
     ::chmod(settingsPath.c_str(), 0444);
@@ -195,5 +191,5 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
                        "save: File access denied\n"
                        "read: no failure, current protected.evt\n"
                        "write: File access denied");
-    EXPECT_EQ(ReadBytes(events), EncodeEventFile(written));
+    EXPECT_EQ(ReadBytes(events), EventFileBytes({{"protected", SerialOfDay(1990, 3, 10)}}));
 }
