@@ -118,6 +118,16 @@ TEST_F(FileAccess, OnlyRegularFilesAreLoaded)
         });
         EXPECT_EQ(outcome, std::string(c.message) + ", 1 kept") << "events";
         outcome = InWatchedChild([&] {
+            EventTable table;
+            NewEvent(table, 1);
+            table[1].SetMessage("kept");
+            table.NumEvents = 1;
+            const bool loaded = LoadListedFileToTest(table, c.path);
+            return std::string(loaded ? "loaded" : "left out") + ", " + std::to_string(table.NumEvents) + " "
+                + table[1].Message();
+        });
+        EXPECT_EQ(outcome, "left out, 1 kept") << "a listed file, found by the look-up alone";
+        outcome = InWatchedChild([&] {
             Settings settings;
             return FailureOf([&] { ReadSettings(c.path, settings); });
         });

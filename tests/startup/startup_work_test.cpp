@@ -112,8 +112,16 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
     MakeEventFile(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
     MakeEventFile(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
     MakeEventFile(current, {{"current today", Day(1990, 3, 10)}});
+    // What is not found is left out of the list without a word: nothing
+    // there, a folder, a FIFO, a hidden file, an empty line.
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    ::mkfifo(dir.File("fifo.evt").c_str(), 0666);
+    MakeEventFile(dir.File(".hidden.evt"), {{"hidden today", Day(1990, 3, 10)}});
     // The windows come from the file: two days behind are reminded, three not.
-    WriteBytes(settingsPath, SettingsBytes(current, {a, dir.File("gone.evt"), b, a}, "1\r\n2"));
+    WriteBytes(settingsPath, SettingsBytes(current,
+                                           {a, dir.File("gone.evt"), dir.File("folder.evt"), b, dir.File("fifo.evt"),
+                                            dir.File(".hidden.evt"), "", a},
+                                           "1\r\n2"));
     Start();
     EXPECT_EQ(log, (std::vector<std::string> {
         "box: A today (7)",
