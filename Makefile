@@ -28,7 +28,7 @@ FUZZ_SECONDS ?= 60
 # make test runs each fuzz target over its corpus and then this long.
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all deps build sanitize fuzz-build fuzz test quick run bench deb screenshots clean
+.PHONY: all deps build sanitize sanitize-build fuzz-build fuzz test quick run bench deb screenshots clean
 
 all: build
 
@@ -54,9 +54,13 @@ $(DEB_BUILD)/CMakeCache.txt: | deps
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-sanitize: deps $(SANITIZE_BUILD)/CMakeCache.txt
+sanitize-build: deps $(SANITIZE_BUILD)/CMakeCache.txt
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_OPTIONS) ctest --output-on-failure -j $(JOBS)
+
+# The install tests make a build of their own, without the sanitizers; make
+# test runs them in $(BUILD).
+sanitize: sanitize-build
+	cd $(SANITIZE_BUILD) && $(SANITIZE_OPTIONS) ctest --output-on-failure -j $(JOBS) -LE '^install$$'
 
 $(FUZZ_BUILD)/CMakeCache.txt: | deps
 	CC=clang CXX=clang++ cmake -S tests/fuzz -B $(FUZZ_BUILD) $(CMAKE_ARGS)
@@ -67,12 +71,11 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: fuzz-build
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-test: build sanitize fuzz-build deb
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	bash tests/packaging/deb_test.sh $(DEB_BUILD)/dayspur_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(DEB_BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb
-	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS)
-	@echo "make test: all passed: every test in $(BUILD)/, the sanitized tests in $(SANITIZE_BUILD)/," \
-	  "the Debian package's check and the fuzz targets"
+# Once everything is built the suites run at once (tests/run_all.sh).
+test: build sanitize-build fuzz-build deb
+	$(SANITIZE_OPTIONS) bash tests/run_all.sh $(BUILD) $(SANITIZE_BUILD) \
+	  $(DEB_BUILD)/dayspur_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(DEB_BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb \
+	  $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS) $(JOBS)
 
 quick: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(core|gui|program)$$'

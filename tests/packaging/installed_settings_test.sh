@@ -80,12 +80,21 @@ open_and_close() {  # program, environment...
   shift
   "${as_person[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$display" "$@" "$program" >"$work/window.log" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do
-    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
+  # A busy machine may take long to show a window: a minute at most, and a
+  # program that ended instead says how.
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
+    window=$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
     [[ -n "$window" ]] && break
+    if ! kill -0 "$pid" 2>/dev/null; then
+      local status=0
+      wait "$pid" || status=$?
+      fail "$program ended with status $status before its window appeared: $(cat "$work/window.log")"
+    fi
     sleep 0.1
   done
-  [[ -n "$window" ]] || fail "the window of $program did not appear"
+  [[ -n "$window" ]] || fail "the window of $program did not appear within a minute; windows up:" \
+    "$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
   # On a busy machine the window may take the key only once it is fully up,
   # so the close is asked for again while the program still runs.
   for _ in $(seq 10); do
