@@ -1,15 +1,15 @@
 // Makes the installed icons from the program's own window icon, the 32 x 32
-// text image MainIconXpm in src/window/pictures.cpp, so that the launcher shows
-// the same picture as the window and no picture comes from elsewhere.
+// text image src/window/dayspur_icon.xpm that the window includes, so that
+// the launcher shows the same picture as the window and no picture comes
+// from elsewhere.
 //
-//   render_icon <pictures.cpp> <folder> <size>...
+//   render_icon <dayspur_icon.xpm> <folder> <size>...
 //
 // writes <folder>/<size>.png for each size, scaled by nearest neighbour so the
 // pixels stay sharp, and <folder>/scalable.svg with one square per run of
 // equal pixels in a row. Light grey, the window's background colour, is
 // transparent, as in the window.
 #include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -17,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -29,40 +28,11 @@ const QRgb Background = qRgb(192, 192, 192);
     std::exit(1);
 }
 
-// The string literals of the array named MainIconXpm, in order.
-std::vector<std::string> IconLines(const std::string& sourcePath)
+QImage Icon(const std::string& path)
 {
-    std::ifstream in(sourcePath, std::ios::binary);
-    if (!in)
-        Fail("cannot read " + sourcePath);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    std::string source = buffer.str();
-
-    std::size_t start = source.find("MainIconXpm[] = {");
-    if (start == std::string::npos)
-        Fail("no MainIconXpm in " + sourcePath);
-    std::size_t end = source.find("};", start);
-    std::vector<std::string> lines;
-    for (std::size_t p = source.find('"', start); p < end; p = source.find('"', p + 1)) {
-        std::size_t close = source.find('"', p + 1);
-        std::string line = source.substr(p + 1, close - p - 1);
-        if (line.find('\\') != std::string::npos)
-            Fail("an escape in MainIconXpm, which this reader does not take");
-        lines.push_back(line);
-        p = close;
-    }
-    return lines;
-}
-
-QImage Icon(const std::vector<std::string>& lines)
-{
-    std::vector<const char*> array;
-    for (const std::string& line : lines)
-        array.push_back(line.c_str());
-    QImage image(array.data());
+    QImage image(QString::fromStdString(path), "XPM");
     if (image.isNull())
-        Fail("MainIconXpm is not a readable text image");
+        Fail(path + " is not a readable text image");
     image = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -99,8 +69,8 @@ std::string Svg(const QImage& image)
 int main(int argc, char** argv)
 {
     if (argc < 4)
-        Fail("usage: render_icon <pictures.cpp> <folder> <size>...");
-    QImage icon = Icon(IconLines(argv[1]));
+        Fail("usage: render_icon <dayspur_icon.xpm> <folder> <size>...");
+    QImage icon = Icon(argv[1]);
     std::string folder = argv[2];
     for (int i = 3; i < argc; ++i) {
         int size = std::atoi(argv[i]);

@@ -15,21 +15,26 @@
 // path and the caption that this program's own place gives (handover.h).
 // No process ever holds two C++ runtimes.
 //
-// Measured (bench/launcher_link_bench.sh, figures in bench/README.md): a
-// terminal test of one 400-event file takes 0.84 ms median, as the earlier
-// shape did (one executable opening the window part as a module, 0.85 ms);
-// with the shared C++ runtime it takes 1.32 ms. Linked fully static it takes
-// 0.70 ms, but a static program misses the system's updates of the C
+// Measured (bench/launcher_link_bench.sh, figures in bench/README.md): with
+// the shared C++ runtime a terminal test of one 400-event file takes 1.7
+// times as long as linked like this. Linked fully static it would take 0.85
+// times as long, but a static program misses the system's updates of the C
 // library, finds no accounts beyond /etc/passwd, and takes no LD_PRELOAD,
 // through which the tests (and a person trying another date) give the
 // program its date. A window start pays one execv more, lost in the tens of
 // milliseconds of Qt's start.
+//
+// The terminal text goes out through host/text_out.h, never through the C++
+// streams: their start builds the C++ locale, nearly a tenth of a terminal
+// test of one file, so this program links no stream at all.
 #include "app/handover.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
+#include "host/text_out.h"
 #include "startup/command_line.h"
 #include "startup/install_tree.h"
 #include "startup/settings.h"
+#include "startup/settings_path.h"
 #include "startup/shown_record.h"
 #include "startup/terminal_failure.h"
 #include "startup/terminal_run.h"
@@ -40,7 +45,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -116,8 +120,10 @@ const char Usage[] =
 
 int Print(const std::string& text)
 {
-    std::cout << text << std::flush;
-    return std::cout ? 0 : 1;
+    TextOut& out = StandardOutput();
+    out << text;
+    out.Flush();
+    return out ? 0 : 1;
 }
 
 // Starts the window part in this process's place; returns only when it
@@ -130,16 +136,16 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     const std::string part = WindowPartOf(self);
     struct stat info {};
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
-        ReportTerminalFailure(std::cerr, "", "cannot find the program's own executable");
+        ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
-        ReportTerminalFailure(std::cerr, part, std::string("The window part is not there (") + WindowPartName
+        ReportTerminalFailure(StandardError(), part, std::string("The window part is not there (") + WindowPartName
                                                    + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(std::cerr, part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
         return 1;
     }
     const Handover handover {.Settings = SettingsPath(),
@@ -151,9 +157,9 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
-    std::cout.flush();
+    StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(std::cerr, part, std::string("The window part cannot be started: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), part, std::string("The window part cannot be started: ") + std::strerror(errno));
     return 1;
 }
 
@@ -172,12 +178,12 @@ int Test(const CommandLine& command)
     if (BoxesCanBeSeen() || command.Notify)
         return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
-    return RunTerminalTest(settings, std::cout, std::cerr, {},
+    return RunTerminalTest(settings, StandardOutput(), StandardError(), {},
                            command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
 }
 
 // "list": what is coming, always in the terminal.
-int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), std::cout, std::cerr); }
+int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError()); }
 
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
@@ -204,7 +210,7 @@ const TerminalCommand TerminalCommands[] = {
 int StartWindow(const CommandLine& command)
 {
     if (!WindowPlatformNamed()) {
-        ReportTerminalFailure(std::cerr, "",
+        ReportTerminalFailure(StandardError(), "",
                               "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;

@@ -17,6 +17,7 @@
 #include "startup/terminal_run.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
+#include "window/notified_start.h"
 #include "window/one_window.h"
 #include "window/pictures.h"
 
@@ -48,7 +49,7 @@ int RunTerminalNotified(const std::string& settings, const std::optional<std::st
     std::unique_ptr<QCoreApplication> application;
     std::unique_ptr<DesktopNotifications> desktop;
     const int status = RunTerminalTest(
-        settings, std::cout, std::cerr,
+        settings, StandardOutput(), StandardError(),
         [&](const std::vector<std::string>& texts) {
             if (!desktop) {
                 application = std::make_unique<QCoreApplication>(argc, argv);
@@ -62,8 +63,7 @@ int RunTerminalNotified(const std::string& settings, const std::optional<std::st
         // from the bus while Qt is taken down, and Qt then prints warnings
         // of its own on standard error. Nothing is left to do or to write but
         // the streams, so the run ends here, without that teardown.
-        std::cout.flush();
-        std::cerr.flush();
+        StandardOutput().Flush();
         std::fflush(nullptr);
         ::_exit(status);
     }
@@ -198,7 +198,7 @@ int main(int argc, char** argv)
     if (handover.Terminal) {
         if (command.Notify)
             return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
-        return RunTerminalTest(settings, std::cout, std::cerr, {}, shownRecord);
+        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, shownRecord);
     }
 
     Handover inTerminal = handover;
@@ -235,19 +235,11 @@ int main(int argc, char** argv)
     // once it is over, before the window shows.
     std::optional<OnceRun> once;
     if (shownRecord)
-        once.emplace(*shownRecord, ReadToday(), std::cerr);
+        once.emplace(*shownRecord, ReadToday(), StandardError());
     OnceRun* const oncePointer = once ? &*once : nullptr;
     if (command.Notify) {
-        // Only the start-up work's reminders become notifications; the Test
-        // command, asked for in the window, still shows its boxes. A box in
-        // place of a notification is in front of the person as well.
         DesktopNotifications desktop;
-        DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
-                                   std::cerr, "in boxes");
-        form.FormCreate(reminders.Gather(), oncePointer);
-        for (std::size_t i = reminders.Send().size(); i > 0; --i)
-            if (once)
-                once->Reached();
+        FormCreateNotified(form, desktop, prompts, StandardError(), oncePointer);
     } else
         form.FormCreate({}, oncePointer);
     if (once)

@@ -5,58 +5,20 @@
 
 namespace {
 
-// The calendar sums are called for every event of a reminder run, several
-// times each, so they are kept here where the compiler can fold them into
-// their callers; the public functions below give them out.
-constexpr bool Leap(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Days in the months of a common year before each month, and through the
-// whole year at the end.
-constexpr int DaysBeforeMonth[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
-
-constexpr int MonthLength(int year, int month)
-{
-    int days = DaysBeforeMonth[month] - DaysBeforeMonth[month - 1];
-    return month == 2 && Leap(year) ? days + 1 : days;
-}
-
-constexpr bool Valid(int year, int month, int day)
-{
-    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= MonthLength(year, month);
-}
-
 // Serials are counted in whole years from the start of the calendar, then in
 // months from the table; a leap year's extra day comes after February.
 constexpr std::int32_t SerialOf(int year, int month, int day)
 {
-    int dayOfYear = DaysBeforeMonth[month - 1] + day + (month > 2 && Leap(year) ? 1 : 0);
+    int dayOfYear = DaysBeforeMonth[month - 1] + day + (month > 2 && IsLeapYear(year) ? 1 : 0);
     int y = year - 1;
     return y * 365 + y / 4 - y / 100 + y / 400 + dayOfYear;
 }
 
 } // namespace
 
-bool IsLeapYear(int year)
-{
-    return Leap(year);
-}
-
-int DaysInMonth(int year, int month)
-{
-    return MonthLength(year, month);
-}
-
-bool IsValidDate(int year, int month, int day)
-{
-    return Valid(year, month, day);
-}
-
 TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
-    if (!Valid(year, month, day))
+    if (!IsValidDate(year, month, day))
         throw Failure("Invalid argument to date encode");
     return static_cast<TDateTime>(SerialOf(year, month, day));
 }

@@ -12,10 +12,29 @@ struct DateParts {
     bool operator==(const DateParts&) const = default;
 };
 
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
+// The calendar sums are called for every event of a reminder run, several
+// times each, so they are here where the compiler can fold them into their
+// callers.
+constexpr bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days in the months of a common year before each month, and through the
+// whole year at the end.
+inline constexpr int DaysBeforeMonth[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
+
+constexpr int DaysInMonth(int year, int month)
+{
+    const int days = DaysBeforeMonth[month] - DaysBeforeMonth[month - 1];
+    return month == 2 && IsLeapYear(year) ? days + 1 : days;
+}
+
 // A date of years 1 to 9999 that exists in the calendar.
-bool IsValidDate(int year, int month, int day);
+constexpr bool IsValidDate(int year, int month, int day)
+{
+    return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
 
 // Fails with "Invalid argument to date encode" unless the date exists in
 // years 1 to 9999.

@@ -2,12 +2,14 @@
 
 #include "host/failure.h"
 #include "host/file_io.h"
+#include "host/paths.h"
 #include "host/text.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,16 +111,12 @@ void OpenEventFile(EventTable& table, const std::string& name)
     table.NumEvents = static_cast<std::int16_t>(count);
 }
 
-void LoadEventFileToTest(EventTable& table, const std::string& name)
+void EventTable::ReadToTest(EventTable& table, ReadOnlyFile& file)
 {
-    if (name.empty())
-        return;
     if (!table.records_)
-        table.records_ = EventTable::NewBlock();
-    // Nothing is an event while the block is being read over.
-    table.NumEvents = 0;
-    std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.records_.get()),
-                                       MaxEvents * EventRecordSize);
+        table.records_ = NewBlock();
+    const std::size_t size = file.Read(reinterpret_cast<char*>(table.records_.get()), MaxEvents * EventRecordSize);
+    file.Close();
     if (size % EventRecordSize != 0)
         throw Failure("Read beyond end of file");
     int count = static_cast<int>(size / EventRecordSize);
@@ -127,6 +125,28 @@ void LoadEventFileToTest(EventTable& table, const std::string& name)
     for (int i = 0; i < count && count < MaxEvents; ++i)
         table.held_[i] = true;
     table.NumEvents = static_cast<std::int16_t>(count);
+}
+
+void LoadEventFileToTest(EventTable& table, const std::string& name)
+{
+    if (name.empty())
+        return;
+    // Nothing is an event from the open on: not while the block is being
+    // read over, nor after a failure.
+    table.NumEvents = 0;
+    ReadOnlyFile file(name);
+    EventTable::ReadToTest(table, file);
+}
+
+bool LoadListedFileToTest(EventTable& table, const std::string& name)
+{
+    struct stat found {};
+    if (!FileFound(name, found))
+        return false;
+    table.NumEvents = 0;
+    ReadOnlyFile file(name, found);
+    EventTable::ReadToTest(table, file);
+    return true;
 }
 
 std::string EncodeEventFile(const EventTable& table)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+class ReadOnlyFile;
+
 constexpr int MaxEvents = 400;
 
 // The record as it lies in an event file. Date holds the eight bytes of a
@@ -51,6 +53,9 @@ public:
 private:
     friend void OpenEventFile(EventTable& table, const std::string& name);
     friend void LoadEventFileToTest(EventTable& table, const std::string& name);
+    friend bool LoadListedFileToTest(EventTable& table, const std::string& name);
+    // The read of both: the opened file straight into the table's own block.
+    static void ReadToTest(EventTable& table, ReadOnlyFile& file);
     // A block of MaxEvents records, not cleared when it is made: a load
     // reads over its records, and a slot's record is cleared when the slot
     // first gets it. A record is bytes alone, so the block's records exist
@@ -80,6 +85,13 @@ void OpenEventFile(EventTable& table, const std::string& name);
 // into the table's own block, with no second block beside it. After a
 // failure the table holds no events.
 void LoadEventFileToTest(EventTable& table, const std::string& name);
+
+// The same for a file named in the settings file at the start, which may be
+// gone: when FileFound does not find it (an empty or hidden name, nothing
+// there, a folder, a device), nothing is opened, the table stays as it was
+// and the result is false. The look-up is the one the open relies on, so a
+// file found is not looked up again.
+bool LoadListedFileToTest(EventTable& table, const std::string& name);
 
 // Replaces the file with the table's events, slack bytes zeroed. The old
 // content stays whole until the new content is complete.

@@ -63,16 +63,10 @@ private:
     FailFileError(EACCES);
 }
 
-// Opens path with flags, non-blocking, only when it is a regular file, and
-// gives its status in info. The stat before the open keeps a device from
-// being opened at all; the check of the opened file covers a file swapped in
-// between, and O_NONBLOCK makes sure that such a FIFO cannot hold the open
-// up. Returns -1 with errno set when the open fails, and fails itself when
-// the file is of another kind.
-int OpenRegular(const std::string& path, int flags, struct stat& info)
+// The open of OpenRegular below, for a file that a look-up just found to be
+// a regular one (its status in info).
+int OpenFoundRegular(const std::string& path, int flags, struct stat& info)
 {
-    if (Retried([&] { return Calls().Stat(path.c_str(), &info); }) != 0)
-        return -1;
     if (!S_ISREG(info.st_mode))
         FailNotRegular();
     int fd = Retried([&] { return Calls().Open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0); });
@@ -88,6 +82,19 @@ int OpenRegular(const std::string& path, int flags, struct stat& info)
     if (!S_ISREG(info.st_mode))
         FailNotRegular();
     return file.Release();
+}
+
+// Opens path with flags, non-blocking, only when it is a regular file, and
+// gives its status in info. The stat before the open keeps a device from
+// being opened at all; the check of the opened file covers a file swapped in
+// between, and O_NONBLOCK makes sure that such a FIFO cannot hold the open
+// up. Returns -1 with errno set when the open fails, and fails itself when
+// the file is of another kind.
+int OpenRegular(const std::string& path, int flags, struct stat& info)
+{
+    if (Retried([&] { return Calls().Stat(path.c_str(), &info); }) != 0)
+        return -1;
+    return OpenFoundRegular(path, flags, info);
 }
 
 // A hidden name of a fixed length, whatever the target's: a scratch file
@@ -420,6 +427,14 @@ ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path)
 {
     struct stat info {};
     fd_ = OpenRegular(path, O_RDONLY, info);
+    if (fd_ < 0)
+        FailFileError(errno, path);
+}
+
+ReadOnlyFile::ReadOnlyFile(const std::string& path, const struct stat& found) : path_(path)
+{
+    struct stat info = found;
+    fd_ = OpenFoundRegular(path, O_RDONLY, info);
     if (fd_ < 0)
         FailFileError(errno, path);
 }

@@ -11,11 +11,16 @@
 
 struct stat;
 
+struct stat;
+
 // A regular file opened for reading only, so that a file that may not be
 // written (a protected file, a read-only share) is read all the same.
 class ReadOnlyFile {
 public:
     explicit ReadOnlyFile(const std::string& path);
+    // Opens the file that a look-up just found to be a regular file (its
+    // status in found), without looking it up again.
+    ReadOnlyFile(const std::string& path, const struct stat& found);
     ~ReadOnlyFile();
     ReadOnlyFile(const ReadOnlyFile&) = delete;
     ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;

@@ -21,12 +21,17 @@ std::string DirectoryPart(const std::string& path)
 
 bool FileFound(const std::string& name)
 {
+    struct stat info {};
+    return FileFound(name, info);
+}
+
+bool FileFound(const std::string& name, struct stat& info)
+{
     if (name.empty())
         return false;
     std::string part = FileNamePart(name);
     if (part.empty() || part.front() == '.')
         return false;
-    struct stat info {};
     return ::stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 

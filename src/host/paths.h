@@ -4,12 +4,16 @@
 
 #include <string>
 
+struct stat;
+
 std::string FileNamePart(const std::string& path);   // after the last "/"
 std::string DirectoryPart(const std::string& path);  // up to and including the last "/"
 
 // A regular file (not a directory or device) whose name does not begin with
 // "." (a hidden file).
 bool FileFound(const std::string& name);
+// The same, giving the file's status when it is found.
+bool FileFound(const std::string& name, struct stat& info);
 
 // A name the program is to keep (a file chosen in a dialog) fails with
 // "Invalid filename" when the settings file could not hold it as one line:

@@ -4,10 +4,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <ostream>
 #include <utility>
 
-DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, std::ostream& err, std::string instead)
+DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead)
     : send_(std::move(send)), fallback_(std::move(fallback)), err_(err), instead_(std::move(instead)),
       gathered_(std::make_shared<std::vector<std::string>>())
 {

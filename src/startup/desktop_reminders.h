@@ -5,12 +5,13 @@
 // take are shown the ordinary way.
 #pragma once
 
+#include "host/text_out.h"
+
 #include "reminders/reminder_run.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     // Those the desktop does not take go to fallback, and one line to err
     // names the reason and where they are shown instead (for example "in
     // boxes").
-    DesktopReminders(SendReminders send, ShowReminder fallback, std::ostream& err, std::string instead);
+    DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead);
 
     // Gathers each reminder of the run; copies gather into the same list.
     ShowReminder Gather();
@@ -44,7 +45,7 @@ public:
 private:
     SendReminders send_;
     ShowReminder fallback_;
-    std::ostream& err_;
+    TextOut& err_;
     std::string instead_;
     std::shared_ptr<std::vector<std::string>> gathered_;
 };

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <ostream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
@@ -65,7 +64,7 @@ DateParts EventDate(const TEvent& event)
 
 } // namespace
 
-OnceRun::OnceRun(std::string recordPath, std::int32_t today, std::ostream& err, std::chrono::milliseconds lockWait)
+OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::chrono::milliseconds lockWait)
     : path_(std::move(recordPath)), today_(today), err_(err)
 {
     const char* const unrecorded = "every reminder is shown, and none is recorded";

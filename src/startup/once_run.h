@@ -13,12 +13,13 @@
 // absent, with one note: when in doubt, show.
 #pragma once
 
+#include "host/text_out.h"
+
 #include "reminders/reminder_run.h"
 #include "startup/shown_record.h"
 
 #include <chrono>
 #include <cstdint>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ public:
     // holds it, and reads the record. today is the day serial the run
     // tests against. An empty recordPath (nowhere to keep one) is a start
     // without a record. Each note goes to err as one line.
-    OnceRun(std::string recordPath, std::int32_t today, std::ostream& err,
+    OnceRun(std::string recordPath, std::int32_t today, TextOut& err,
             std::chrono::milliseconds lockWait = OnceLockWait);
     ~OnceRun();
     OnceRun(const OnceRun&) = delete;
@@ -67,7 +68,7 @@ private:
     std::int32_t today_;
     // The run of every file, made at the first: the settings are the same.
     std::optional<ReminderRun> run_;
-    std::ostream& err_;
+    TextOut& err_;
     int lock_ = -1;
     // The record is neither written (it could not be read, or the lock was
     // not taken) nor used.

@@ -87,7 +87,7 @@ Settings DefaultSettings()
     return settings;
 }
 
-void ReadSettings(const std::string& path, Settings& settings)
+void ReadSettings(const std::string& path, Settings& settings, ListedFiles listed)
 {
     LineReader lines(path);
     settings.EventFileName = lines.Next();
@@ -98,7 +98,7 @@ void ReadSettings(const std::string& path, Settings& settings)
     settings.SameDayOn = lines.Next() == "T";
     while (!lines.Ended()) {
         std::string name = lines.Next();
-        if (FileFound(name))
+        if (listed == ListedFiles::AsListed || FileFound(name))
             settings.FilesToTest.push_back(name);
     }
     lines.Close();

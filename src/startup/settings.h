@@ -16,12 +16,15 @@ struct Settings : ReminderSettings {
 // No settings file: same-day reminders on, both windows 3 days.
 Settings DefaultSettings();
 
-std::string SettingsPath();
+// Which listed files ReadSettings appends: those that exist (FileFound), or
+// every line as it stands, for a reader that looks each file up as it loads
+// it (LoadListedFileToTest) and leaves out those it does not find.
+enum class ListedFiles { Found, AsListed };
 
 // Reads the file into settings, each value as soon as its line is read, and
-// appends the listed files that exist. Fails with the file-system message or
+// appends the listed files. Fails with the file-system message or
 // "'<line>' is not a valid integer value" for line 2 or 3.
-void ReadSettings(const std::string& path, Settings& settings);
+void ReadSettings(const std::string& path, Settings& settings, ListedFiles listed = ListedFiles::Found);
 
 void WriteSettings(const std::string& path, const Settings& settings);
 std::string EncodeSettings(const Settings& settings);

@@ -10,8 +10,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <iostream>
-#include <ostream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,10 +108,10 @@ void MakeSettingsFolder(const std::string& path)
             break;
     }
     // The folder may have been there already, or been put there meanwhile.
-    CheckSettingsPlace(path, std::cerr);
+    CheckSettingsPlace(path, StandardError());
 }
 
-void CheckSettingsPlace(const std::string& path, std::ostream& err)
+void CheckSettingsPlace(const std::string& path, TextOut& err)
 {
     if (!PersonsSettingsFile(path))
         return;

@@ -5,8 +5,12 @@
 // $XDG_CONFIG_HOME/dayspur/dayspur.dat (by default ~/.config/dayspur/).
 #pragma once
 
-#include <iosfwd>
+#include "host/text_out.h"
+
 #include <string>
+
+// The settings path of the running program.
+std::string SettingsPath();
 
 // The settings path of the executable at that resolved path. installedBinDir
 // is the folder of the installed program, empty when the running program is
@@ -34,4 +38,4 @@ void MakeSettingsFolder(const std::string& path);
 // someone else owns, fails with "File access denied": such a file is
 // neither read nor written. A missing folder is no failure; the first write
 // makes it. Any other path is left alone.
-void CheckSettingsPlace(const std::string& path, std::ostream& err);
+void CheckSettingsPlace(const std::string& path, TextOut& err);

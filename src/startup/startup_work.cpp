@@ -5,9 +5,9 @@
 #include "startup/once_run.h"
 #include "startup/settings_path.h"
 
-#include <iostream>
-
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,12 +20,13 @@ std::function<void(const std::string&)> ReportFor(const ReportFailure& report, c
 // Reads the settings file into state, or leaves the defaults there when the
 // file is missing or cannot be read. Returns whether the listed files and the
 // current event file are to be loaded.
-bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, const ReportFailure& report)
+bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, const ReportFailure& report,
+                         ListedFiles listed = ListedFiles::Found)
 {
     state.Settings = DefaultSettings();
     // A settings file in a place that is not the person's own is neither
     // read nor, at the close, written.
-    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, std::cerr); }, ReportFor(report, settingsPath))) {
+    if (!RunGuarded([&] { CheckSettingsPlace(settingsPath, StandardError()); }, ReportFor(report, settingsPath))) {
         state.KeepSettingsFile = true;
         return false;
     }
@@ -34,7 +35,7 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
     // Read into a fresh value, so a file that fails part-way leaves none of
     // its lines behind.
     Settings read;
-    if (!RunGuarded([&] { ReadSettings(settingsPath, read); }, ReportFor(report, settingsPath))) {
+    if (!RunGuarded([&] { ReadSettings(settingsPath, read, listed); }, ReportFor(report, settingsPath))) {
         state.KeepSettingsFile = true;
         return false;
     }
@@ -53,16 +54,21 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
                     const ReportFailure& report, OnceRun* once)
 {
     state.Events.Clear();
-    if (ReadStartupSettings(state, settingsPath, report)) {
+    if (ReadStartupSettings(state, settingsPath, report, ListedFiles::AsListed)) {
         // The clock is read once, at the first file tested, and every file
         // is tested against that day, also when midnight passes during the
         // start-up. A file that cannot be loaded is reported and not tested;
         // the listed files are only tested, so none of them needs the table
         // back after a failure. The current event file is loaded as Open
-        // loads one, leaving the table as it was when it fails.
+        // loads one, leaving the table as it was when it fails. A listed
+        // file that is not found is left out of the list without a word, as
+        // the settings reader leaves it out elsewhere; the look-up is the one
+        // the load makes before it opens the file.
         std::optional<ReminderRun> run;
-        for (const std::string& name : state.Settings.FilesToTest) {
-            if (RunGuarded([&] { LoadEventFileToTest(state.Events, name); }, ReportFor(report, name)))
+        std::vector<std::string> found;
+        for (std::string& name : state.Settings.FilesToTest) {
+            bool there = true;
+            if (RunGuarded([&] { there = LoadListedFileToTest(state.Events, name); }, ReportFor(report, name)) && there)
                 RunGuarded(
                     [&] {
                         if (once)
@@ -72,7 +78,10 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
                         run->Test(state.Events, show);
                     },
                     ReportFor(report, {}));
+            if (there)
+                found.push_back(std::move(name));
         }
+        state.Settings.FilesToTest = std::move(found);
 
         const std::string current = state.Settings.EventFileName;
         if (!RunGuarded([&] { OpenEventFile(state.Events, current); }, ReportFor(report, current)))

@@ -3,10 +3,18 @@
 // "dayspur: Message." for any other.
 #pragma once
 
-#include <iosfwd>
+#include "host/text_out.h"
+
 #include <string>
 
 // path is the file system's bytes (empty for none) and message UTF-8 text;
 // both are written by the terminal text rule, so neither can drive the
 // terminal. The full stop is added here. The line is flushed at once.
-void ReportTerminalFailure(std::ostream& err, const std::string& path, const std::string& message);
+void ReportTerminalFailure(TextOut& err, const std::string& path, const std::string& message);
+
+// The same on a stream (the window part's std::cerr).
+inline void ReportTerminalFailure(std::ostream& err, const std::string& path, const std::string& message)
+{
+    StreamOut out(err);
+    ReportTerminalFailure(out, path, message);
+}

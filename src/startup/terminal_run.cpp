@@ -5,10 +5,9 @@
 #include "startup/startup_work.h"
 #include "startup/terminal_failure.h"
 
-#include <ostream>
 #include <utility>
 
-int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
                     const SendReminders& desktop, const std::optional<std::string>& shownRecord)
 {
     ProgramState state;
@@ -32,16 +31,16 @@ int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ost
         state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
             failed = true;
-            out.flush();
+            out.Flush();
             ReportTerminalFailure(err, path, MessageToUtf8(message));
         },
         once ? &*once : nullptr);
-    out.flush();
+    out.Flush();
     if (desktop) {
         for (bool taken : toDesktop.Send())
             if (once)
                 taken ? once->Reached() : once->Missed();
-        out.flush();
+        out.Flush();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader
     // gone) are no success.

@@ -2,9 +2,10 @@
 // reminder as a line on standard output and each failure on standard error.
 #pragma once
 
+#include "host/text_out.h"
+
 #include "startup/desktop_reminders.h"
 
-#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -16,5 +17,5 @@
 // already shown today is left out and missed ones are caught up; a line
 // counts as shown only where no desktop was asked for. The notes on the
 // record leave the exit status as it is.
-int RunTerminalTest(const std::string& settingsPath, std::ostream& out, std::ostream& err,
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
                     const SendReminders& desktop = {}, const std::optional<std::string>& shownRecord = std::nullopt);

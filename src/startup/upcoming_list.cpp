@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -62,10 +61,10 @@ int DaysOf(const std::string& text)
     return days >= 1 && days <= MaxUpcomingDays ? days : 0;
 }
 
-int Misuse(std::ostream& err, const std::string& message)
+int Misuse(TextOut& err, const std::string& message)
 {
     err << "dayspur: " << message << "\n" << ListUsage;
-    err.flush();
+    err.Flush();
     return 2;
 }
 
@@ -128,8 +127,8 @@ std::string UpcomingDate(std::int32_t day)
     return text;
 }
 
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, std::ostream& out,
-                    std::ostream& err)
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
+                    TextOut& err)
 {
     int days = 30;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -145,7 +144,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     bool failed = false;
     auto report = [&](const std::string& path, const std::string& message) {
         failed = true;
-        out.flush();
+        out.Flush();
         ReportTerminalFailure(err, path, MessageToUtf8(message));
     };
     ProgramState state;
@@ -166,7 +165,7 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
         report(failure.Path, failure.Message);
     for (const UpcomingLine& line : list.Lines)
         out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message) << " (" << line.Number << ")\n";
-    out.flush();
+    out.Flush();
     if (!out)
         failed = true;
     return failed ? 1 : 0;

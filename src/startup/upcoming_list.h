@@ -5,11 +5,12 @@
 // When an anniversary falls, and its number, is anniversary.h's to say.
 #pragma once
 
+#include "host/text_out.h"
+
 #include "events/event_table.h"
 #include "startup/settings.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -62,5 +63,5 @@ std::string UpcomingDate(std::int32_t day);
 // and each failure on err as the terminal test does. Returns the exit
 // status: 0; 1 when a failure was reported; 2 for a misuse of the command,
 // with the message and a usage line on err.
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, std::ostream& out,
-                    std::ostream& err);
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
+                    TextOut& err);

@@ -250,7 +250,6 @@ void TForm1::FormCreate(const ShowReminder& show, OnceRun* once)
         guard_.Run([this] { New1Click(); });
     guard_.Run([this] { Freshen(); });
     guard_.Run([this] { SetOptionControls(); });
-    state_.Modified = false;
 }
 
 bool TForm1::FormCloseQuery()

@@ -91,7 +91,6 @@ public:
     void BringToFront();
 
     ProgramState& State() { return state_; }
-    const ProgramState& State() const { return state_; }
 
     // Component fields, named as the window's description names them.
     QMenu* File1 = nullptr;         // the File menu

@@ -94,57 +94,9 @@ const char* const TestXpm[] = {
     ".....................",
 };
 
-const char* const MainIconXpm[] = {
-    "32 32 16 1",
-    ". c #C0C0C0",
-    "k c #000000",
-    "m c #800000",
-    "g c #008000",
-    "o c #808000",
-    "n c #000080",
-    "p c #800080",
-    "t c #008080",
-    "d c #808080",
-    "r c #FF0000",
-    "l c #00FF00",
-    "y c #FFFF00",
-    "b c #0000FF",
-    "f c #FF00FF",
-    "a c #00FFFF",
-    "w c #FFFFFF",
-    "................................",
-    "..................kkk...........",
-    ".........kkkkkk.kkwwwkk.........",
-    "........kwwwwwwkwwwddwwk........",
-    "........kwdddddwwddddddwk.......",
-    "......kkwwddddddddddddddwkk.....",
-    "....kkwwwddddddddddddddddwwk....",
-    "....kwwddddddddddddddddddddk....",
-    "...kwwdddddddddddddddddddddk....",
-    "....kddddddddddddddddddddddk....",
-    "....kwdddddddddddddddddddddk....",
-    "....kkdddddddddddddddddddkkk....",
-    "......kkkdddddddddddddkkkk......",
-    ".........kkkkkkkkkkkkkk.........",
-    ".............kwdddk.............",
-    ".............kwdddk.............",
-    ".............kwdddk.............",
-    "...........kkkkkkkkkk...........",
-    "..........kwwwwwwwwddk..........",
-    "..........kkddddddddkk..........",
-    "............kkkkkkkk............",
-    "............kwwdddwk............",
-    "........m...mkwddwkm...m........",
-    ".......mrm.mrkyddykrm.mrm.......",
-    "......mrrmmrrrywwyrrrmmrrm......",
-    "....m.mrryrrryywwyyrrryrrm.m....",
-    "...mrmrryyyyyywwwwyyyyyyrrmrm...",
-    "..mrrrryyyyywwwwwwwwyyyyyrrrrm..",
-    "..mrrryyyywwwwwwwwwwwwyyyyrrrm..",
-    ".ggmmrryyyywwwwwwwwwwyyyyrrmmgg.",
-    ".oooooooooooooooooooooooooooooo.",
-    ".oooooooooooooooooooooooooooooo.",
-};
+// The window's icon, a file of its own, as the installed icons are made
+// from it too.
+#include "window/dayspur_icon.xpm"
 
 QPixmap Load(const char* const* xpm)
 {
@@ -178,5 +130,5 @@ QPixmap TestPicture()
 
 QIcon MainIcon()
 {
-    return QIcon(Load(MainIconXpm));
+    return QIcon(Load(dayspur_icon_xpm));
 }

@@ -149,35 +149,43 @@ TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
 }
 
 // A run stopped by a time limit may leave the date library's semaphore and
-// shared memory in /dev/shm, named by its process number; a later program
-// with that number must not fail because of them. Here every number the
-// next runs can get already has a pair, a damaged one, and each run still
-// sees its own date.
+// counter in /dev/shm, named by its process number, or the counter alone; a
+// later program with that number must not fail because of them. The faketime
+// wrapper fails on a semaphore that is there, the library alone on a counter
+// without its semaphore. Here every number the next run can get has damaged
+// ones of a kind, and each run still sees its own date and says nothing else.
 TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
 {
     std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     SettingsLines({"", "3", "3", "T", "F", "T", due});
-    const int span = 3000;
-    const long first = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid")) + 1;
-    std::vector<std::string> left;
-    for (long pid = first; pid < first + span; ++pid)
-        for (const std::string name : {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"})
-            if (!Exists(name + std::to_string(pid))) {
-                WriteBytes(name + std::to_string(pid), "left by a run that was stopped");
-                left.push_back(name + std::to_string(pid));
-            }
-    std::vector<ProgramRun> runs;
-    for (const char* date : {"1997-03-10 12:00:00", "1997-03-09 12:00:00", "1997-03-10 23:59:00"})
-        runs.push_back(Start("test", {.Date = date}));
-    const long last = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid"));
-    for (const std::string& name : left)
-        ::unlink(name.c_str());
-    ASSERT_LT(last, first + span) << "the machine started more processes than the files covered";
-    EXPECT_EQ(runs[0].Out, "due (7)\n") << runs[0];
-    EXPECT_EQ(runs[1].Out, "It is 1 day(s) before due (7)\n") << runs[1];
-    EXPECT_EQ(runs[2].Out, "due (7)\n") << runs[2];
-    for (const ProgramRun& run : runs)
+    const std::vector<std::string> pair = {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"};
+    struct Case { const char* name; std::vector<std::string> left; const char* date; const char* out; };
+    const Case cases[] = {
+        {"semaphore and counter", pair, "1997-03-10 12:00:00", "due (7)\n"},
+        {"semaphore and counter", pair, "1997-03-09 12:00:00", "It is 1 day(s) before due (7)\n"},
+        {"a counter alone", {pair[1]}, "1997-03-10 23:59:00", "due (7)\n"},
+        {"a counter alone", {pair[1]}, "1997-03-09 00:00:00", "It is 1 day(s) before due (7)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " left, " + c.date);
+        const int span = 3000;
+        const long first = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid")) + 1;
+        std::vector<std::string> left;
+        for (long pid = first; pid < first + span; ++pid)
+            for (const std::string& name : c.left)
+                if (!Exists(name + std::to_string(pid))) {
+                    WriteBytes(name + std::to_string(pid), "left by a run that was stopped");
+                    left.push_back(name + std::to_string(pid));
+                }
+        ProgramRun run = Start("test", {.Date = c.date});
+        const long last = std::stol(ReadBytes("/proc/sys/kernel/ns_last_pid"));
+        for (const std::string& name : left)
+            ::unlink(name.c_str());
+        ASSERT_LT(last, first + span) << "the machine started more processes than the files covered";
         EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, c.out) << run;
+        EXPECT_EQ(run.Err, "") << run;
+    }
 }
 
 // A file-size limit (ulimit -f) would end the program in the middle of a

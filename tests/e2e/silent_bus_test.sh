@@ -15,6 +15,7 @@ cleanup() {
     { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill -9 2>/dev/null || true
   done
   wait 2>/dev/null || true
+  declare -F fixed_date_remove >/dev/null && fixed_date_remove
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -18,6 +18,7 @@ cleanup() {
     { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill 2>/dev/null || true
   done
   wait 2>/dev/null || true
+  declare -F fixed_date_remove >/dev/null && fixed_date_remove
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -44,6 +45,9 @@ cp "$work/one.evt" "$work/one.evt.before"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/display.sh"
 # shellcheck source=SCRIPTDIR/../support/fixed_date.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../support/fixed_date.sh"
+# One semaphore and counter for all the runs below, made here and removed at
+# the end.
+fixed_date_env "$today" || fail "no fixed date"
 start_display "$work"
 export DISPLAY=$display
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY

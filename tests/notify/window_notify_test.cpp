@@ -3,11 +3,10 @@
 // service answers. The Test command in the window shows boxes either way.
 #include "notify/desktop_notifications.h"
 #include "notify/private_bus.h"
+#include "window/notified_start.h"
 #include "window/window_fixture.h"
 
 #include <QAction>
-
-#include <sstream>
 
 namespace {
 
@@ -24,14 +23,11 @@ protected:
     void StartNotified(DesktopNotifications& desktop)
     {
         form = std::make_unique<TForm1>(prompts, SettingsFile());
-        DesktopReminders reminders(ToDesktop(desktop), [this](const std::string& text) { prompts.ShowInfo(text); },
-                                   err, "in boxes");
-        form->FormCreate(reminders.Gather());
-        reminders.Send();
+        FormCreateNotified(*form, desktop, prompts, err, nullptr);
     }
 
     PrivateBus bus {dir.Path()};
-    std::ostringstream err;
+    StringOut err;
 };
 
 } // namespace

@@ -28,6 +28,7 @@ chmod 755 "$work"
 cleanup() {
   kill $(jobs -p) 2>/dev/null || true
   wait 2>/dev/null || true
+  declare -F fixed_date_remove >/dev/null && fixed_date_remove
   rm -rf "$work"
 }
 trap cleanup EXIT

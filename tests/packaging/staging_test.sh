@@ -10,7 +10,7 @@
 # part are executables whose libraries all resolve.
 # A file that none of these checks knows fails the test, so nothing is
 # installed unchecked.
-# usage: staging_test.sh <build dir> <autostart folder> <source holding MainIconXpm>
+# usage: staging_test.sh <build dir> <autostart folder> <the window's icon, an .xpm file>
 set -euo pipefail
 build=$1
 autostart=$2
@@ -29,14 +29,6 @@ root=$stage$prefix
 # The licence that the metainfo names, in the copyright file's words for it.
 licence=Expat
 
-# The window's icon as ImageMagick reads a text image, to hold the rendered
-# icons against.
-{
-  echo '/* XPM */'
-  echo 'static const char* icon[] = {'
-  sed -n '/MainIconXpm\[\] = {/,/^};/p' "$icon_source" | sed '1d;$d'
-  echo '};'
-} >"$work/icon.xpm"
 # Differing pixels between two pictures, transparency shown as the window's
 # light grey background.
 differing() {
@@ -47,7 +39,7 @@ differing() {
 # Fails unless the picture is the window's icon.
 expect_icon() {  # picture, what it was made from
   local pixels
-  pixels=$(differing "$1" "$work/icon.xpm")
+  pixels=$(differing "$1" "$icon_source")
   [[ "$pixels" == 0 ]] || fail "$2 is not the window's icon: $pixels"
 }
 
@@ -61,6 +53,17 @@ check_desktop_entry() {  # file, expected Exec
   grep -E '(error|warning):' <<<"$output" && fail "$1: desktop-file-validate complains"
   [[ "$(entry_key "$1" Exec)" == "$2" ]] || fail "$1: Exec is not \"$2\""
   [[ "$(entry_key "$1" Icon)" == "$app_id" ]] || fail "$1: Icon is not $app_id"
+  # The program opens a window or sends notifications, never a terminal.
+  [[ "$(entry_key "$1" Terminal)" == false ]] || fail "$1 does not say Terminal=false"
+}
+
+# The session starts it at every login: the entry is not turned off, and it
+# runs the test of the listed files.
+check_autostart_entry() {
+  check_desktop_entry "$1" "dayspur test --notify --once"
+  [[ "$(entry_key "$1" Hidden)" != true ]] || fail "$1 is hidden, which turns it off"
+  [[ "$(entry_key "$1" X-GNOME-Autostart-enabled)" != false ]] || fail "$1 is turned off"
+  [[ -z "$(entry_key "$1" OnlyShowIn)$(entry_key "$1" NotShowIn)" ]] || fail "$1 leaves out some desktops"
 }
 
 # The launcher is started by D-Bus under the application id, lists the event
@@ -142,7 +145,7 @@ check_man_page() {
   for heading in NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" FILES EXAMPLES; do
     grep -q "^$heading\$" <<<"$text" || fail "$1 has no $heading section"
   done
-  for word in test hide --help --version dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
+  for word in test hide --help --version --notify dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
               application/x-dayspur-events dayspur.dat.lock \
               --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable dayspur.timer"; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
@@ -224,7 +227,7 @@ while IFS= read -r -d '' file; do
     "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;
-    "$autostart/dayspur.desktop") check_desktop_entry "$file" "dayspur test --notify --once" ;;
+    "$autostart/dayspur.desktop") check_autostart_entry "$file" ;;
     "$prefix"/lib/systemd/user/dayspur.timer | "$prefix"/lib/systemd/user/dayspur.service)
       check_systemd_unit "$file" ;;
     "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;

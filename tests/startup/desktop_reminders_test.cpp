@@ -2,9 +2,10 @@
 // does not take are shown the ordinary way, with one note.
 #include "startup/desktop_reminders.h"
 
+#include "support/test_support.h"
+
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
         SCOPED_TRACE(c.name);
         std::vector<std::vector<std::string>> sent;
         std::vector<std::string> shown;
-        std::ostringstream err;
+        StringOut err;
         DesktopReminders reminders(
             [&](const std::vector<std::string>& texts) {
                 sent.push_back(texts);
@@ -58,7 +59,7 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
 TEST(DesktopRemindersTest, NothingDueAsksNothingOfTheDesktop)
 {
     bool asked = false;
-    std::ostringstream err;
+    StringOut err;
     DesktopReminders reminders(
         [&](const std::vector<std::string>&) {
             asked = true;

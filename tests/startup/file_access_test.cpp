@@ -118,6 +118,16 @@ TEST_F(FileAccess, OnlyRegularFilesAreLoaded)
         });
         EXPECT_EQ(outcome, std::string(c.message) + ", 1 kept") << "events";
         outcome = InWatchedChild([&] {
+            EventTable table;
+            NewEvent(table, 1);
+            table[1].SetMessage("kept");
+            table.NumEvents = 1;
+            const bool loaded = LoadListedFileToTest(table, c.path);
+            return std::string(loaded ? "loaded" : "left out") + ", " + std::to_string(table.NumEvents) + " "
+                + table[1].Message();
+        });
+        EXPECT_EQ(outcome, "left out, 1 kept") << "a listed file, found by the look-up alone";
+        outcome = InWatchedChild([&] {
             Settings settings;
             return FailureOf([&] { ReadSettings(c.path, settings); });
         });
@@ -161,11 +171,7 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
 {
     const std::string events = dir.File("protected.evt");
     const std::string settingsPath = dir.File("dayspur.dat");
-    EventTable written;
-    NewEvent(written, 1);
-    written[1].SetMessage("protected");
-    written.NumEvents = 1;
-    WriteBytes(events, EncodeEventFile(written));
+    MakeEventFile(events, {{"protected", SerialOfDay(1990, 3, 10)}});
     WriteBytes(settingsPath, events + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(events.c_str(), 0444);
     ::chmod(settingsPath.c_str(), 0444);
@@ -185,5 +191,5 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
                        "save: File access denied\n"
                        "read: no failure, current protected.evt\n"
                        "write: File access denied");
-    EXPECT_EQ(ReadBytes(events), EncodeEventFile(written));
+    EXPECT_EQ(ReadBytes(events), EventFileBytes({{"protected", SerialOfDay(1990, 3, 10)}}));
 }

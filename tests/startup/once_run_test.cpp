@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sstream>
 #include <string>
 #include <sys/file.h>
 #include <thread>
@@ -42,7 +41,7 @@ protected:
     // One start on that day: the reminders given to show, each answered for
     // by answer (true: it reached the person), then the record written.
     std::vector<std::string> Start(std::int32_t today, const std::function<bool(const std::string&)>& answer,
-                                   std::ostream& err)
+                                   TextOut& err)
     {
         std::vector<std::string> shown;
         OnceRun once(path, today, err);
@@ -59,7 +58,7 @@ protected:
 
     std::vector<std::string> Start(std::int32_t today, const std::function<bool(const std::string&)>& answer)
     {
-        std::ostringstream err;
+        StringOut err;
         std::vector<std::string> shown = Start(today, answer, err);
         EXPECT_EQ(err.str(), "");
         return shown;
@@ -99,7 +98,7 @@ TEST_F(OnceRunTest, ASameDayReminderThatNeverReachedThePersonIsCaughtUpTheNextDa
 
 TEST_F(OnceRunTest, AReminderNeverAnsweredForCountsAsMissed)
 {
-    std::ostringstream err;
+    StringOut err;
     OnceRun once(path, march10, err);
     once.Test("/family.evt", table, settings, [&](const std::string& text) {
         if (text == "Ann (7)")
@@ -113,7 +112,7 @@ TEST_F(OnceRunTest, ASecondStartWaitsForTheFirstAndShowsWhatIsLeft)
 {
     std::vector<std::string> second;
     {
-        std::ostringstream err;
+        StringOut err;
         OnceRun first(path, march10, err);
         first.Test("/family.evt", table, settings, [&](const std::string&) { first.Reached(); });
         std::thread other([&] { second = Start(march10, All); });
@@ -131,7 +130,7 @@ TEST_F(OnceRunTest, AStartThatCannotHaveTheRecordShowsEverythingAndRecordsNothin
     const std::string before = ReadBytes(path);
     int holder = ::open((path + ".lock").c_str(), O_RDWR);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
-    std::ostringstream err;
+    StringOut err;
     std::vector<std::string> shown;
     {
         OnceRun once(path, march10, err, std::chrono::milliseconds(200));

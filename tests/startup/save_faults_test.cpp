@@ -189,29 +189,40 @@ struct Save {
     std::function<void(const std::string& path)> run;
 };
 
-EventTable TableOf(int count, const std::string& message)
+// count events of this message, numbered, on days that follow each other.
+std::vector<EventEntry> EventsOf(int count, const std::string& message)
+{
+    std::vector<EventEntry> events;
+    for (int n = 1; n <= count; ++n)
+        events.push_back({message + " " + std::to_string(n), 728000.0 + n});
+    return events;
+}
+
+EventTable TableOf(const std::vector<EventEntry>& events)
 {
     EventTable table;
-    for (int n = 1; n <= count; ++n) {
-        NewEvent(table, n);
-        table[n].SetMessage(message + " " + std::to_string(n));
-        table[n].SetDate(728000.0 + n);
+    int n = 0;
+    for (const EventEntry& event : events) {
+        NewEvent(table, ++n);
+        table[n].SetMessage(event.Message);
+        table[n].SetDate(event.Date);
     }
-    table.NumEvents = static_cast<std::int16_t>(count);
+    table.NumEvents = static_cast<std::int16_t>(n);
     return table;
 }
 
 std::vector<Save> BothSaves()
 {
-    static const EventTable newEvents = TableOf(MaxEvents, "new");
+    static const EventTable newEvents = TableOf(EventsOf(MaxEvents, "new"));
     Settings settings = DefaultSettings();
     settings.BeforeDays = -56;
     settings.FilesToTest = {"/home/ann/a.evt", "/home/ann/b.evt"};
     return {
-        {"400 events over 400 others", "dates.evt", EncodeEventFile(TableOf(MaxEvents, "old")),
-         EncodeEventFile(newEvents), [](const std::string& path) { WriteEventFile(newEvents, path); }},
+        {"400 events over 400 others", "dates.evt", EventFileBytes(EventsOf(MaxEvents, "old")),
+         EventFileBytes(EventsOf(MaxEvents, "new")), [](const std::string& path) { WriteEventFile(newEvents, path); }},
         {"the settings file over an older one", "dayspur.dat", "/old.evt\r\n3\r\n3\r\nT\r\nT\r\nT\r\n",
-         EncodeSettings(settings), [settings](const std::string& path) { WriteSettings(path, settings); }},
+         "\r\n-56\r\n3\r\nF\r\nF\r\nT\r\n/home/ann/a.evt\r\n/home/ann/b.evt\r\n",
+         [settings](const std::string& path) { WriteSettings(path, settings); }},
     };
 }
 

@@ -11,11 +11,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -237,8 +236,14 @@ TEST(SettingsPathTest, ThePersonsSettingsFolderIsTheirOwn)
                 FixedClock clock {1997, 3, 10};
                 ProgramState state;
                 std::string text;
-                std::ostringstream err;
-                std::streambuf* saved = std::cerr.rdbuf(err.rdbuf());
+                // The notes go to standard error: a pipe here, read once
+                // the work is done (they are a line or two).
+                int notes[2];
+                if (::pipe(notes) != 0)
+                    return std::string("|no pipe\n");
+                const int saved = ::dup(STDERR_FILENO);
+                ::dup2(notes[1], STDERR_FILENO);
+                ::close(notes[1]);
                 RunStartupWork(
                     state, settingsPath, [&](const std::string& shown) { text += "|shown: " + shown; },
                     [&](const std::string& path, const std::string& message) {
@@ -246,10 +251,16 @@ TEST(SettingsPathTest, ThePersonsSettingsFolderIsTheirOwn)
                     });
                 state.Settings.FilesToTest.push_back("/a/file/of/this/run.evt");
                 text += "|" + FailureOf([&] { RunCloseWork(state, settingsPath); });
-                std::cerr.rdbuf(saved);
-                if (!err.str().empty())
+                ::dup2(saved, STDERR_FILENO);
+                ::close(saved);
+                std::string err;
+                char buffer[4096];
+                for (ssize_t got; (got = ::read(notes[0], buffer, sizeof buffer)) > 0;)
+                    err.append(buffer, static_cast<std::size_t>(got));
+                ::close(notes[0]);
+                if (!err.empty())
                     text = "|note" + text;
-                return text + "\n" + err.str();
+                return text + "\n" + err;
             },
             {.Unprivileged = true});
         const std::string lines = outcome.substr(outcome.find('\n') + 1);

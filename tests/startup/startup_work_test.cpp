@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -113,8 +112,16 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
     MakeEventFile(a, {{"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
     MakeEventFile(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
     MakeEventFile(current, {{"current today", Day(1990, 3, 10)}});
+    // What is not found is left out of the list without a word: nothing
+    // there, a folder, a FIFO, a hidden file, an empty line.
+    ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    ::mkfifo(dir.File("fifo.evt").c_str(), 0666);
+    MakeEventFile(dir.File(".hidden.evt"), {{"hidden today", Day(1990, 3, 10)}});
     // The windows come from the file: two days behind are reminded, three not.
-    WriteBytes(settingsPath, SettingsBytes(current, {a, dir.File("gone.evt"), b, a}, "1\r\n2"));
+    WriteBytes(settingsPath, SettingsBytes(current,
+                                           {a, dir.File("gone.evt"), dir.File("folder.evt"), b, dir.File("fifo.evt"),
+                                            dir.File(".hidden.evt"), "", a},
+                                           "1\r\n2"));
     Start();
     EXPECT_EQ(log, (std::vector<std::string> {
         "box: A today (7)",
@@ -309,7 +316,7 @@ TEST_F(StartupWork, TerminalRun)
         ::unlink(settingsPath.c_str());
         if (!c.settings.empty())
             WriteBytes(settingsPath, c.settings);
-        std::ostringstream out, err;
+        StringOut out, err;
         EXPECT_EQ(RunTerminalTest(settingsPath, out, err), c.status);
         EXPECT_EQ(out.str(), c.out);
         EXPECT_EQ(err.str(), c.err);
@@ -323,7 +330,7 @@ TEST_F(StartupWork, TerminalRun)
     // On one stream, a failure stands between the boxes before and after it.
     MakeEventFile(dir.File("a.evt"), {{"A", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
-    std::ostringstream both;
+    StringOut both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);
     EXPECT_EQ(both.str(), "A (7)\ndayspur: " + damaged + ": Read beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
                           "It is 1 day(s) before two??lines?tab (7)\n");

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -45,7 +45,7 @@ protected:
 
     Listed List(const std::vector<std::string>& words = {})
     {
-        std::ostringstream out, err;
+        StringOut out, err;
         int status = RunUpcomingList(words, settingsPath, out, err);
         return {status, out.str(), err.str()};
     }

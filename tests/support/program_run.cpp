@@ -5,7 +5,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <ctime>
+#include <fcntl.h>
 #include <glob.h>
+#include <optional>
+#include <random>
+#include <semaphore.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -62,13 +69,44 @@ std::string FaketimeLibrary()
 
 } // namespace
 
-std::vector<std::string> FixedDateEnvironment(const std::string& date)
+FixedDate::FixedDate(const std::string& date)
 {
     static const std::string library = FaketimeLibrary();
-    // "@" starts the clock at the moment and lets it run; without it the
-    // clock would stand still.
-    return {"LD_PRELOAD=" + library, "FAKETIME=@" + date, "FAKETIME_DONT_FAKE_MONOTONIC=1"};
+    std::tm local {};
+    local.tm_isdst = -1;
+    const char* end = ::strptime(date.c_str(), "%Y-%m-%d %H:%M:%S", &local);
+    if (!end || *end)
+        throw std::runtime_error("not a date and time: " + date);
+    const long long offset = static_cast<long long>(std::mktime(&local)) - static_cast<long long>(std::time(nullptr));
+
+    static unsigned made = 0;
+    const std::string name = "/dayspur-date-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + "-"
+        + std::to_string(std::random_device {}());
+    sem_t* semaphore = ::sem_open((name + "-sem").c_str(), O_CREAT | O_EXCL, 0600, 1);
+    if (semaphore == SEM_FAILED)
+        throw std::runtime_error("cannot make the date library's semaphore " + name + "-sem");
+    ::sem_close(semaphore);
+    semaphore_ = name + "-sem";
+    // The library keeps a counter of 8 bytes there.
+    const int counter = ::shm_open((name + "-shm").c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    const bool sized = counter >= 0 && ::ftruncate(counter, 8) == 0;
+    if (counter >= 0)
+        ::close(counter);
+    if (!sized) {
+        ::sem_unlink(semaphore_.c_str());
+        throw std::runtime_error("cannot make the date library's counter " + name + "-shm");
+    }
+    counter_ = name + "-shm";
+    environment_ = {"LD_PRELOAD=" + library, "FAKETIME=" + std::string(offset < 0 ? "" : "+") + std::to_string(offset),
+                    "FAKETIME_DONT_FAKE_MONOTONIC=1", "FAKETIME_SHARED=" + semaphore_ + " " + counter_};
 }
+
+FixedDate::~FixedDate()
+{
+    ::sem_unlink(semaphore_.c_str());
+    ::shm_unlink(counter_.c_str());
+}
+
 
 std::vector<std::string> SanitizerEnvironment()
 {
@@ -100,10 +138,11 @@ ProgramRun RunProgram(const std::string& folder, const std::string& program, con
         command += "timeout -k 5 " + std::to_string(options.TimeoutSeconds) + " ";
     command += "env -i PATH=/usr/bin:/bin HOME=" + ShellQuoted(options.Home);
     std::vector<std::string> words = options.Environment;
+    std::optional<FixedDate> date;
     for (const std::string& word : SanitizerEnvironment())
         words.push_back(word);
     if (!options.Date.empty())
-        for (const std::string& word : FixedDateEnvironment(options.Date))
+        for (const std::string& word : date.emplace(options.Date).Environment())
             words.push_back(word);
     for (const std::string& word : words)
         if (!word.empty())

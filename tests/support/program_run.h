@@ -39,12 +39,26 @@ struct RunOptions {
 // The build tree, as ctest gives it to the tests.
 std::string BuildDir();
 
-// The environment words that start a program's clock at date and let it run
-// on from there: libfaketime preloaded with FAKETIME set, its monotonic clock
-// left alone so that event loops keep their timers. Unlike the faketime
-// wrapper this keeps no semaphore of its own in /dev/shm, so files that a
-// stopped run left there cannot fail a later one.
-std::vector<std::string> FixedDateEnvironment(const std::string& date);
+// A program's clock started at a date ("YYYY-MM-DD hh:mm:ss", local time)
+// and running on from there, for as long as the guard lives: its Environment
+// words preload libfaketime with FAKETIME set to the offset from now, and
+// leave the monotonic clock alone so that event loops keep their timers. The
+// library's semaphore and counter in /dev/shm are the guard's own, under
+// names of their own, which it removes. The faketime wrapper names them after
+// its process number and fails when a stopped run left that pair; without a
+// pair given, the library makes one named so itself, which every exec, _exit
+// and kill leaves behind, and fails on a counter whose semaphore is gone.
+class FixedDate {
+public:
+    explicit FixedDate(const std::string& date);
+    ~FixedDate();
+    FixedDate(const FixedDate&) = delete;
+    FixedDate& operator=(const FixedDate&) = delete;
+    const std::vector<std::string>& Environment() const { return environment_; }
+private:
+    std::string semaphore_, counter_;
+    std::vector<std::string> environment_;
+};
 
 // The sanitizers' options of the tests' own environment, which every run
 // carries over, so that a sanitized program runs as the tests do.

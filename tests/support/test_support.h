@@ -5,6 +5,7 @@
 
 #include "host/clock.h"
 #include "host/regional.h"
+#include "host/text_out.h"
 #include "support/event_files.h"
 
 #include <string>
@@ -59,6 +60,19 @@ public:
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 private:
     std::string path_;
+};
+
+// Terminal text kept in a string, read back with str() as from a
+// std::ostringstream.
+class StringOut final : public TextOut {
+public:
+    void Flush() override {}
+    bool Good() const override { return true; }
+    const std::string& str() const { return text_; }
+    void str(std::string text) { text_ = std::move(text); }
+private:
+    void Put(std::string_view text) override { text_ += text; }
+    std::string text_;
 };
 
 void WriteBytes(const std::string& path, std::string_view bytes);

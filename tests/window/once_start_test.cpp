@@ -5,8 +5,6 @@
 
 #include <QAction>
 
-#include <sstream>
-
 namespace {
 
 class OnceStartTest : public WindowFixture {
@@ -29,7 +27,7 @@ protected:
         once.Finish();
     }
 
-    std::ostringstream err;
+    StringOut err;
 };
 
 } // namespace

@@ -1,0 +1,58 @@
+// Where a terminal command writes its text: the program's standard output
+// or standard error, written with write(2) through a small buffer, or a
+// std::ostream (the window part's streams, a test's string).
+//
+// The program itself never starts the C++ streams: their start builds the
+// C++ locale, which takes longer than testing a file, and a terminal run
+// would pay for it on every login. Only text goes through here, bytes as
+// they stand; nothing depends on a locale.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+class TextOut {
+public:
+    TextOut& operator<<(std::string_view text)
+    {
+        Put(text);
+        return *this;
+    }
+    TextOut& operator<<(const std::string& text) { return *this << std::string_view(text); }
+    TextOut& operator<<(const char* text) { return *this << std::string_view(text); }
+    TextOut& operator<<(char c) { return *this << std::string_view(&c, 1); }
+    TextOut& operator<<(int number);
+
+    // Hands what is held on to the descriptor or stream.
+    virtual void Flush() = 0;
+    // False once any text could not be written (a closed descriptor, a full
+    // disk, a reader gone), as a stream's state turns bad.
+    virtual bool Good() const = 0;
+    explicit operator bool() const { return Good(); }
+
+protected:
+    ~TextOut() = default;
+    virtual void Put(std::string_view text) = 0;
+};
+
+// The program's standard output: held until a flush or a full buffer, and
+// line by line on a terminal, as the C library's standard output is.
+TextOut& StandardOutput();
+// The program's standard error: written at each flush. Every message is one
+// line flushed at once, so its lines stay whole beside those of other
+// processes.
+TextOut& StandardError();
+
+// A std::ostream as a TextOut, for text that goes where the window part or
+// a test wants it.
+class StreamOut final : public TextOut {
+public:
+    explicit StreamOut(std::ostream& stream) : stream_(stream) {}
+    void Flush() override;
+    bool Good() const override;
+
+private:
+    void Put(std::string_view text) override;
+    std::ostream& stream_;
+};
