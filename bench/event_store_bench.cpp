@@ -224,8 +224,9 @@ void BM_RunReminders(benchmark::State& state)
 }
 BENCHMARK(BM_RunReminders)->ArgName("due")->Arg(0)->Arg(3);
 
-// The start-up's work for one more listed file: the file read straight into
-// the table, then tested through a run made once for the day.
+// The start-up's work for one more listed file: the file looked up once,
+// read straight into the table, then tested through a run made once for the
+// day.
 void BM_LoadAndTestOneFile(benchmark::State& state)
 {
     const std::string& path = FullFile();
@@ -236,7 +237,10 @@ void BM_LoadAndTestOneFile(benchmark::State& state)
     EventTable table;
     int shown = 0;
     for (auto _ : state) {
-        LoadEventFileToTest(table, path);
+        if (!LoadListedFileToTest(table, path)) {
+            state.SkipWithError("the file is not found");
+            break;
+        }
         run.Test(table, [&shown](const std::string&) { ++shown; });
     }
     CheckSize(state, static_cast<std::size_t>(table.NumEvents) * EventRecordSize);

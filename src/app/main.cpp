@@ -15,15 +15,18 @@
 // path and the caption that this program's own place gives (handover.h).
 // No process ever holds two C++ runtimes.
 //
-// Measured (bench/launcher_link_bench.sh, figures in bench/README.md): a
-// terminal test of one 400-event file takes 0.84 ms median, as the earlier
-// shape did (one executable opening the window part as a module, 0.85 ms);
-// with the shared C++ runtime it takes 1.32 ms. Linked fully static it takes
-// 0.70 ms, but a static program misses the system's updates of the C
+// Measured (bench/launcher_link_bench.sh, figures in bench/README.md): with
+// the shared C++ runtime a terminal test of one 400-event file takes 1.7
+// times as long as linked like this. Linked fully static it would take 0.85
+// times as long, but a static program misses the system's updates of the C
 // library, finds no accounts beyond /etc/passwd, and takes no LD_PRELOAD,
 // through which the tests (and a person trying another date) give the
 // program its date. A window start pays one execv more, lost in the tens of
 // milliseconds of Qt's start.
+//
+// The terminal text goes out through host/text_out.h, never through the C++
+// streams: their start builds the C++ locale, nearly a tenth of a terminal
+// test of one file, so this program links no stream at all.
 #include "app/handover.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"

@@ -5,6 +5,7 @@
 #include "support/test_support.h"
 #include "support/virtual_display.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,7 +123,9 @@ TEST_F(WindowPartTest, APersonsOwnCopyStartsItsPart)
 
 // Every file an install writes is inside its prefix (inside DESTDIR with
 // it); the autostart entry goes to /etc/xdg/autostart only for /usr and
-// /usr/local.
+// /usr/local; the D-Bus service and the daily run's service start the
+// program of the prefix installed to, whatever prefix the build was
+// configured for.
 TEST(InstallTest, AnInstallWritesOnlyUnderItsPrefix)
 {
     TempDir root;
@@ -160,5 +163,11 @@ TEST(InstallTest, AnInstallWritesOnlyUnderItsPrefix)
         EXPECT_GT(written, 10) << ReadBytes(log);
         EXPECT_TRUE(Exists(c.autostart + "/dayspur.desktop"));
         EXPECT_EQ(Exists("/etc/xdg/autostart/dayspur.desktop"), systemEntry);
+        const std::string tree = (c.staged ? root.File("stage") : std::string()) + c.prefix;
+        const std::string program = c.prefix + "/bin/dayspur";
+        EXPECT_THAT(ReadBytes(tree + "/share/dbus-1/services/org.dayspur.dayspur.service"),
+                    testing::HasSubstr("\nExec=" + program + " --once\n"));
+        EXPECT_THAT(ReadBytes(tree + "/lib/systemd/user/dayspur.service"),
+                    testing::HasSubstr("\nExecStart=" + program + " test --notify --once\n"));
     }
 }
