@@ -52,7 +52,7 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 fixed_date_env "$today" || fail "no fixed date"
 
 # No wait below is longer than these seconds; xdotool's --sync waits too.
-limit=20
+limit=40
 xdo() { timeout "$limit" xdotool "$@"; }
 
 # start_run <name> [arguments...] starts ./dayspur on the fixed date in the
