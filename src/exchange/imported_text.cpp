@@ -9,43 +9,6 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at text[at] with its code
-// point in c, or 0 when none starts there: no overlong form, surrogate or
-// code point above U+10FFFF.
-std::size_t SequenceAt(std::string_view text, std::size_t at, char32_t& c)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) { length = 3; low = 0xA0; }
-    else if (lead == 0xED) { length = 3; high = 0x9F; }
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) { length = 4; low = 0x90; }
-    else if (lead == 0xF4) { length = 4; high = 0x8F; }
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else return 0;
-    if (text.size() - at < length || byte(1) < low || byte(1) > high)
-        return 0;
-    c = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(k) & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (byte(k) & 0x3F);
-    }
-    return length;
-}
-
-bool IsControl(char32_t c)
-{
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-}
-
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -98,7 +61,7 @@ bool IsUtf8(std::string_view bytes)
 {
     for (std::size_t i = 0; i < bytes.size();) {
         char32_t c;
-        std::size_t length = SequenceAt(bytes, i, c);
+        std::size_t length = DecodeSequence(bytes, i, c);
         if (length == 0)
             return false;
         i += length;
@@ -141,7 +104,7 @@ std::string StoredMessage(std::string_view utf8)
     text.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         char32_t c;
-        std::size_t length = SequenceAt(utf8, i, c);
+        std::size_t length = DecodeSequence(utf8, i, c);
         if (length == 0) {
             text += '?';
             ++i;

@@ -101,10 +101,29 @@ char EncodeCodePoint(char32_t c)
     return '?';
 }
 
-// The length of the well-formed UTF-8 sequence at text[at], with its code
-// point in c, or 0 when the byte there starts none. The second byte's range
-// depends on the first, which rules out overlong forms, the surrogates and
-// everything above U+10FFFF; the later bytes are plain continuation bytes.
+
+// Walks the text: each well-formed sequence goes to character with its bytes
+// and code point; each byte that starts none goes to bad, and the bytes after
+// it are read afresh.
+template <typename Character, typename Bad>
+void ForEachUtf8(std::string_view text, Character character, Bad bad)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char32_t c = 0;
+        std::size_t length = DecodeSequence(text, i, c);
+        if (length == 0) {
+            bad();
+            ++i;
+            continue;
+        }
+        character(text.substr(i, length), c);
+        i += length;
+    }
+}
+
+} // namespace
+
 std::size_t DecodeSequence(std::string_view text, std::size_t at, char32_t& c)
 {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
@@ -138,28 +157,6 @@ bool IsControl(char32_t c)
 {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
-
-// Walks the text: each well-formed sequence goes to character with its bytes
-// and code point; each byte that starts none goes to bad, and the bytes after
-// it are read afresh.
-template <typename Character, typename Bad>
-void ForEachUtf8(std::string_view text, Character character, Bad bad)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        std::size_t length = DecodeSequence(text, i, c);
-        if (length == 0) {
-            bad();
-            ++i;
-            continue;
-        }
-        character(text.substr(i, length), c);
-        i += length;
-    }
-}
-
-} // namespace
 
 bool ReadsAsUtf8(std::string_view bytes)
 {

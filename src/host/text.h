@@ -40,6 +40,14 @@ std::string MessageFromUtf8(std::string_view utf8);
 // reading rule, with every control character as "?".
 std::string MessageToTerminalText(std::string_view stored);
 
+// The length of the well-formed UTF-8 sequence at text[at], with its code
+// point in c, or 0 when the byte there starts none. The second byte's range
+// depends on the first, which rules out overlong forms, the surrogates and
+// everything above U+10FFFF; the later bytes are plain continuation bytes.
+std::size_t DecodeSequence(std::string_view text, std::size_t at, char32_t& c);
+// C0 and C1 controls and DEL.
+bool IsControl(char32_t c);
+
 std::string Win1252ToUtf8(std::string_view bytes);
 // Characters without a Windows-1252 form become "?", and so does each byte
 // that does not start a well-formed, shortest-form UTF-8 sequence (an
