@@ -118,7 +118,9 @@ bool WellFormed(std::string_view text)
     return true;
 }
 
-bool IsControl(char32_t c)
+// The control characters as the terminal rule names them, written out here
+// so that the fuzzer does not take the rule from the code it checks.
+bool ControlByTheRule(char32_t c)
 {
     return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
 }
@@ -134,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string expectedUtf8, expectedTerminal;
     for (unsigned char b : bytes) {
         expectedUtf8 += Utf8Of(table[b]);
-        expectedTerminal += IsControl(table[b]) ? "?" : Utf8Of(table[b]);
+        expectedTerminal += ControlByTheRule(table[b]) ? "?" : Utf8Of(table[b]);
     }
     FUZZ_CHECK(utf8 == expectedUtf8);
     FUZZ_CHECK(WellFormed(utf8));
@@ -159,7 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(points.size() == bytes.size());
     }
     for (const std::optional<char32_t>& point : points)
-        FUZZ_CHECK(point && !IsControl(*point));
+        FUZZ_CHECK(point && !ControlByTheRule(*point));
 
     // Written again, a message that fits gives back its bytes, unless it is
     // UTF-8 that Windows-1252 could have held (another program wrote it so):
