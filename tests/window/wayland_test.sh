@@ -29,11 +29,12 @@ for _ in $(seq 100); do
 done
 [[ -S "$work/$socket" ]] || skip "weston did not start: $(tail -n 5 "$work/weston.log" | tr '\n' ' ')"
 
-# Under the sanitizers the leaks at exit are not this program's: Qt's
-# Wayland platform leaves its proxies in libwayland-client, and looking them
-# up makes the sanitizer runtime allocate for itself, a leak it then reports
-# in a library it cannot name. The window's other tests check for leaks.
-[[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+# Under the sanitizers, leaks are checked here too. Mesa's EGL, which Qt's
+# Wayland platform loads, keeps what its driver allocated once, and unloads
+# the driver before the check, so only the stack through Mesa's EGL names
+# whose it is (tests/sanitize/leaks.supp); the driver keeps no frame
+# pointers, which the sanitizer's quick unwinding needs to reach that far.
+[[ -n "${ASAN_OPTIONS:-}" ]] && export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
 
 # The compositor has no seat, and Qt's Wayland text input then fails on the
 # first key a test sends (no person could type there at all), so Qt's input
