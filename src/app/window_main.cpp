@@ -104,8 +104,11 @@ public:
     {
         qInstallMessageHandler(previous_);
         current_ = nullptr;
-        if (!GiveBackStandardError())
+        if (!GiveBackStandardError()) {
+            if (keptAside_ >= 0)
+                ::close(keptAside_);
             return;
+        }
         char buffer[4096];
         ssize_t got;
         ::lseek(keptAside_, 0, SEEK_SET);

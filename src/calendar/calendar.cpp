@@ -3,6 +3,8 @@
 #include "host/clock.h"
 #include "host/failure.h"
 
+#include <cstdio>
+
 namespace {
 
 // Serials are counted in whole years from the start of the calendar, then in
@@ -70,4 +72,11 @@ TDateTime ClockNow()
     long long dayMilliseconds = now.Hours * 3600000LL + now.Minutes * 60000LL + now.Seconds * 1000LL + milliseconds;
     double time = static_cast<double>(dayMilliseconds) / 86400000.0;
     return date + time;
+}
+
+std::string IsoDate(DateParts date)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned(date.Year), unsigned(date.Month), unsigned(date.Day));
+    return text;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using TDateTime = double;
 
@@ -99,3 +100,7 @@ inline std::int32_t WholeDays(TDateTime value)
 
 TDateTime ClockToday();
 TDateTime ClockNow();
+
+// "YYYY-MM-DD", the year with four digits or more: how the terminal, the
+// exported files and the record of reminders shown write a day.
+std::string IsoDate(DateParts date);

@@ -109,9 +109,7 @@ std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
             ++count.Skipped;
             continue;
         }
-        char date[24];
-        std::snprintf(date, sizeof date, "%04u-%02u-%02u", day.Year, day.Month, day.Day);
-        text += date;
+        text += IsoDate(day);
         text += ',';
         text += Quoted(MessageAsUtf8(event.Message()));
         text += "\r\n";

@@ -3,6 +3,7 @@
 #include "host/failure.h"
 #include "host/text.h"
 
+#include <cerrno>
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,14 @@ std::string DirectoryPart(const std::string& path)
 {
     auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+void MakeFoldersOf(const std::string& path)
+{
+    const std::string folder = DirectoryPart(path);
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            return;
 }
 
 bool FileFound(const std::string& name)

@@ -36,8 +36,7 @@ AnniversaryDays::AnniversaryDays(std::int32_t first, std::int32_t last)
         // month and day, and in a year without 29 February on its 28th,
         // those of 29 February as well.
         Add(parts.Month, parts.Day, serial, parts.Year);
-        const DateParts leapDay {parts.Year, 2, 29};
-        if (AnniversaryMonthDay(leapDay, parts.Year) == parts && !(leapDay == parts))
+        if (parts.Month == 2 && parts.Day == 28 && !IsLeapYear(parts.Year))
             Add(2, 29, serial, parts.Year);
         if (parts.Day < DaysInMonth(parts.Year, parts.Month)) {
             ++parts.Day;

@@ -37,8 +37,7 @@ struct Anniversary {
 // without that day.
 constexpr DateParts AnniversaryMonthDay(DateParts event, int year)
 {
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    if (event.Month == 2 && event.Day == 29 && !leap)
+    if (event.Month == 2 && event.Day == 29 && !IsLeapYear(year))
         event.Day = 28;
     return event;
 }

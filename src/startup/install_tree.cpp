@@ -1,5 +1,7 @@
 #include "startup/install_tree.h"
 
+#include "host/paths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,12 +15,6 @@ namespace {
 // Relative to the prefix, each ending with "/".
 const std::string BinFolder = DAYSPUR_BINDIR "/";
 const std::string PartFolder = DAYSPUR_LIBEXECDIR "/dayspur/";
-
-std::string FolderOf(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The prefix when folder is PREFIX/relative (both ending with "/").
 bool PrefixBefore(const std::string& folder, const std::string& relative, std::string& prefix)
@@ -40,7 +36,7 @@ bool IsFolder(const std::string& path)
 
 std::string InstallPrefixOf(const std::string& executable)
 {
-    const std::string folder = FolderOf(executable);
+    const std::string folder = DirectoryPart(executable);
     std::string prefix;
     if (PrefixBefore(folder, BinFolder, prefix) && IsFolder(prefix + PartFolder))
         return prefix;
@@ -52,7 +48,7 @@ std::string InstallPrefixOf(const std::string& executable)
 std::string WindowPartOf(const std::string& executable)
 {
     const std::string prefix = InstallPrefixOf(executable);
-    return (prefix.empty() ? FolderOf(executable) : prefix + PartFolder) + WindowPartName;
+    return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + WindowPartName;
 }
 
 std::string WhyUntrusted(const std::string& path, uid_t owner)
@@ -75,7 +71,7 @@ std::string WhyUntrusted(const std::string& path, uid_t owner)
             return at + " may be written by others";
         if (at == "/")
             return {};
-        at = FolderOf(at);
+        at = DirectoryPart(at);
         if (at.size() > 1)
             at.pop_back();
     }

@@ -20,17 +20,9 @@ namespace {
 // A record larger than this is none: a day's reminders take a few kilobytes.
 constexpr std::size_t MaxRecordBytes = 1 << 20;
 
-// Makes each missing folder of path's folder, private to the person; a
-// failure is left to the open that follows, which reports it.
-void MakeFolders(const std::string& path)
-{
-    const std::string folder = DirectoryPart(path);
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
-}
-
-// The lock file beside the record, locked, or -1 with why not.
-int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::string& why)
+// The lock file beside the record, locked, or -1 with why not; held tells
+// whether another run kept it for longer than the wait.
+int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::string& why, bool& held)
 {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -48,7 +40,8 @@ int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::strin
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            why = errno == EWOULDBLOCK ? "Another run of dayspur holds it" : FileErrorMessage(errno, path);
+            held = errno == EWOULDBLOCK;
+            why = held ? "Another run of dayspur holds it" : FileErrorMessage(errno, path);
             ::close(fd);
             return -1;
         }
@@ -74,12 +67,13 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
                                             + unrecorded);
         return;
     }
-    MakeFolders(path_);
+    MakeFoldersOf(path_);
     std::string why;
-    lock_ = TakeLock(path_ + ".lock", lockWait, why);
+    bool held = false;
+    lock_ = TakeLock(path_ + ".lock", lockWait, why, held);
     if (lock_ < 0) {
         keep_ = true;
-        Note(why == "Another run of dayspur holds it" ? path_ : path_ + ".lock", why + "; " + unrecorded);
+        Note(held ? path_ : path_ + ".lock", why + "; " + unrecorded);
         return;
     }
 

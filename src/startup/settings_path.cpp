@@ -29,20 +29,6 @@ std::string InFolder(std::string folder, const std::string& name)
     return folder + "/" + name;
 }
 
-// $HOME, or the account's home folder when HOME is unset or not absolute.
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (Absolute(home))
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        Absolute(found->pw_dir))
-        return found->pw_dir;
-    return {};
-}
 
 // The folder of the running program when it lies in its install tree,
 // otherwise empty: a copy.
@@ -62,6 +48,20 @@ std::string SettingsPathOf(const std::string& executable)
 }
 
 } // namespace
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (Absolute(home))
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+        Absolute(found->pw_dir))
+        return found->pw_dir;
+    return {};
+}
 
 std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir,
                             const char* configHome, const char* home)
@@ -99,14 +99,7 @@ void MakeSettingsFolder(const std::string& path)
 {
     if (!PersonsSettingsFile(path))
         return;
-    // Each missing folder from the top down; a failure here is left for the
-    // write, which reports it with the file system's message.
-    std::string folder = DirectoryPart(path);
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
-        std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            break;
-    }
+    MakeFoldersOf(path);
     // The folder may have been there already, or been put there meanwhile.
     CheckSettingsPlace(path, StandardError());
 }

@@ -24,6 +24,10 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
 // Whether path is this person's own settings file, the installed program's.
 bool PersonsSettingsFile(const std::string& path);
 
+// $HOME, or the account's home folder when HOME is unset or not absolute;
+// empty when neither is known.
+std::string HomeFolder();
+
 // Called before the settings are written to path: when path is this person's
 // settings file and its folder is missing, makes the folder (and any missing
 // folder above it) with mode 0700, then checks it as CheckSettingsPlace

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -15,17 +14,9 @@ const char Header[] = "dayspur shown reminders";
 
 constexpr std::array<const char*, 4> KindWords = {"same", "before", "after", "caught"};
 
-std::string DateText(DateParts date)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned(date.Year), unsigned(date.Month),
-                  unsigned(date.Day));
-    return text;
-}
-
 std::string DayText(std::int32_t day)
 {
-    return DateText(DateToParts(day));
+    return IsoDate(DateToParts(day));
 }
 
 // "YYYY-MM-DD" of a day that exists, the year from 1 to 65535 (an event's
@@ -162,7 +153,7 @@ std::string EncodeShownRecord(const ShownRecord& record)
     std::string text = std::string(Header) + "\nday " + DayText(record.Day) + "\nsince " + DayText(record.Since) + "\n";
     for (const ShownReminder& reminder : record.Shown) {
         text += KindWords[static_cast<std::size_t>(reminder.Kind)];
-        text += ' ' + DateText(reminder.Date) + ' ' + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message)
+        text += ' ' + IsoDate(reminder.Date) + ' ' + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message)
             + '\n';
     }
     return text;
@@ -222,16 +213,7 @@ std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, 
 
 std::string ShownRecordPath(const std::string& settingsPath)
 {
-    const char* home = std::getenv("HOME");
-    std::string account;
-    if (!home || home[0] != '/') {
-        // The account's home folder, as for the settings file.
-        std::vector<char> buffer(16384);
-        passwd entry {};
-        passwd* found = nullptr;
-        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
-            account = found->pw_dir;
-        home = account.c_str();
-    }
-    return ShownRecordPathFor(PersonsSettingsFile(settingsPath), settingsPath, std::getenv("XDG_STATE_HOME"), home);
+    const std::string home = HomeFolder();
+    return ShownRecordPathFor(PersonsSettingsFile(settingsPath), settingsPath, std::getenv("XDG_STATE_HOME"),
+                              home.empty() ? nullptr : home.c_str());
 }

@@ -121,10 +121,7 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
 
 std::string UpcomingDate(std::int32_t day)
 {
-    const DateParts parts = DateToParts(day);
-    char text[24];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", parts.Year, parts.Month, parts.Day);
-    return text;
+    return IsoDate(DateToParts(day));
 }
 
 int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,

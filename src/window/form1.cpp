@@ -319,12 +319,13 @@ bool TForm1::SessionEnding(SessionEnd& session)
 
 void TForm1::FollowSessionEnd()
 {
+    if (endSignals_)
+        return;
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
         ManagerSessionEnd session(manager);
         SessionEnding(session);
     });
-    if (!endSignals_)
-        endSignals_ = new EndSignals([this] { SignalEnding(); }, this);
+    endSignals_ = new EndSignals([this] { SignalEnding(); }, this);
 }
 
 void TForm1::SignalEnding()

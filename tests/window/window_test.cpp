@@ -402,10 +402,14 @@ TEST_F(WindowTest, DialogsStartInTheCurrentFilesFolder)
     window.SaveAs1->trigger();
     prompts.Files = {other};
     window.FileAddButton->click();
-    ASSERT_EQ(prompts.Requests.size(), 3u);
+    window.Import1->trigger();
+    window.Export1->trigger();
+    ASSERT_EQ(prompts.Requests.size(), 5u);
     EXPECT_EQ(prompts.Requests[0].StartName, dir.File("family/*.evt"));
     EXPECT_EQ(prompts.Requests[1].StartName, dir.File("family/*.evt"));
     EXPECT_EQ(prompts.Requests[2].StartName, dir.File("family/*.evt"));
+    EXPECT_EQ(prompts.Requests[3].StartName, dir.File("family/*.vcf"));
+    EXPECT_EQ(prompts.Requests[4].StartName, dir.File("family/*.ics"));
 
     prompts.Clear();
     prompts.Files = {other};
