@@ -1,6 +1,7 @@
 #include "exchange/csv_file.h"
 
 #include "exchange/imported_text.h"
+#include "host/text.h"
 
 #include <cstdio>
 
@@ -111,7 +112,7 @@ std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
         }
         text += IsoDate(day);
         text += ',';
-        text += Quoted(MessageAsUtf8(event.Message()));
+        text += Quoted(MessageToUtf8(event.Message()));
         text += "\r\n";
         ++count.Done;
     }

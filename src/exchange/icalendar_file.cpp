@@ -2,6 +2,7 @@
 
 #include "exchange/imported_text.h"
 #include "host/paths.h"
+#include "host/text.h"
 
 #include <libical/ical.h>
 
@@ -254,7 +255,7 @@ std::string EncodeICalendar(const EventTable& table, const std::string& eventFil
         Add(vevent.get(), icalproperty_new_rrule(rule));
         // A message's control characters (which the window cannot show
         // either) go as spaces, as they come in.
-        std::string summary = MessageAsUtf8(message);
+        std::string summary = MessageToUtf8(message);
         for (char& c : summary)
             if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
                 c = ' ';

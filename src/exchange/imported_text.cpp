@@ -119,10 +119,6 @@ std::string StoredMessage(std::string_view utf8)
     return MessageFromUtf8(text);
 }
 
-std::string MessageAsUtf8(std::string_view stored)
-{
-    return MessageToUtf8(stored);
-}
 
 namespace {
 

@@ -26,10 +26,6 @@ std::string TextAsUtf8(std::string_view bytes, std::string_view charset = {});
 // boundary.
 std::string StoredMessage(std::string_view utf8);
 
-// A stored message as UTF-8: taken as UTF-8 when its bytes are well-formed
-// UTF-8 holding at least one multi-byte sequence, else as Windows-1252.
-std::string MessageAsUtf8(std::string_view stored);
-
 // A date as vCard and CSV files write it: basic (19800105) or extended
 // (1980-01-05), and a date-time by the calendar day it is written with,
 // never shifted to another zone (1980-01-05T23:30:00Z is 5 January).

@@ -2,6 +2,7 @@
 
 #include "host/paths.h"
 #include "host/text.h"
+#include "toolkit/path_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -58,11 +59,6 @@ QString Breakable(const QString& text, const QFontMetrics& metrics, int lineWidt
         }
     }
     return result;
-}
-
-QString FromFileSystem(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
 // A message box laid out the program's way: the text wrapped at word

@@ -9,6 +9,7 @@
 #include "host/text.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
+#include "toolkit/path_text.h"
 #include "window/pictures.h"
 
 #include <QAction>
@@ -21,7 +22,7 @@ namespace {
 
 QString FileNameShown(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(FileNamePart(path)));
+    return FromFileSystem(FileNamePart(path));
 }
 
 QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint, QRect geometry)

@@ -3,6 +3,7 @@
 // take the line under the text cursor off it.
 #include "window/form1.h"
 
+#include "toolkit/path_text.h"
 #include "window/window_style.h"
 
 #include <QAction>
@@ -20,7 +21,7 @@ QStringList LinesShown(const std::vector<std::string>& files)
 {
     QStringList lines;
     for (const std::string& name : files)
-        lines << QFile::decodeName(QByteArray::fromStdString(name));
+        lines << FromFileSystem(name);
     return lines;
 }
 

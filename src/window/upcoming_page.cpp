@@ -8,6 +8,7 @@
 #include "host/failure.h"
 #include "host/text.h"
 #include "startup/upcoming_list.h"
+#include "toolkit/path_text.h"
 #include "window/window_style.h"
 
 #include <QFile>
@@ -20,11 +21,6 @@ constexpr int UpcomingDays = 30;
 // Which line of the table in memory an item stands for; lines of other
 // files carry none.
 constexpr int SlotRole = Qt::UserRole;
-
-QString PathShown(const std::string& path)
-{
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 QString TextShown(const std::string& bytes)
 {
@@ -54,7 +50,7 @@ void TForm1::ShowUpcoming()
     const std::vector<UpcomingSource> sources = UpcomingSources(state_.Settings, &state_.Events);
     const UpcomingList list = ListUpcoming(sources, ReadToday(), UpcomingDays);
     for (const UpcomingFailure& failure : list.Failures)
-        UpcomingList1->addItem(PathShown(failure.Path) + QStringLiteral(": ") + TextShown(failure.Message)
+        UpcomingList1->addItem(FromFileSystem(failure.Path) + QStringLiteral(": ") + TextShown(failure.Message)
                                + QLatin1Char('.'));
     for (const UpcomingLine& line : list.Lines) {
         auto* item = new QListWidgetItem(QString::fromStdString(UpcomingDate(line.Day)) + QLatin1Char(' ')

@@ -4,6 +4,7 @@
 // failures and misuses a person meets in a terminal.
 #include "events/event_table.h"
 #include "exchange/imported_text.h"
+#include "host/text.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ std::string EventsIn(const std::string& path)
         char date[24];
         std::snprintf(date, sizeof date, "%04u-%02u-%02u", day.Year, day.Month, day.Day);
         shown += std::string(date) + (table[i].Date() == static_cast<double>(WholeDays(table[i].Date())) ? "" : "+")
-            + " " + MessageAsUtf8(table[i].Message()) + "\n";
+            + " " + MessageToUtf8(table[i].Message()) + "\n";
     }
     return shown;
 }

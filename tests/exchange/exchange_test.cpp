@@ -3,6 +3,7 @@
 // phones, calendars and spreadsheets write.
 #include "exchange/exchange_file.h"
 #include "exchange/imported_text.h"
+#include "host/text.h"
 #include "host/failure.h"
 #include "support/test_support.h"
 
@@ -29,7 +30,7 @@ std::string Shown(const ImportReading& reading)
 {
     std::string shown;
     for (const ImportedEvent& event : reading.Events)
-        shown += Day(event.Date) + " " + MessageAsUtf8(event.Message) + "\n";
+        shown += Day(event.Date) + " " + MessageToUtf8(event.Message) + "\n";
     return shown + "skipped " + std::to_string(reading.Skipped);
 }
 
@@ -103,7 +104,7 @@ TEST(VCardImport, MessagesAreStoredAsTheNamesRuleSays)
     ImportReading lookalike = ReadImportText(ExchangeKind::VCard, "BEGIN:VCARD\nFN:Ëš\nBDAY:20010305\nEND:VCARD\n");
     ASSERT_EQ(lookalike.Events.size(), 1u);
     EXPECT_EQ(lookalike.Events[0].Message, "Birthday of Ëš");
-    EXPECT_EQ(MessageAsUtf8(lookalike.Events[0].Message), "Birthday of Ëš");
+    EXPECT_EQ(MessageToUtf8(lookalike.Events[0].Message), "Birthday of Ëš");
 
     std::string name;
     for (int i = 0; i < 100; ++i)

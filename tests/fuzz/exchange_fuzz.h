@@ -6,6 +6,7 @@
 #pragma once
 
 #include "exchange/exchange_file.h"
+#include "host/text.h"
 #include "exchange/imported_text.h"
 #include "fuzz_support.h"
 
@@ -55,7 +56,7 @@ inline void CheckReading(ExchangeKind kind, const std::uint8_t* data, std::size_
         FUZZ_CHECK(event.Message.size() <= 255);
         for (unsigned char c : event.Message)
             FUZZ_CHECK(c >= 0x20 && c != 0x7F);
-        FUZZ_CHECK(StoredMessage(MessageAsUtf8(event.Message)) == event.Message);
+        FUZZ_CHECK(StoredMessage(MessageToUtf8(event.Message)) == event.Message);
     }
     EventTable table;
     const ExchangeCount count = AppendImported(table, reading);
