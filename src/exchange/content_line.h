@@ -11,6 +11,11 @@
 #include <string_view>
 #include <vector>
 
+// Names in these files (properties, parameters, charsets) are ASCII and
+// compared without regard to case.
+std::string UpperCase(std::string_view text);
+bool SameName(std::string_view a, std::string_view b);
+
 struct ContentParameter {
     std::string Name; // upper case; TYPE or ENCODING for a 2.1 value alone
     std::vector<std::string> Values;

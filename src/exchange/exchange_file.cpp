@@ -1,5 +1,6 @@
 #include "exchange/exchange_file.h"
 
+#include "exchange/content_line.h"
 #include "exchange/csv_file.h"
 #include "exchange/icalendar_file.h"
 #include "exchange/imported_text.h"
@@ -11,15 +12,6 @@
 #include <ctime>
 
 namespace {
-
-std::string UpperCase(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return upper;
-}
 
 std::string Ending(const std::string& path)
 {

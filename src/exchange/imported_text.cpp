@@ -1,5 +1,6 @@
 #include "exchange/imported_text.h"
 
+#include "exchange/content_line.h"
 #include "host/text.h"
 
 #include <algorithm>
@@ -8,20 +9,6 @@
 #include <vector>
 
 namespace {
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // Converts with the C library's iconv; a sequence it cannot read becomes
 // "?" and the reading goes on after it. Nothing when the set is unknown.
