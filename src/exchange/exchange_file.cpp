@@ -74,9 +74,11 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     return std::nullopt;
 }
 
-ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes)
+namespace {
+
+// The entries of text already decoded by FileText.
+ImportReading ReadDecoded(ExchangeKind kind, const std::string& text)
 {
-    const std::string text = FileText(bytes);
     switch (kind) {
     case ExchangeKind::VCard: return ReadVCards(text);
     case ExchangeKind::ICalendar: return ReadICalendar(text);
@@ -85,13 +87,21 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes)
     return ReadCsv(text);
 }
 
+} // namespace
+
+ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes)
+{
+    return ReadDecoded(kind, FileText(bytes));
+}
+
 ImportReading ReadImportFile(const std::string& path)
 {
-    const std::string bytes = ReadWholeFile(path);
-    std::optional<ExchangeKind> kind = ImportKind(path, FileText(bytes));
+    // Decoded once: telling the kind and reading the entries take the same text.
+    const std::string text = FileText(ReadWholeFile(path));
+    std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
         throw Failure("Not a vCard, iCalendar or CSV file");
-    return ReadImportText(*kind, bytes);
+    return ReadDecoded(*kind, text);
 }
 
 ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
