@@ -1,33 +1,41 @@
 #!/usr/bin/env bash
-# The folders of src/ may use only the folders before them, in this order:
-# host, calendar, events, reminders, startup, exchange (the core), notify, toolkit,
-# window, app. The include path exposes all of src/, so this check is what keeps a
-# file from including a header of a folder after its own, and the core from
-# including Qt. It first plants such includes in a scratch copy, to show that
-# it finds them, then checks the tree.
-# usage: layering_test.sh <src folder>
+# Each folder of src/ is a room with one job, and may include only the rooms
+# that the map in CONTRIBUTING.md allows it; the core rooms include no Qt.
+# The include path exposes all of src/, so this check is what keeps a file
+# from including a header the map does not allow. It first plants such
+# includes in a scratch copy against a small map, to show that it finds
+# them, then checks the tree against the real map.
+# usage: layering_test.sh <src folder> <CONTRIBUTING.md>
 set -euo pipefail
 src=$(realpath "$1")
-order=(host calendar events reminders startup exchange notify toolkit window app)
-core_last=5 # exchange
+map_file=$(realpath "$2")
 
-rank() {
-  local i
-  for i in "${!order[@]}"; do
-    [[ ${order[$i]} == "$1" ]] && { echo "$i"; return; }
-  done
-  echo -1
+# The map: the lines of the fenced block "```map", each "room kind: rooms".
+declare -A kind allowed
+read_map() {
+  kind=() allowed=()
+  local line room rest
+  while IFS= read -r line; do
+    [[ $line =~ ^([a-z_]+)[[:space:]]+(core|qt):(.*)$ ]] || continue
+    room=${BASH_REMATCH[1]}
+    kind[$room]=${BASH_REMATCH[2]}
+    rest=${BASH_REMATCH[3]}
+    allowed[$room]=" ${rest//,/ } "
+  done < <(sed -n '/^```map$/,/^```$/p' "$1")
+  if ((${#kind[@]} == 0)); then
+    echo "FAIL: $1 holds no map of rooms" >&2
+    exit 1
+  fi
 }
 
-# Prints one line for every include that breaks the order in the tree.
+# Prints one line for every include that the map does not allow.
 violations() {
-  local tree=$1 file folder own line number text target used
+  local tree=$1 file room line number text target used
   while IFS= read -r file; do
-    folder=${file#"$tree"/}
-    folder=${folder%%/*}
-    own=$(rank "$folder")
-    if [[ $own -lt 0 ]]; then
-      echo "${file#"$tree"/}: the folder $folder has no place in the order"
+    room=${file#"$tree"/}
+    room=${room%%/*}
+    if [[ -z ${kind[$room]:-} ]]; then
+      echo "${file#"$tree"/}: the folder $room is no room of the map"
       continue
     fi
     while IFS= read -r line; do
@@ -36,12 +44,11 @@ violations() {
       if [[ $text =~ \"([^\"]*)\" ]]; then
         target=${BASH_REMATCH[1]}
         [[ $target == */* ]] || continue # beside the including file
-        used=$(rank "${target%%/*}")
-        if [[ $used -lt 0 || $used -gt $own ]]; then
-          echo "${file#"$tree"/}:$number: $folder may not include $target"
-        fi
-      elif [[ $text =~ \<(Q[A-Za-z]*|Qt[A-Za-z]*/[^\>]*|q[a-z_]*\.h)\> && $own -le $core_last ]]; then
-        echo "${file#"$tree"/}:$number: the core folder $folder may not include the Qt header ${BASH_REMATCH[1]}"
+        used=${target%%/*}
+        [[ $used == "$room" || ${allowed[$room]} == *" $used "* ]] ||
+          echo "${file#"$tree"/}:$number: $room may not include $target"
+      elif [[ $text =~ \<(Q[A-Za-z]*|Qt[A-Za-z]*/[^\>]*|q[a-z_]*\.h)\> && ${kind[$room]} == core ]]; then
+        echo "${file#"$tree"/}:$number: the core room $room may not include the Qt header ${BASH_REMATCH[1]}"
       fi
     done < <(grep -nE '^[[:space:]]*#[[:space:]]*include' "$file" || true)
   done < <(find "$tree" -type f \( -name '*.h' -o -name '*.cpp' \) | sort)
@@ -49,21 +56,34 @@ violations() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch"/{host,calendar,toolkit,window,app,extra}
-echo '#include "window/form1.h"' >"$scratch/calendar/up.cpp"
-echo '#  include <QString>' >"$scratch/host/qt.h"
-echo '#include <QtWidgets/QWidget>' >"$scratch/calendar/qt.cpp"
-echo '#include "window/form1.h"' >"$scratch/toolkit/up.h"
-echo '#include "gone/x.h"' >"$scratch/window/unknown.cpp"
-echo '#include "x.h"' >"$scratch/extra/x.cpp"
+mkdir -p "$scratch"/src/{host,calendar,toolkit,window,app,extra}
+cat >"$scratch/map.md" <<'MAP'
+```map
+host       core:
+calendar   core: host
+toolkit    qt:   host
+window     qt:   host, calendar, toolkit
+app        qt:   host, calendar, toolkit, window
+```
+MAP
+tree=$scratch/src
+echo '#include "window/form1.h"' >"$tree/calendar/up.cpp"
+echo '#  include <QString>' >"$tree/host/qt.h"
+echo '#include <QtWidgets/QWidget>' >"$tree/calendar/qt.cpp"
+echo '#include "window/form1.h"' >"$tree/toolkit/up.h"
+echo '#include "calendar/calendar.h"' >"$tree/toolkit/aside.h"
+echo '#include "gone/x.h"' >"$tree/window/unknown.cpp"
+echo '#include "x.h"' >"$tree/extra/x.cpp"
 printf '%s\n' '#include "window/form1.h"' '#include "toolkit/guard.h"' '#include "host/clock.h"' \
-  '#include <QApplication>' '#include <string>' >"$scratch/app/main.cpp"
-printf '%s\n' '#include "calendar/calendar.h"' '#include "beside.h"' '#include <queue>' >"$scratch/calendar/fine.cpp"
-found=$(violations "$scratch")
-expected="calendar/qt.cpp:1: the core folder calendar may not include the Qt header QtWidgets/QWidget
+  '#include <QApplication>' '#include <string>' >"$tree/app/main.cpp"
+printf '%s\n' '#include "calendar/calendar.h"' '#include "beside.h"' '#include <queue>' >"$tree/calendar/fine.cpp"
+read_map "$scratch/map.md"
+found=$(violations "$tree")
+expected="calendar/qt.cpp:1: the core room calendar may not include the Qt header QtWidgets/QWidget
 calendar/up.cpp:1: calendar may not include window/form1.h
-extra/x.cpp: the folder extra has no place in the order
-host/qt.h:1: the core folder host may not include the Qt header QString
+extra/x.cpp: the folder extra is no room of the map
+host/qt.h:1: the core room host may not include the Qt header QString
+toolkit/aside.h:1: toolkit may not include calendar/calendar.h
 toolkit/up.h:1: toolkit may not include window/form1.h
 window/unknown.cpp:1: window may not include gone/x.h"
 if [[ $found != "$expected" ]]; then
@@ -72,9 +92,10 @@ if [[ $found != "$expected" ]]; then
   exit 1
 fi
 
+read_map "$map_file"
 found=$(violations "$src")
 if [[ -n $found ]]; then
-  echo "FAIL: includes against the order ${order[*]}:" >&2
+  echo "FAIL: includes that the map in $map_file does not allow:" >&2
   echo "$found" >&2
   exit 1
 fi

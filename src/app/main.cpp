@@ -31,14 +31,15 @@
 #include "host/paths.h"
 #include "host/standard_streams.h"
 #include "host/text_out.h"
-#include "startup/command_line.h"
-#include "startup/install_tree.h"
-#include "startup/settings.h"
-#include "startup/settings_path.h"
-#include "startup/shown_record.h"
-#include "startup/terminal_failure.h"
-#include "startup/terminal_run.h"
-#include "startup/upcoming_list.h"
+#include "commands/command_line.h"
+#include "places/install_tree.h"
+#include "settings/settings.h"
+#include "places/settings_path.h"
+#include "once/shown_record.h"
+#include "places/record_path.h"
+#include "host/terminal_failure.h"
+#include "commands/terminal_run.h"
+#include "commands/list_command.h"
 
 #include <cctype>
 #include <cerrno>

@@ -2,8 +2,8 @@
 
 #include "host/failure.h"
 #include "host/paths.h"
-#include "startup/once_run.h"
-#include "startup/settings_path.h"
+#include "once/once_run.h"
+#include "places/settings_path.h"
 
 #include <optional>
 #include <utility>

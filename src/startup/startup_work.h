@@ -4,7 +4,7 @@
 // window adds its own steps after these.
 #pragma once
 
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "reminders/anniversary.h"
 #include "reminders/reminder_run.h"
 #include "startup/startup_work.h"
-#include "startup/terminal_failure.h"
+#include "host/terminal_failure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -48,24 +48,6 @@ void Collect(const EventTable& table, const AnniversaryDays& days, int source, s
         for (int i = 0; i < found.Count; ++i)
             lines.push_back({found.At[i].Day, found.At[i].Number, event.Message(), source, slot});
     }
-}
-
-const char ListUsage[] = "Usage: dayspur list [--days N]\n";
-
-// The count of days: 1 to 366 in plain decimal digits, else none.
-int DaysOf(const std::string& text)
-{
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return 0;
-    const int days = std::stoi(text);
-    return days >= 1 && days <= MaxUpcomingDays ? days : 0;
-}
-
-int Misuse(TextOut& err, const std::string& message)
-{
-    err << "dayspur: " << message << "\n" << ListUsage;
-    err.Flush();
-    return 2;
 }
 
 } // namespace
@@ -122,48 +104,4 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
 std::string UpcomingDate(std::int32_t day)
 {
     return IsoDate(DateToParts(day));
-}
-
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
-                    TextOut& err)
-{
-    int days = 30;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (words[i] == "--days") {
-            days = i + 1 < words.size() ? DaysOf(words[++i]) : 0;
-            if (days == 0)
-                return Misuse(err, "--days takes a number from 1 to 366.");
-        } else {
-            return Misuse(err, "list takes no argument \"" + Utf8ToTerminalText(words[i]) + "\".");
-        }
-    }
-
-    bool failed = false;
-    auto report = [&](const std::string& path, const std::string& message) {
-        failed = true;
-        out.Flush();
-        ReportTerminalFailure(err, path, MessageToUtf8(message));
-    };
-    ProgramState state;
-    std::vector<UpcomingSource> sources;
-    if (ReadSettingsForStart(state, settingsPath, report))
-        sources = UpcomingSources(state.Settings);
-    std::int32_t today = 0;
-    try {
-        today = ReadToday();
-    } catch (const Failure& failure) {
-        report("", failure.Message());
-        return 1;
-    }
-    const UpcomingList list = ListUpcoming(sources, today, days);
-    // Failures in the order the files were read, before the lines: the
-    // lines are only known once every file is read.
-    for (const UpcomingFailure& failure : list.Failures)
-        report(failure.Path, failure.Message);
-    for (const UpcomingLine& line : list.Lines)
-        out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message) << " (" << line.Number << ")\n";
-    out.Flush();
-    if (!out)
-        failed = true;
-    return failed ? 1 : 0;
 }

@@ -8,7 +8,7 @@
 #include "host/text_out.h"
 
 #include "events/event_table.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <string>
@@ -57,11 +57,3 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
 
 // "YYYY-MM-DD": the day's date as the list writes it.
 std::string UpcomingDate(std::int32_t day);
-
-// "dayspur list [--days N]": words are the command's words after "list".
-// Prints one line a day's anniversary, "YYYY-MM-DD MESSAGE (N)", on out,
-// and each failure on err as the terminal test does. Returns the exit
-// status: 0; 1 when a failure was reported; 2 for a misuse of the command,
-// with the message and a usage line on err.
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
-                    TextOut& err);

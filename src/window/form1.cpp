@@ -2,10 +2,10 @@
 // of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
-#include "startup/once_run.h"
+#include "once/once_run.h"
 #include "host/failure.h"
 #include "host/text.h"
-#include "startup/terminal_failure.h"
+#include "host/terminal_failure.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
 #include "window/session_end.h"

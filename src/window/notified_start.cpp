@@ -1,9 +1,9 @@
 #include "window/notified_start.h"
 
 #include "host/text_out.h"
-#include "notify/desktop_notifications.h"
-#include "startup/desktop_reminders.h"
-#include "startup/once_run.h"
+#include "dbus/desktop_notifications.h"
+#include "notify/desktop_reminders.h"
+#include "once/once_run.h"
 #include "toolkit/prompts.h"
 #include "window/form1.h"
 

@@ -6,8 +6,8 @@
 // application's name on the bus for as long as it lives.
 #pragma once
 
-#include "notify/application_service.h"
-#include "startup/window_lock.h"
+#include "dbus/application_service.h"
+#include "places/window_lock.h"
 
 #include <memory>
 #include <optional>

@@ -9,7 +9,7 @@
 #include "host/failure.h"
 #include "host/paths.h"
 #include "host/text.h"
-#include "startup/settings.h"
+#include "settings/settings.h"
 
 #include <cstdint>
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "startup/startup_work.h"
 
 #include "host/failure.h"
-#include "startup/terminal_run.h"
+#include "commands/terminal_run.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "startup/upcoming_list.h"
+#include "commands/list_command.h"
 
 #include "support/test_support.h"
 

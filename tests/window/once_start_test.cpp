@@ -1,6 +1,6 @@
 // A window's start with --once: its start-up boxes come once a day, while
 // the Test command shows every due reminder as before.
-#include "startup/once_run.h"
+#include "once/once_run.h"
 #include "window/window_fixture.h"
 
 #include <QAction>

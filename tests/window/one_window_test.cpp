@@ -1,7 +1,7 @@
 // One window for each settings file, in the window: a start that finds the
 // lock held and cannot reach the window shows the box, and a file given
 // from outside is opened as Open does.
-#include "startup/window_lock.h"
+#include "places/window_lock.h"
 #include "toolkit/exit_edit.h"
 #include "window/one_window.h"
 #include "window_fixture.h"

@@ -1,0 +1,112 @@
+#include "commands/exchange_commands.h"
+
+#include "exchange/exchange_file.h"
+#include "host/failure.h"
+#include "host/text.h"
+#include "host/terminal_failure.h"
+
+#include <cerrno>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace {
+
+const char ImportUsage[] = "Usage: dayspur import FILE EVENTFILE";
+const char ExportUsage[] = "Usage: dayspur export EVENTFILE FILE";
+
+int Misuse(std::ostream& err, const std::string& why, const char* usage)
+{
+    if (!why.empty())
+        err << "dayspur: " << why << "\n";
+    err << usage << "\n";
+    err.flush();
+    return 2;
+}
+
+// Runs step; a failure is reported as belonging to path.
+bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
+{
+    return RunGuarded(step, [&](const std::string& message) { ReportTerminalFailure(err, path, MessageToUtf8(message)); });
+}
+
+int Finished(std::ostream& out, std::ostream& err, const std::string& line)
+{
+    out << line << "\n";
+    out.flush();
+    return out && err ? 0 : 1;
+}
+
+bool Missing(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+int Import(const std::string& from, const std::string& eventFile, std::ostream& out, std::ostream& err)
+{
+    EventTable table;
+    // A missing event file is made; one that is there must load.
+    const bool made = Missing(eventFile);
+    if (!made && !Step(eventFile, err, [&] { OpenEventFile(table, eventFile); }))
+        return 1;
+    ImportReading reading;
+    if (!Step(from, err, [&] { reading = ReadImportFile(from); }))
+        return 1;
+    ExchangeCount count;
+    if (!Step(eventFile, err, [&] {
+            count = AppendImported(table, reading);
+            if (count.Done > 0 || made)
+                WriteEventFile(table, eventFile);
+        }))
+        return 1;
+    return Finished(out, err, ImportedText(count));
+}
+
+int Export(const std::string& eventFile, const std::string& to, std::ostream& out, std::ostream& err)
+{
+    EventTable table;
+    if (!Step(eventFile, err, [&] {
+            OpenEventFile(table, eventFile);
+            // A table read from an empty file holds no events.
+        }))
+        return 1;
+    ExchangeCount count;
+    if (!Step(to, err, [&] { count = WriteExportFile(table, eventFile, to); }))
+        return 1;
+    return Finished(out, err, ExportedText(count));
+}
+
+} // namespace
+
+bool IsExchangeCommand(const std::string& word)
+{
+    return word == "import" || word == "export";
+}
+
+int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    const bool import = !words.empty() && words.front() == "import";
+    const char* usage = import ? ImportUsage : ExportUsage;
+    if (words.size() != 3 || words[1].empty() || words[2].empty())
+        return Misuse(err, "", usage);
+    if (import)
+        return Import(words[1], words[2], out, err);
+    if (!ExportKind(words[2]))
+        return Misuse(err, Utf8ToTerminalText(words[2]) + ": the export file's name must end in .ics or .csv.", usage);
+    return Export(words[1], words[2], out, err);
+}
+
+int RunExchangeCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
+{
+    std::vector<std::string> words;
+    for (const std::string& word : command.Given)
+        if (!IsOptionWord(word))
+            words.push_back(word);
+    // A command word given together with its files in one argument is read
+    // as the command line splits it.
+    if (words.empty() || words.front() != command.Argument) {
+        words = {command.Argument};
+        words.insert(words.end(), command.More.begin(), command.More.end());
+    }
+    return RunExchangeCommand(words, out, err);
+}

@@ -1,0 +1,57 @@
+#include "commands/terminal_run.h"
+
+#include "host/text.h"
+#include "once/once_run.h"
+#include "startup/startup_work.h"
+#include "host/terminal_failure.h"
+
+#include <utility>
+
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
+                    const SendReminders& desktop, const std::optional<std::string>& shownRecord)
+{
+    ProgramState state;
+    bool failed = false;
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), err);
+    ShowReminder show = [&out](const std::string& text) { out << MessageToTerminalText(text) << '\n'; };
+    // A line reached the person once it was written out, unless the
+    // reminder was for the desktop: then a line written in its place may
+    // reach nobody (the standard output of a login's autostart).
+    std::size_t lines = 0;
+    ShowReminder line = [&lines, show](const std::string& text) {
+        show(text);
+        ++lines;
+    };
+    // Given the desktop, the reminders are gathered and handed to it once
+    // the work is done.
+    DesktopReminders toDesktop(desktop, show, err, "on standard output");
+    RunStartupWork(
+        state, settingsPath, desktop ? toDesktop.Gather() : line,
+        [&](const std::string& path, const std::string& message) {
+            failed = true;
+            out.Flush();
+            ReportTerminalFailure(err, path, MessageToUtf8(message));
+        },
+        once ? &*once : nullptr);
+    out.Flush();
+    if (desktop) {
+        for (bool taken : toDesktop.Send())
+            if (once)
+                taken ? once->Reached() : once->Missed();
+        out.Flush();
+    }
+    // Lines that never arrived (a closed descriptor, a full disk, a reader
+    // gone) are no success.
+    if (!out) {
+        failed = true;
+        ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+    }
+    if (once) {
+        for (; lines > 0; --lines)
+            out ? once->Reached() : once->Missed();
+        once->Finish();
+    }
+    return failed || !err ? 1 : 0;
+}

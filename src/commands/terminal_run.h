@@ -1,0 +1,21 @@
+// "dayspur test" where no display can be opened: the start-up work with each
+// reminder as a line on standard output and each failure on standard error.
+#pragma once
+
+#include "host/text_out.h"
+
+#include "notify/desktop_reminders.h"
+
+#include <optional>
+#include <string>
+
+// Returns the exit status: 0, or 1 when a failure was reported or when out or
+// err could not be written (then also said on err, where it can be). Given a way
+// to the desktop, the reminders go there once the work is done, and those it
+// does not take become lines. Given the path of the record of reminders
+// shown (--once; an empty path when there is no place for one), a reminder
+// already shown today is left out and missed ones are caught up; a line
+// counts as shown only where no desktop was asked for. The notes on the
+// record leave the exit status as it is.
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
+                    const SendReminders& desktop = {}, const std::optional<std::string>& shownRecord = std::nullopt);

@@ -1,0 +1,41 @@
+#include "notify/desktop_reminders.h"
+
+#include "host/terminal_failure.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead)
+    : send_(std::move(send)), fallback_(std::move(fallback)), err_(err), instead_(std::move(instead)),
+      gathered_(std::make_shared<std::vector<std::string>>())
+{
+}
+
+ShowReminder DesktopReminders::Gather()
+{
+    // The reminder run copies the callback it is given, so every copy adds
+    // to the one list.
+    return [gathered = gathered_](const std::string& text) { gathered->push_back(text); };
+}
+
+std::vector<bool> DesktopReminders::Send()
+{
+    std::vector<std::string> texts;
+    texts.swap(*gathered_);
+    if (texts.empty())
+        return {};
+    DesktopAnswer answer = send_(texts);
+    const std::size_t taken = std::min(answer.Taken, texts.size());
+    std::vector<bool> accepted(texts.size(), false);
+    for (std::size_t i = 0; i < taken; ++i)
+        accepted[i] = true;
+    if (taken < texts.size()) {
+        ReportTerminalFailure(err_, "", "no desktop notification service answers ("
+                                            + (answer.Why.empty() ? std::string("no reason given") : answer.Why)
+                                            + "); the reminders are shown " + instead_);
+        for (std::size_t i = taken; i < texts.size(); ++i)
+            fallback_(texts[i]);
+    }
+    return accepted;
+}

@@ -1,0 +1,31 @@
+#include "places/record_path.h"
+
+#include "host/paths.h"
+#include "places/settings_path.h"
+
+#include <cstdlib>
+
+std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, const char* stateHome,
+                               const char* home)
+{
+    if (!installed)
+        return DirectoryPart(settingsPath) + "dayspur.shown";
+    auto absolute = [](const char* path) { return path && path[0] == '/'; };
+    std::string folder;
+    if (absolute(stateHome))
+        folder = stateHome;
+    else if (absolute(home))
+        folder = std::string(home) + (std::string(home).back() == '/' ? "" : "/") + ".local/state";
+    else
+        return {};
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/dayspur/shown";
+}
+
+std::string ShownRecordPath(const std::string& settingsPath)
+{
+    const std::string home = HomeFolder();
+    return ShownRecordPathFor(PersonsSettingsFile(settingsPath), settingsPath, std::getenv("XDG_STATE_HOME"),
+                              home.empty() ? nullptr : home.c_str());
+}

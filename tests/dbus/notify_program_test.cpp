@@ -1,0 +1,368 @@
+// The real dayspur binary with --notify, against a private session bus: the
+// reminders of the start reach the tests' own notification service, from the
+// terminal and from a window start, one each or many in one as the service's
+// capabilities allow, and where no service answers they are shown as without
+// --notify, with one note on standard error.
+#include "dbus/private_bus.h"
+#include "support/program_run.h"
+#include "support/test_support.h"
+#include "support/virtual_display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const char Note[] = "dayspur: no desktop notification service answers (";
+const char NoteEnd[] = "); the reminders are shown on standard output.\n";
+
+// A copy of the built program in a folder of its own, with a settings file
+// listing two event files: on 10 March 1997 three reminders are due, in this
+// order, the first a name stored as UTF-8, the second with every markup
+// character, a quotation mark and a Windows-1252 accented letter in it.
+class NotifyProgramTest : public ProgramFixture {
+protected:
+    NotifyProgramTest()
+    {
+        ::mkdir(dir.File("runtime").c_str(), 0700);
+        EventFile("one.evt", {{"Babcia \xc5\x81ucja", SerialOfDay(1990, 3, 10)},
+                              {"Tom & Jerry <at> \"Caf\xe9\" >", SerialOfDay(1980, 3, 10)},
+                              {"not due", SerialOfDay(1990, 6, 1)}});
+        EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 12)}});
+        SettingsLines({"", "3", "3", "T", "F", "T", dir.File("one.evt"), dir.File("two.evt")});
+    }
+
+    // Runs the program with a clean environment on the given bus address;
+    // no display unless the environment gives one.
+    ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
+                     const std::string& date = "1997-03-10 12:00:00") const
+    {
+        return ProgramFixture::Start(arguments,
+                                     {.Home = dir.Path(),
+                                      .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
+                                                      "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                                                      "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
+                                      .Date = date});
+    }
+
+    // The three due reminders as terminal lines and as notification bodies.
+    const std::vector<std::string> lines = {"Babcia \xc5\x81ucja (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
+                                            "It is 2 day(s) before Dentist (2)"};
+    // Each a summary as its box shows it, markup characters and all.
+    const std::vector<NotifyCall> calls = {ExpectedCall(lines[0]), ExpectedCall(lines[1]), ExpectedCall(lines[2])};
+
+    std::string LinesFrom(std::size_t first) const
+    {
+        std::string text;
+        for (std::size_t i = first; i < lines.size(); ++i)
+            text += lines[i] + "\n";
+        return text;
+    }
+
+    PrivateBus bus {dir.Path()};
+};
+
+} // namespace
+
+TEST_F(NotifyProgramTest, EachDueReminderBecomesOneNotificationInTableOrder)
+{
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string window = "DISPLAY=" + display.Name();
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* arguments;
+        std::string environment;
+    };
+    const Case cases[] = {
+        {"terminal, --notify after test", "test --notify", ""},
+        {"terminal, --notify before test", "--notify test", ""},
+        {"terminal, --notify in the same argument as test", "'test --notify'", ""},
+        {"window start, --notify after test", "test --notify", window},
+        {"window start, --notify before test", "--notify test", window},
+    };
+    const std::string settings = ReadBytes(Settings());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.Forget();
+        // A box left waiting for a person would hold a window start until
+        // the time limit.
+        ProgramRun run = Start(c.arguments, bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        EXPECT_EQ(ReadBytes(Settings()), settings);
+    }
+}
+
+TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheServiceShowsBodies)
+{
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::string window = "DISPLAY=" + display.Name();
+    // Same-day reminders only, from one listed file of `due` events due on
+    // 10 March 1997, each with markup characters in it.
+    std::vector<EventEntry> events;
+    std::vector<std::string> shown;
+    for (int i = 1; i <= 6; ++i) {
+        events.push_back({"Event " + std::to_string(i) + " <&>", SerialOfDay(1990 + i, 3, 10)});
+        shown.push_back("Event " + std::to_string(i) + " <&> (" + std::to_string(7 - i) + ")");
+    }
+    auto listing = [&](int due) {
+        std::vector<EventEntry> first(events.begin(), events.begin() + due);
+        MakeEventFile(dir.File("listed.evt"), first);
+        WriteSettingsLines(Settings(), {"", "3", "3", "F", "F", "T", dir.File("listed.evt")});
+    };
+    auto each = [&](int due) {
+        std::vector<NotifyCall> expected;
+        for (int i = 0; i < due; ++i)
+            expected.push_back(ExpectedCall(shown[i]));
+        return expected;
+    };
+    std::string escapedLines, plainLines;
+    for (const std::string& line : shown) {
+        const std::string sep = plainLines.empty() ? "" : "\n";
+        plainLines += sep + line;
+        escapedLines += sep + line.substr(0, line.find('<')) + "&lt;&amp;&gt;" + line.substr(line.find('>') + 1);
+    }
+    struct Case {
+        const char* name;
+        const char* capabilities;
+        int due;
+        std::string environment;
+        std::vector<NotifyCall> calls;
+    };
+    const Case cases[] = {
+        {"bodies with markup, six due", "actions,body,body-markup", 6, "", {ExpectedCall("6 reminders", escapedLines)}},
+        {"bodies without markup, six due", "body", 6, "", {ExpectedCall("6 reminders", plainLines)}},
+        {"summaries only, six due", "actions,icon-static", 6, "", each(6)},
+        {"no capabilities at all, six due", "", 6, "", each(6)},
+        {"bodies, five due", "body,body-markup", 5, "", each(5)},
+        {"window start, bodies with markup, six due", "body,body-markup", 6, window,
+         {ExpectedCall("6 reminders", escapedLines)}},
+        {"window start, summaries only, six due", "", 6, window, each(6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        listing(c.due);
+        NotificationService service(bus, dir.Path(), 0, c.capabilities);
+        ProgramRun run = Start("test --notify", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run.Err;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), c.calls);
+        EXPECT_EQ(service.CapabilityQueries(), 1);
+        service.Forget();
+    }
+}
+
+TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
+{
+    NotificationService service(bus, dir.Path());
+    ProgramRun run = Start("test", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_EQ(run.Err, "");
+    EXPECT_TRUE(service.Calls().empty());
+
+    // Nor does a word that only looks like the option.
+    run = Start("test --Notify", bus.Address());
+    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_TRUE(service.Calls().empty());
+}
+
+TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatDay)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* environment;
+    };
+    const Case cases[] = {
+        {"terminal", ""},
+        {"window start", "QT_QPA_PLATFORM=offscreen"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::unlink(dir.File("dayspur.shown").c_str());
+        service.Forget();
+        ProgramRun run = Start("test --notify --once", bus.Address(), c.environment);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), calls);
+        service.Forget();
+        // Neither as notifications nor as lines, by either way of starting.
+        for (const char* arguments : {"test --notify --once", "test --once"}) {
+            run = Start(arguments, bus.Address(), c.environment);
+            EXPECT_EQ(run.Status, 0) << run;
+            EXPECT_EQ(run.Out + run.Err, "") << arguments;
+            EXPECT_TRUE(service.Calls().empty()) << arguments;
+        }
+        // The next day's start has nothing to catch up: they were shown.
+        run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
+        EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
+    }
+}
+
+TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
+{
+    struct Case {
+        const char* name;
+        std::string address;
+        const char* why;  // a part of the reason the note gives
+    };
+    const Case cases[] = {
+        {"a bus without the service", bus.Address(), "org.freedesktop.Notifications"},
+        {"no bus at all", "unix:path=" + dir.File("no-bus"), "no session bus"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start("test --notify", c.address);
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, LinesFrom(0));
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+        EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
+        EXPECT_NE(run.Err.find(c.why), std::string::npos) << run.Err;
+    }
+}
+
+// A bus that takes the connection and then says nothing holds nothing up:
+// within a few seconds the reminders are lines, with the one note.
+TEST_F(NotifyProgramTest, ABusThatNeverAnswersHoldsNothingUp)
+{
+    // A socket that takes connections into its queue and never reads them,
+    // and one whose queue is full.
+    auto listening = [&](const std::string& name, int queue) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", dir.File(name).c_str());
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, queue) != 0)
+            ADD_FAILURE() << "no socket at " << name;
+        return fd;
+    };
+    const int silent = listening("silent", 16);
+    const int full = listening("full", 0);
+    const int filler = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_un fullAddress {};
+    fullAddress.sun_family = AF_UNIX;
+    std::snprintf(fullAddress.sun_path, sizeof fullAddress.sun_path, "%s", dir.File("full").c_str());
+    ::connect(filler, reinterpret_cast<sockaddr*>(&fullAddress), sizeof fullAddress);
+
+    struct Case {
+        const char* name;
+        std::string address;
+        bool frozen;
+    };
+    const Case cases[] = {
+        {"a socket that never speaks", "unix:path=" + dir.File("silent"), false},
+        {"a socket whose queue of connections is full", "unix:path=" + dir.File("full"), false},
+        {"a stopped bus daemon", bus.Address(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.frozen)
+            bus.Freeze();
+        ProgramRun run = Start("test --notify", c.address);
+        bus.Thaw();
+        EXPECT_FALSE(run.TimedOut);
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, LinesFrom(0));
+        EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+        EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+        EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
+    }
+    ::close(filler);
+    ::close(full);
+    ::close(silent);
+}
+
+TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
+{
+    // The first reminder stays a notification; from the one the service
+    // refuses on, the reminders are lines, and the note comes once.
+    NotificationService service(bus, dir.Path(), 2);
+    ProgramRun run = Start("test --notify", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(service.Calls(), std::vector<NotifyCall>(calls.begin(), calls.begin() + 1));
+    EXPECT_EQ(service.Refused(), 1);
+    EXPECT_EQ(run.Out, LinesFrom(1));
+    EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
+}
+
+// The terminal's "test" maps no Qt library; "test --notify" is the window
+// part's, which sends over Qt's D-Bus part.
+TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendNotifications)
+{
+    NotificationService service(bus, dir.Path());
+    struct Case {
+        const char* name;
+        const char* arguments;
+        bool qt;
+    };
+    const Case cases[] = {
+        {"test", "test", false},
+        {"test --notify", "test --notify", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", "1997-03-10 12:00:00");
+        EXPECT_EQ(run.Status, 0);
+        ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
+        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qt);
+        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qt);
+    }
+}
+
+TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
+{
+    // Without a display: what remains decides, exactly and with its case.
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int status;
+        const char* outStart;
+        const char* errPart;
+        bool tests;
+    };
+    const Case cases[] = {
+        {"--notify alone is an ordinary start", "--notify", 1, "", "no display", false},
+        {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
+        {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
+        {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
+        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n", "",
+         false},
+        {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
+        {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},
+    };
+    NotificationService service(bus, dir.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start(c.arguments, bus.Address());
+        EXPECT_EQ(run.Status, c.status) << run.Err;
+        EXPECT_EQ(run.Out.rfind(c.outStart, 0), 0u) << run.Out;
+        if (*c.errPart)
+            EXPECT_NE(run.Err.find(c.errPart), std::string::npos) << run.Err;
+        else
+            EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service.Calls(), c.tests ? calls : std::vector<NotifyCall> {});
+        service.Forget();
+    }
+}
+
+TEST_F(NotifyProgramTest, HelpNamesTheOption)
+{
+    ProgramRun run = Start("--help", bus.Address());
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_NE(run.Out.find("  --notify   send the reminders"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("Every --notify is taken out of the command line first"), std::string::npos) << run.Out;
+}
