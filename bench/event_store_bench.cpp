@@ -63,10 +63,10 @@ int DaysApart(int month, int day, const ClockReading& today)
 // An anniversary `shift` days from today (for an event of 1988, a leap year).
 TDateTime AnniversaryFromToday(const ClockReading& today, int shift)
 {
-    DateParts then = DateToParts(DateFromParts(static_cast<std::uint16_t>(today.Year),
-                                               static_cast<std::uint16_t>(today.Month),
-                                               static_cast<std::uint16_t>(today.Day))
-                                 + shift);
+    DateParts then
+        = DateToParts(DateFromParts(static_cast<std::uint16_t>(today.Year), static_cast<std::uint16_t>(today.Month),
+                                    static_cast<std::uint16_t>(today.Day))
+                      + shift);
     return DateFromParts(1988, then.Month, then.Day);
 }
 

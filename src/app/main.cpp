@@ -28,18 +28,18 @@
 // streams: their start builds the C++ locale, nearly a tenth of a terminal
 // test of one file, so this program links no stream at all.
 #include "app/handover.h"
+#include "commands/command_line.h"
+#include "commands/list_command.h"
+#include "commands/terminal_run.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
-#include "host/text_out.h"
-#include "commands/command_line.h"
-#include "places/install_tree.h"
-#include "settings/settings.h"
-#include "places/settings_path.h"
-#include "once/shown_record.h"
-#include "places/record_path.h"
 #include "host/terminal_failure.h"
-#include "commands/terminal_run.h"
-#include "commands/list_command.h"
+#include "host/text_out.h"
+#include "once/shown_record.h"
+#include "places/install_tree.h"
+#include "places/record_path.h"
+#include "places/settings_path.h"
+#include "settings/settings.h"
 
 #include <cctype>
 #include <cerrno>
@@ -62,10 +62,7 @@ bool Set(const char* name)
 
 // Whether a window may be tried: a display is named, or Qt is given a
 // platform of its own (offscreen, say).
-bool WindowPlatformNamed()
-{
-    return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
-}
+bool WindowPlatformNamed() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM"); }
 
 // Whether "test" may show boxes: only on a display that is named, and not on
 // a platform where nobody could see or close them. Whether the display can
@@ -83,41 +80,40 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-const char Usage[] =
-    "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
-    "       dayspur import FILE EVENTFILE\n"
-    "       dayspur export EVENTFILE FILE\n"
-    "       dayspur [--notify] [--once] FILE\n"
-    "Reminds of the events in the listed event files that fall today, lie a few\n"
-    "days ahead or a few days behind, then opens the window to edit events.\n"
-    "\n"
-    "  test       test the listed event files and end; without a display each\n"
-    "             reminder is a line on standard output\n"
-    "  hide       start with the window minimised\n"
-    "  list       print the anniversaries of today and the next 29 days, one a\n"
-    "             line, and end; --days N lists N days (1 to 366)\n"
-    "  import     append the birthdays and anniversaries of a vCard file\n"
-    "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-    "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-    "             which is made when it is not there\n"
-    "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
-    "             each recurring every year, or as CSV (.csv)\n"
-    "  FILE       an event file that exists: the window opens it as Open does;\n"
-    "             a window already open for the same settings opens it there\n"
-    "  --notify   send the reminders of the start to the desktop's notification\n"
-    "             service as notifications instead of boxes or lines;\n"
-    "             where no service answers they are shown as without it\n"
-    "  --once     show each reminder once a day: leave out those an earlier start\n"
-    "             with --once showed today, and catch up the same-day reminders\n"
-    "             of the days since the last such start, up to 14 days back\n"
-    "  --help     show this text and end\n"
-    "  --version  show the version and end\n"
-    "\n"
-    "Every --notify is taken out of the command line first, and so is every\n"
-    "--once; of the words left only the first counts (and the words after\n"
-    "list, import and export), and case matters.\n"
-    "\n"
-    "Example: dayspur list --days 7\n";
+const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
+                     "       dayspur import FILE EVENTFILE\n"
+                     "       dayspur export EVENTFILE FILE\n"
+                     "       dayspur [--notify] [--once] FILE\n"
+                     "Reminds of the events in the listed event files that fall today, lie a few\n"
+                     "days ahead or a few days behind, then opens the window to edit events.\n"
+                     "\n"
+                     "  test       test the listed event files and end; without a display each\n"
+                     "             reminder is a line on standard output\n"
+                     "  hide       start with the window minimised\n"
+                     "  list       print the anniversaries of today and the next 29 days, one a\n"
+                     "             line, and end; --days N lists N days (1 to 366)\n"
+                     "  import     append the birthdays and anniversaries of a vCard file\n"
+                     "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+                     "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+                     "             which is made when it is not there\n"
+                     "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+                     "             each recurring every year, or as CSV (.csv)\n"
+                     "  FILE       an event file that exists: the window opens it as Open does;\n"
+                     "             a window already open for the same settings opens it there\n"
+                     "  --notify   send the reminders of the start to the desktop's notification\n"
+                     "             service as notifications instead of boxes or lines;\n"
+                     "             where no service answers they are shown as without it\n"
+                     "  --once     show each reminder once a day: leave out those an earlier start\n"
+                     "             with --once showed today, and catch up the same-day reminders\n"
+                     "             of the days since the last such start, up to 14 days back\n"
+                     "  --help     show this text and end\n"
+                     "  --version  show the version and end\n"
+                     "\n"
+                     "Every --notify is taken out of the command line first, and so is every\n"
+                     "--once; of the words left only the first counts (and the words after\n"
+                     "list, import and export), and case matters.\n"
+                     "\n"
+                     "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -135,24 +131,23 @@ int StartWindowPart(const CommandLine& command, bool terminal)
 {
     const std::string self = OwnExecutablePath();
     const std::string part = WindowPartOf(self);
-    struct stat info {};
+    struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
         ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
-        ReportTerminalFailure(StandardError(), part, std::string("The window part is not there (") + WindowPartName
-                                                   + " belongs beside the program or in its install tree)");
+        ReportTerminalFailure(StandardError(), part,
+                              std::string("The window part is not there (") + WindowPartName
+                                  + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
         ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
         return 1;
     }
-    const Handover handover {.Settings = SettingsPath(),
-                             .Caption = FileNamePart(self),
-                             .Terminal = terminal,
-                             .Arguments = command.Given};
+    const Handover handover {
+        .Settings = SettingsPath(), .Caption = FileNamePart(self), .Terminal = terminal, .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -160,7 +155,8 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     argv.push_back(nullptr);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(StandardError(), part, std::string("The window part cannot be started: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), part,
+                          std::string("The window part cannot be started: ") + std::strerror(errno));
     return 1;
 }
 
@@ -184,15 +180,15 @@ int Test(const CommandLine& command)
 }
 
 // "list": what is coming, always in the terminal.
-int List(const CommandLine& command) { return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError()); }
+int List(const CommandLine& command)
+{
+    return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError());
+}
 
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
 // does the work, in the terminal and without Qt.
-int Exchange(const CommandLine& command)
-{
-    return StartWindowPart(command, true);
-}
+int Exchange(const CommandLine& command) { return StartWindowPart(command, true); }
 
 struct TerminalCommand {
     const char* Word;
@@ -200,12 +196,8 @@ struct TerminalCommand {
 };
 
 const TerminalCommand TerminalCommands[] = {
-    {"--help", Help},
-    {"--version", Version},
-    {"test", Test},
-    {"list", List},
-    {"import", Exchange},
-    {"export", Exchange},
+    {"--help", Help}, {"--version", Version}, {"test", Test},
+    {"list", List},   {"import", Exchange},   {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)

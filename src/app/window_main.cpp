@@ -4,18 +4,18 @@
 // that Qt is needed (main.cpp tells why); without a display it runs
 // "test --notify" here, with Qt's D-Bus part and no window.
 #include "app/handover.h"
-#include "commands/exchange_commands.h"
-#include "host/paths.h"
-#include "notify/session_bus.h"
-#include "dbus/desktop_notifications.h"
 #include "commands/command_line.h"
+#include "commands/exchange_commands.h"
+#include "commands/terminal_run.h"
+#include "dbus/desktop_notifications.h"
+#include "host/paths.h"
+#include "host/terminal_failure.h"
+#include "notify/session_bus.h"
 #include "once/once_run.h"
-#include "settings/settings.h"
-#include "places/settings_path.h"
 #include "once/shown_record.h"
 #include "places/record_path.h"
-#include "host/terminal_failure.h"
-#include "commands/terminal_run.h"
+#include "places/settings_path.h"
+#include "settings/settings.h"
 #include "toolkit/qt_prompts.h"
 #include "window/form1.h"
 #include "window/notified_start.h"
@@ -34,8 +34,8 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sys/mman.h>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 

@@ -53,10 +53,7 @@ TDateTime ReadingDate(const ClockReading& now)
 
 } // namespace
 
-TDateTime ClockToday()
-{
-    return ReadingDate(ReadLocalClock());
-}
+TDateTime ClockToday() { return ReadingDate(ReadLocalClock()); }
 
 TDateTime ClockNow()
 {
@@ -64,8 +61,8 @@ TDateTime ClockNow()
     TDateTime date = ReadingDate(now);
     // Wide enough that no reading, however wrong, overflows.
     long long milliseconds = now.Hundredths * 10LL;
-    if (now.Hours < 0 || now.Hours > 23 || now.Minutes < 0 || now.Minutes > 59 || now.Seconds < 0
-        || now.Seconds > 59 || milliseconds < 0 || milliseconds > 999)
+    if (now.Hours < 0 || now.Hours > 23 || now.Minutes < 0 || now.Minutes > 59 || now.Seconds < 0 || now.Seconds > 59
+        || milliseconds < 0 || milliseconds > 999)
         throw Failure("Invalid argument to time encode");
     // The milliseconds of the day are summed exactly as integers, then one
     // division makes them the fraction of the day.

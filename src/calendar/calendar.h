@@ -16,10 +16,7 @@ struct DateParts {
 // The calendar sums are called for every event of a reminder run, several
 // times each, so they are here where the compiler can fold them into their
 // callers.
-constexpr bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+constexpr bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
 // Days in the months of a common year before each month, and through the
 // whole year at the end.

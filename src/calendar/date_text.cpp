@@ -22,7 +22,7 @@ const DateSettings& Regional()
 
 class DateScanner {
 public:
-    DateScanner(const std::string& text, char separator) : text_(text), separator_(separator) {}
+    DateScanner(const std::string& text, char separator) : text_(text), separator_(separator) { }
 
     void SkipBlanks()
     {
@@ -80,18 +80,32 @@ TDateTime ParseDateText(const std::string& text, DateSettings settings)
         if (!scan.Number(n3))
             throw invalid();
         switch (settings.Order) {
-        case DateOrder::MonthDayYear: month = n1; day = n2; year = n3; break;
-        case DateOrder::DayMonthYear: day = n1; month = n2; year = n3; break;
-        case DateOrder::YearMonthDay: year = n1; month = n2; day = n3; break;
+        case DateOrder::MonthDayYear:
+            month = n1;
+            day = n2;
+            year = n3;
+            break;
+        case DateOrder::DayMonthYear:
+            day = n1;
+            month = n2;
+            year = n3;
+            break;
+        case DateOrder::YearMonthDay:
+            year = n1;
+            month = n2;
+            day = n3;
+            break;
         }
         if (year <= 99)
             year += 1900;
     } else {
         year = ReadLocalClock().Year;
         if (settings.Order == DateOrder::DayMonthYear) {
-            day = n1; month = n2;
+            day = n1;
+            month = n2;
         } else {
-            month = n1; day = n2;
+            month = n1;
+            day = n2;
         }
     }
     scan.SkipBlanks();
@@ -110,8 +124,11 @@ std::string DateFieldText(const DateParts& parts, DateSettings settings)
     std::string day = std::to_string(parts.Day);
     std::string separator(1, settings.Separator);
     switch (settings.Order) {
-    case DateOrder::DayMonthYear: return day + separator + month + separator + year;
-    case DateOrder::YearMonthDay: return year + separator + month + separator + day;
-    default: return month + separator + day + separator + year;
+    case DateOrder::DayMonthYear:
+        return day + separator + month + separator + year;
+    case DateOrder::YearMonthDay:
+        return year + separator + month + separator + day;
+    default:
+        return month + separator + day + separator + year;
     }
 }

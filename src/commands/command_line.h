@@ -14,8 +14,8 @@ struct CommandLine {
     std::vector<std::string> More;
 
     // Options, each set by its own word (the table in command_line.cpp):
-    bool Notify = false;  // --notify: reminders go to the desktop's notification service
-    bool Once = false;    // --once: each reminder once a day, missed same-day ones caught up
+    bool Notify = false; // --notify: reminders go to the desktop's notification service
+    bool Once = false;   // --once: each reminder once a day, missed same-day ones caught up
 
     // The arguments as the program was given them, for handing on to the
     // window part unchanged.

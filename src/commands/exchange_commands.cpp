@@ -2,8 +2,8 @@
 
 #include "exchange/exchange_file.h"
 #include "host/failure.h"
-#include "host/text.h"
 #include "host/terminal_failure.h"
+#include "host/text.h"
 
 #include <cerrno>
 #include <ostream>
@@ -26,7 +26,8 @@ int Misuse(std::ostream& err, const std::string& why, const char* usage)
 // Runs step; a failure is reported as belonging to path.
 bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
 {
-    return RunGuarded(step, [&](const std::string& message) { ReportTerminalFailure(err, path, MessageToUtf8(message)); });
+    return RunGuarded(step,
+                      [&](const std::string& message) { ReportTerminalFailure(err, path, MessageToUtf8(message)); });
 }
 
 int Finished(std::ostream& out, std::ostream& err, const std::string& line)
@@ -38,7 +39,7 @@ int Finished(std::ostream& out, std::ostream& err, const std::string& line)
 
 bool Missing(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
@@ -78,10 +79,7 @@ int Export(const std::string& eventFile, const std::string& to, std::ostream& ou
 
 } // namespace
 
-bool IsExchangeCommand(const std::string& word)
-{
-    return word == "import" || word == "export";
-}
+bool IsExchangeCommand(const std::string& word) { return word == "import" || word == "export"; }
 
 int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {

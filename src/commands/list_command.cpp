@@ -17,7 +17,8 @@ const char ListUsage[] = "Usage: dayspur list [--days N]\n";
 // The count of days: 1 to 366 in plain decimal digits, else none.
 int DaysOf(const std::string& text)
 {
-    if (text.empty() || text.size() > 3 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (text.empty() || text.size() > 3
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return 0;
     const int days = std::stoi(text);
     return days >= 1 && days <= MaxUpcomingDays ? days : 0;
@@ -32,8 +33,7 @@ int Misuse(TextOut& err, const std::string& message)
 
 } // namespace
 
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
-                    TextOut& err)
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out, TextOut& err)
 {
     int days = 30;
     for (std::size_t i = 0; i < words.size(); ++i) {

@@ -10,5 +10,4 @@
 // and each failure on err as the terminal test does. Returns the exit
 // status: 0; 1 when a failure was reported; 2 for a misuse of the command,
 // with the message and a usage line on err.
-int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out,
-                    TextOut& err);
+int RunUpcomingList(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out, TextOut& err);

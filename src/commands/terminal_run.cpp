@@ -1,14 +1,14 @@
 #include "commands/terminal_run.h"
 
+#include "host/terminal_failure.h"
 #include "host/text.h"
 #include "once/once_run.h"
 #include "startup/startup_work.h"
-#include "host/terminal_failure.h"
 
 #include <utility>
 
-int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
-                    const SendReminders& desktop, const std::optional<std::string>& shownRecord)
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop,
+                    const std::optional<std::string>& shownRecord)
 {
     ProgramState state;
     bool failed = false;

@@ -17,5 +17,5 @@
 // already shown today is left out and missed ones are caught up; a line
 // counts as shown only where no desktop was asked for. The notes on the
 // record leave the exit status as it is.
-int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
-                    const SendReminders& desktop = {}, const std::optional<std::string>& shownRecord = std::nullopt);
+int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop = {},
+                    const std::optional<std::string>& shownRecord = std::nullopt);

@@ -45,7 +45,7 @@ class ApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    explicit ApplicationAdaptor(ApplicationService* service) : QDBusAbstractAdaptor(service), service_(service) {}
+    explicit ApplicationAdaptor(ApplicationService* service) : QDBusAbstractAdaptor(service), service_(service) { }
 
 public slots:
     void Activate(const QVariantMap& platformData)
@@ -143,10 +143,9 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
     {
         QDBusConnection bus = Connect(busAddress, connectionName);
         if (bus.isConnected()) {
-            QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(AppId), QLatin1String(ObjectPath),
-                                                               QLatin1String(Interface),
-                                                               path.empty() ? QStringLiteral("Activate")
-                                                                            : QStringLiteral("Open"));
+            QDBusMessage call = QDBusMessage::createMethodCall(
+                QLatin1String(AppId), QLatin1String(ObjectPath), QLatin1String(Interface),
+                path.empty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
             if (!path.empty())
                 call << QStringList {QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))
                                          .toString(QUrl::FullyEncoded)};

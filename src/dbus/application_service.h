@@ -46,9 +46,9 @@ private:
 
 // What came of handing a start over to the window that owns the name.
 enum class HandOver {
-    Done,     // the window answered: it comes to the front or opens the file
-    NoOwner,  // the bus answered, but no window owns the name (yet)
-    NoBus,    // no session bus, or the call failed
+    Done,    // the window answered: it comes to the front or opens the file
+    NoOwner, // the bus answered, but no window owns the name (yet)
+    NoBus,   // no session bus, or the call failed
 };
 
 // Asks the window that owns the name to come to the front or, given a path,

@@ -1,7 +1,7 @@
 #include "dbus/desktop_notifications.h"
 
-#include "notify/session_bus.h"
 #include "host/text.h"
+#include "notify/session_bus.h"
 
 #include <QDBusError>
 #include <QDBusMessage>
@@ -71,8 +71,8 @@ std::vector<PlannedNotification> PlanNotifications(const std::vector<std::string
         QStringList lines;
         for (const std::string& text : texts)
             lines << (markup ? MarkupEscaped(ReminderText(text)) : ReminderText(text));
-        planned.push_back({QStringLiteral("%1 reminders").arg(texts.size()), lines.join(QLatin1Char('\n')),
-                           texts.size()});
+        planned.push_back(
+            {QStringLiteral("%1 reminders").arg(texts.size()), lines.join(QLatin1Char('\n')), texts.size()});
         return planned;
     }
     for (const std::string& text : texts)
@@ -80,7 +80,7 @@ std::vector<PlannedNotification> PlanNotifications(const std::vector<std::string
     return planned;
 }
 
-DesktopNotifications::DesktopNotifications(std::string busAddress) : address_(std::move(busAddress)) {}
+DesktopNotifications::DesktopNotifications(std::string busAddress) : address_(std::move(busAddress)) { }
 
 // The connection is always one of our own, closed here while the application
 // object still exists: a shared session-bus connection would stay open into
@@ -103,8 +103,8 @@ std::string DesktopNotifications::Ready()
         if (std::string why = WhyBusSilent(address_); !why.empty())
             return why;
         bus_ = address_.empty()
-            ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(OwnBusName))
-            : QDBusConnection::connectToBus(QString::fromStdString(address_), QLatin1String(OwnBusName));
+                   ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, QLatin1String(OwnBusName))
+                   : QDBusConnection::connectToBus(QString::fromStdString(address_), QLatin1String(OwnBusName));
     }
     if (!bus_->isConnected())
         return "no session bus: " + Reason(bus_->lastError());
@@ -133,8 +133,7 @@ std::string DesktopNotifications::Send(const QString& summary, const QString& bo
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QLatin1String(AppId));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1)));
-    call << QStringLiteral("Dayspur") << 0u << QLatin1String(AppId) << summary << body << QStringList() << hints
-         << 0;
+    call << QStringLiteral("Dayspur") << 0u << QLatin1String(AppId) << summary << body << QStringList() << hints << 0;
     QDBusMessage reply = bus_->call(call, QDBus::Block, ReplyTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage ? std::string() : Reason(reply);
 }

@@ -94,8 +94,7 @@ void OpenEventFile(EventTable& table, const std::string& name)
     if (!table.spare_)
         table.spare_ = EventTable::NewBlock();
     // A load only reads, so a file that may not be written loads all the same.
-    std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.spare_.get()),
-                                       MaxEvents * EventRecordSize);
+    std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.spare_.get()), MaxEvents * EventRecordSize);
     if (size % EventRecordSize != 0)
         throw Failure("Read beyond end of file");
     int count = static_cast<int>(size / EventRecordSize);
@@ -140,7 +139,7 @@ void LoadEventFileToTest(EventTable& table, const std::string& name)
 
 bool LoadListedFileToTest(EventTable& table, const std::string& name)
 {
-    struct stat found {};
+    struct stat found { };
     if (!FileFound(name, found))
         return false;
     table.NumEvents = 0;

@@ -2,10 +2,7 @@
 
 namespace {
 
-char Upper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Where the name and parameters end: the first ":" outside double quotes.
 std::size_t ValueStart(std::string_view line)
@@ -95,9 +92,12 @@ ContentLine ParseLine(std::string_view line, std::size_t valueStart)
 
 int HexDigit(char c)
 {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
     return -1;
 }
 
@@ -108,12 +108,18 @@ std::string DecodeBase64(std::string_view value)
     int count = 0;
     for (char c : value) {
         int digit;
-        if (c >= 'A' && c <= 'Z') digit = c - 'A';
-        else if (c >= 'a' && c <= 'z') digit = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') digit = c - '0' + 52;
-        else if (c == '+') digit = 62;
-        else if (c == '/') digit = 63;
-        else continue;
+        if (c >= 'A' && c <= 'Z')
+            digit = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            digit = c - '0' + 52;
+        else if (c == '+')
+            digit = 62;
+        else if (c == '/')
+            digit = 63;
+        else
+            continue;
         bits = (bits << 6) | static_cast<unsigned>(digit);
         count += 6;
         if (count >= 8) {
@@ -143,7 +149,6 @@ bool SameName(std::string_view a, std::string_view b)
             return false;
     return true;
 }
-
 
 const std::string* ContentLine::Parameter(std::string_view name) const
 {

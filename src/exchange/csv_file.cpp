@@ -46,10 +46,7 @@ std::vector<std::vector<std::string>> Records(std::string_view text)
     return records;
 }
 
-bool HoldsDigit(const std::string& text)
-{
-    return text.find_first_of("0123456789") != std::string::npos;
-}
+bool HoldsDigit(const std::string& text) { return text.find_first_of("0123456789") != std::string::npos; }
 
 bool Blank(const std::vector<std::string>& record)
 {
@@ -61,7 +58,8 @@ bool Blank(const std::vector<std::string>& record)
 
 std::string Quoted(const std::string& field)
 {
-    if (field.find_first_of(",\"\r\n") == std::string::npos && (field.empty() || (field.front() != ' ' && field.back() != ' ')))
+    if (field.find_first_of(",\"\r\n") == std::string::npos
+        && (field.empty() || (field.front() != ' ' && field.back() != ' ')))
         return field;
     std::string quoted = "\"";
     for (char c : field) {

@@ -51,7 +51,7 @@ std::string ReadWholeFile(const std::string& path)
 std::string CountText(const char* done, ExchangeCount count)
 {
     return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
-        + " skipped.";
+           + " skipped.";
 }
 
 } // namespace
@@ -80,19 +80,19 @@ namespace {
 ImportReading ReadDecoded(ExchangeKind kind, const std::string& text)
 {
     switch (kind) {
-    case ExchangeKind::VCard: return ReadVCards(text);
-    case ExchangeKind::ICalendar: return ReadICalendar(text);
-    case ExchangeKind::Csv: break;
+    case ExchangeKind::VCard:
+        return ReadVCards(text);
+    case ExchangeKind::ICalendar:
+        return ReadICalendar(text);
+    case ExchangeKind::Csv:
+        break;
     }
     return ReadCsv(text);
 }
 
 } // namespace
 
-ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes)
-{
-    return ReadDecoded(kind, FileText(bytes));
-}
+ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes) { return ReadDecoded(kind, FileText(bytes)); }
 
 ImportReading ReadImportFile(const std::string& path)
 {
@@ -127,15 +127,9 @@ ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
     return count;
 }
 
-std::string ImportedText(ExchangeCount count)
-{
-    return CountText("Imported", count);
-}
+std::string ImportedText(ExchangeCount count) { return CountText("Imported", count); }
 
-std::string ExportedText(ExchangeCount count)
-{
-    return CountText("Exported", count);
-}
+std::string ExportedText(ExchangeCount count) { return CountText("Exported", count); }
 
 std::optional<ExchangeKind> ExportKind(const std::string& path)
 {

@@ -106,7 +106,6 @@ std::string StoredMessage(std::string_view utf8)
     return MessageFromUtf8(text);
 }
 
-
 namespace {
 
 bool Digits(std::string_view text)
@@ -144,8 +143,8 @@ DateValue ReadDateValue(std::string_view text)
     DateValue value;
     if (text.substr(0, 2) == "--") {
         std::string_view rest = text.substr(2);
-        if ((rest.size() == 4 && Digits(rest)) || (rest.size() == 5 && rest[2] == '-' && Digits(rest.substr(0, 2))
-                                                    && Digits(rest.substr(3)))
+        if ((rest.size() == 4 && Digits(rest))
+            || (rest.size() == 5 && rest[2] == '-' && Digits(rest.substr(0, 2)) && Digits(rest.substr(3)))
             || (rest.size() == 3 && rest[0] == '-' && Digits(rest.substr(1))) || (rest.size() == 2 && Digits(rest)))
             value.Is = DateValue::WithoutYear;
         return value;

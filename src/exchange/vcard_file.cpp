@@ -16,8 +16,8 @@ bool EndsWith(std::string_view text, std::string_view end)
 // their own.
 bool IsAnniversary(const std::string& name)
 {
-    static const char* const names[] = {"ANNIVERSARY", "X-ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY",
-                                        "X-MS-ANNIVERSARY", "X-KADDRESSBOOK-X-ANNIVERSARY"};
+    static const char* const names[] = {"ANNIVERSARY", "X-ANNIVERSARY", "X-EVOLUTION-ANNIVERSARY", "X-MS-ANNIVERSARY",
+                                        "X-KADDRESSBOOK-X-ANNIVERSARY"};
     return std::find(std::begin(names), std::end(names), name) != std::end(names);
 }
 

@@ -19,7 +19,7 @@ ClockReading FromLocal(const tm& local)
 bool SameMinute(const tm& a, const tm& b)
 {
     return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour
-        && a.tm_min == b.tm_min && a.tm_gmtoff == b.tm_gmtoff && a.tm_isdst == b.tm_isdst;
+           && a.tm_min == b.tm_min && a.tm_gmtoff == b.tm_gmtoff && a.tm_isdst == b.tm_isdst;
 }
 
 constinit LocalTimeConversion HostConversion;

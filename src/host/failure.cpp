@@ -6,8 +6,7 @@
 #include <new>
 #include <sys/stat.h>
 
-bool RunGuarded(const std::function<void()>& step,
-                const std::function<void(const std::string& message)>& report)
+bool RunGuarded(const std::function<void()>& step, const std::function<void(const std::string& message)>& report)
 {
     try {
         step();
@@ -27,7 +26,7 @@ bool DirectoryExists(const std::string& path)
     std::string directory = DirectoryPart(path);
     if (directory.empty())
         return true; // relative to the current directory, which exists
-    struct stat info {};
+    struct stat info { };
     return ::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -60,7 +59,4 @@ std::string FileErrorMessage(int errorNumber, const std::string& path)
     }
 }
 
-void FailFileError(int errorNumber, const std::string& path)
-{
-    throw Failure(FileErrorMessage(errorNumber, path));
-}
+void FailFileError(int errorNumber, const std::string& path) { throw Failure(FileErrorMessage(errorNumber, path)); }

@@ -11,7 +11,7 @@
 // quoted in it may hold a NUL, which what() would end at.
 class Failure : public std::runtime_error {
 public:
-    explicit Failure(const std::string& message) : std::runtime_error(message), message_(message) {}
+    explicit Failure(const std::string& message) : std::runtime_error(message), message_(message) { }
     const std::string& Message() const { return message_; }
 
 private:
@@ -21,8 +21,7 @@ private:
 // Runs one step. A Failure that leaves it (or a failed allocation, reported
 // as "Out of memory") goes to report with its message; the caller goes on.
 // Returns whether the step ran to its end.
-bool RunGuarded(const std::function<void()>& step,
-                const std::function<void(const std::string& message)>& report);
+bool RunGuarded(const std::function<void()>& step, const std::function<void(const std::string& message)>& report);
 
 // The message for a file-system error number, as the file operations report
 // it. path lets ENOENT tell a missing file from a missing directory.

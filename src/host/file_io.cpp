@@ -38,30 +38,29 @@ auto Retried(Call call)
 
 // A close that a signal interrupts has closed the descriptor all the same on
 // Linux, and must not be repeated: the number may already be another file's.
-bool Closed(int fd)
-{
-    return Calls().Close(fd) == 0 || errno == EINTR;
-}
+bool Closed(int fd) { return Calls().Close(fd) == 0 || errno == EINTR; }
 
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : fd_(fd) { }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) {}
-    ~FileDescriptor() { if (fd_ >= 0) Closed(fd_); }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.Release()) { }
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            Closed(fd_);
+    }
     int Get() const { return fd_; }
     // Closes now, so that a failing close is reported.
     bool Close() { return Closed(Release()); }
     int Release() { return std::exchange(fd_, -1); }
+
 private:
     int fd_;
 };
 
-[[noreturn]] void FailNotRegular()
-{
-    FailFileError(EACCES);
-}
+[[noreturn]] void FailNotRegular() { FailFileError(EACCES); }
 
 // The open of OpenRegular below, for a file that a look-up just found to be
 // a regular one (its status in info).
@@ -108,7 +107,7 @@ std::string ScratchName()
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
     std::uint32_t mixed = static_cast<std::uint32_t>(now.tv_nsec) ^ (static_cast<std::uint32_t>(::getpid()) << 12)
-        ^ (++counter * 2654435761u);
+                          ^ (++counter * 2654435761u);
     static const char digits[] = "0123456789abcdef";
     std::string name = ScratchPrefix;
     for (int shift = 28; shift >= 0; shift -= 4)
@@ -151,7 +150,7 @@ struct Target {
     std::optional<FileDescriptor> Folder;
     std::string Name;
     std::optional<FileDescriptor> Existing;
-    struct stat Info {};
+    struct stat Info { };
 };
 
 // Opens the folder part of path, relative to the folder at, for a save there.
@@ -177,17 +176,17 @@ Target FindTarget(const std::string& path)
     target.Name = FileNamePart(path);
     if (target.Name.empty()) {
         // A name that ends with "/" names a folder, if anything.
-        struct stat info {};
+        struct stat info { };
         FailFileError(Retried([&] { return Calls().Stat(path.c_str(), &info); }) == 0 ? EACCES : errno, path);
     }
     target.Folder.emplace(OpenFolder(AT_FDCWD, path, path));
     for (int hops = 0; hops <= 40; ++hops) {
         const int folder = target.Folder->Get();
-        struct stat info {};
+        struct stat info { };
         if (Retried([&] { return Calls().FStatAt(folder, target.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW); }) != 0) {
             if (errno != ENOENT)
                 FailFileError(errno, target.Path);
-            return target;  // nothing there yet: a new file
+            return target; // nothing there yet: a new file
         }
         if (S_ISREG(info.st_mode)) {
             int fd = Retried([&] {
@@ -195,7 +194,7 @@ Target FindTarget(const std::string& path)
                                       O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
             });
             if (fd < 0 && errno == ELOOP)
-                continue;  // a link swapped in since: looked at as any other
+                continue; // a link swapped in since: looked at as any other
             if (fd < 0)
                 FailFileError(errno == ENXIO ? EACCES : errno, target.Path);
             target.Existing.emplace(fd);
@@ -208,22 +207,23 @@ Target FindTarget(const std::string& path)
         if (!S_ISLNK(info.st_mode))
             FailNotRegular();
 
-        struct stat folderInfo {};
+        struct stat folderInfo { };
         if (Retried([&] { return Calls().FStat(folder, &folderInfo); }) != 0)
             FailFileError(errno, target.Path);
         if (!TrustedLink(folderInfo, info))
             FailFileError(EACCES, target.Path);
         char text[PATH_MAX];
-        ssize_t length = Retried([&] { return Calls().ReadLinkAt(folder, target.Name.c_str(), text, sizeof text - 1); });
+        ssize_t length
+            = Retried([&] { return Calls().ReadLinkAt(folder, target.Name.c_str(), text, sizeof text - 1); });
         if (length < 0)
-            FailFileError(errno == EINVAL ? ELOOP : errno, target.Path);  // no longer a link
+            FailFileError(errno == EINVAL ? ELOOP : errno, target.Path); // no longer a link
         if (length == 0)
             FailFileError(ENOENT, target.Path);
         const std::string next(text, static_cast<std::size_t>(length));
         target.Path = next.front() == '/' ? next : DirectoryPart(target.Path) + next;
         target.Name = FileNamePart(next);
         if (target.Name.empty())
-            FailNotRegular();  // a link to a folder
+            FailNotRegular(); // a link to a folder
         target.Folder.emplace(OpenFolder(next.front() == '/' ? AT_FDCWD : folder, next, target.Path));
     }
     FailFileError(ELOOP, path);
@@ -234,7 +234,7 @@ Target FindTarget(const std::string& path)
 // takes it for a left-over.
 class ScratchFile {
 public:
-    ScratchFile(int folder, const std::string& target) : folder_(folder), target_(target) {}
+    ScratchFile(int folder, const std::string& target) : folder_(folder), target_(target) { }
 
     ~ScratchFile()
     {
@@ -289,8 +289,10 @@ public:
             const std::string self = "/proc/self/fd/" + std::to_string(fd_);
             for (int tries = 0; tries < 100; ++tries) {
                 std::string name = ScratchName();
-                if (Retried([&] { return Calls().LinkAt(AT_FDCWD, self.c_str(), folder_, name.c_str(),
-                                                        AT_SYMLINK_FOLLOW); }) == 0) {
+                if (Retried([&] {
+                        return Calls().LinkAt(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW);
+                    })
+                    == 0) {
                     name_ = name;
                     break;
                 }
@@ -312,7 +314,7 @@ public:
 private:
     int folder_;
     std::string target_;
-    std::string name_;  // empty while the file has no name
+    std::string name_; // empty while the file has no name
     int fd_ = -1;
 };
 
@@ -333,7 +335,7 @@ void SweepScratchFiles(int folder, const timespec& saveBegan)
     while (const dirent* entry = ::readdir(entries)) {
         if (!IsScratchName(entry->d_name))
             continue;
-        struct stat info {};
+        struct stat info { };
         if (::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
             || info.st_uid != ::geteuid() || !Before(info.st_mtim, saveBegan))
             continue;
@@ -342,7 +344,7 @@ void SweepScratchFiles(int folder, const timespec& saveBegan)
             fd = ::openat(folder, entry->d_name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat opened {};
+        struct stat opened { };
         if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino
             && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlinkat(folder, entry->d_name, 0);
@@ -390,7 +392,8 @@ FileSystemCalls HostFileSystemCalls()
 {
     FileSystemCalls calls {};
     calls.Open = [](const char* path, int flags, mode_t mode) { return ::open(path, flags, mode); };
-    calls.OpenAt = [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); };
+    calls.OpenAt
+        = [](int folder, const char* path, int flags, mode_t mode) { return ::openat(folder, path, flags, mode); };
     calls.Stat = [](const char* path, struct stat* info) { return ::stat(path, info); };
     calls.FStat = [](int fd, struct stat* info) { return ::fstat(fd, info); };
     calls.FStatAt = [](int folder, const char* path, struct stat* info, int flags) {
@@ -425,7 +428,7 @@ FileSystemCalls SetFileSystemCalls(const FileSystemCalls& calls)
 
 ReadOnlyFile::ReadOnlyFile(const std::string& path) : path_(path)
 {
-    struct stat info {};
+    struct stat info { };
     fd_ = OpenRegular(path, O_RDONLY, info);
     if (fd_ < 0)
         FailFileError(errno, path);
@@ -496,14 +499,14 @@ void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDi
     } else if (existing) {
         // The owner and group go first: a change of owner clears the set-id
         // bits, which the mode then puts back.
-        struct stat made {};
+        struct stat made { };
         if (Retried([&] { return Calls().FStat(scratch.Get(), &made); }) != 0)
             scratch.Fail(errno);
         if (made.st_uid != target.Info.st_uid || made.st_gid != target.Info.st_gid) {
             if (Retried([&] { return Calls().FChown(scratch.Get(), target.Info.st_uid, target.Info.st_gid); }) == 0)
                 ;
             else if (errno == EPERM)
-                inPlace = true;  // this person may not give the new file that owner or group
+                inPlace = true; // this person may not give the new file that owner or group
             else
                 scratch.Fail(errno);
         }

@@ -30,7 +30,7 @@ void MakeFoldersOf(const std::string& path)
 
 bool FileFound(const std::string& name)
 {
-    struct stat info {};
+    struct stat info { };
     return FileFound(name, info);
 }
 

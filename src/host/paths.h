@@ -6,8 +6,8 @@
 
 struct stat;
 
-std::string FileNamePart(const std::string& path);   // after the last "/"
-std::string DirectoryPart(const std::string& path);  // up to and including the last "/"
+std::string FileNamePart(const std::string& path);  // after the last "/"
+std::string DirectoryPart(const std::string& path); // up to and including the last "/"
 // Makes each missing folder of path's folder from the top down, private to
 // the person (0700), and stops at the first that cannot be made: the open
 // that follows reports that failure with the file system's message.

@@ -25,10 +25,14 @@ Piece OtherPiece() { return Piece {}; }
 Field LetterField(char c)
 {
     switch (std::tolower(static_cast<unsigned char>(c))) {
-    case 'd': return Field::Day;
-    case 'm': return Field::Month;
-    case 'y': return Field::Year;
-    default: return Field::None;
+    case 'd':
+        return Field::Day;
+    case 'm':
+        return Field::Month;
+    case 'y':
+        return Field::Year;
+    default:
+        return Field::None;
     }
 }
 
@@ -37,10 +41,22 @@ Field LetterField(char c)
 Field ConversionField(char c)
 {
     switch (c) {
-    case 'd': case 'e': return Field::Day;
-    case 'm': case 'b': case 'B': case 'h': return Field::Month;
-    case 'y': case 'Y': case 'C': case 'G': case 'g': return Field::Year;
-    default: return Field::None;
+    case 'd':
+    case 'e':
+        return Field::Day;
+    case 'm':
+    case 'b':
+    case 'B':
+    case 'h':
+        return Field::Month;
+    case 'y':
+    case 'Y':
+    case 'C':
+    case 'G':
+    case 'g':
+        return Field::Year;
+    default:
+        return Field::None;
     }
 }
 
@@ -56,8 +72,9 @@ std::vector<Piece> StrftimePieces(const std::string& picture)
             continue;
         }
         ++i;
-        while (i < picture.size() && (std::string("-_0^#EO").find(picture[i]) != std::string::npos
-                                      || std::isdigit(static_cast<unsigned char>(picture[i]))))
+        while (i < picture.size()
+               && (std::string("-_0^#EO").find(picture[i]) != std::string::npos
+                   || std::isdigit(static_cast<unsigned char>(picture[i]))))
             ++i;
         if (i >= picture.size())
             break;
@@ -91,17 +108,17 @@ std::vector<Piece> LetterPieces(const std::string& picture)
     return pieces;
 }
 
-bool IsPlainSeparator(char c)
-{
-    return c > ' ' && c < 0x7f && !std::isdigit(static_cast<unsigned char>(c));
-}
+bool IsPlainSeparator(char c) { return c > ' ' && c < 0x7f && !std::isdigit(static_cast<unsigned char>(c)); }
 
 DateOrder OrderOf(Field first)
 {
     switch (first) {
-    case Field::Day: return DateOrder::DayMonthYear;
-    case Field::Year: return DateOrder::YearMonthDay;
-    default: return DateOrder::MonthDayYear;
+    case Field::Day:
+        return DateOrder::DayMonthYear;
+    case Field::Year:
+        return DateOrder::YearMonthDay;
+    default:
+        return DateOrder::MonthDayYear;
     }
 }
 

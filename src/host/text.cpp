@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-
 std::optional<std::int32_t> ParseIntegerText(std::string_view text)
 {
     std::size_t p = 0;
@@ -22,10 +21,14 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text)
         for (; p < text.size(); ++p) {
             char c = text[p];
             int digit;
-            if (c >= '0' && c <= '9') digit = c - '0';
-            else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                digit = c - '0';
+            else if (c >= 'a' && c <= 'f')
+                digit = c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                digit = c - 'A' + 10;
+            else
+                return std::nullopt;
             value = value * 16 + static_cast<unsigned>(digit);
             if (value > 0xFFFFFFFFu)
                 return std::nullopt;
@@ -59,10 +62,9 @@ namespace {
 // Code points of bytes 0x80 to 0x9F. The five bytes Windows-1252 leaves
 // undefined keep their C1 code points, so every byte survives a round trip.
 constexpr std::array<char32_t, 32> HighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 char32_t DecodeByte(unsigned char byte)
@@ -101,7 +103,6 @@ char EncodeCodePoint(char32_t c)
     return '?';
 }
 
-
 // Walks the text: each well-formed sequence goes to character with its bytes
 // and code point; each byte that starts none goes to bad, and the bytes after
 // it are read afresh.
@@ -134,14 +135,26 @@ std::size_t DecodeSequence(std::string_view text, std::size_t at, char32_t& c)
     }
     std::size_t length;
     unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead == 0xE0) { length = 3; low = 0xA0; }
-    else if (lead == 0xED) { length = 3; high = 0x9F; }
-    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
-    else if (lead == 0xF0) { length = 4; low = 0x90; }
-    else if (lead == 0xF4) { length = 4; high = 0x8F; }
-    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
-    else return 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2;
+    else if (lead == 0xE0) {
+        length = 3;
+        low = 0xA0;
+    } else if (lead == 0xED) {
+        length = 3;
+        high = 0x9F;
+    } else if (lead >= 0xE1 && lead <= 0xEF)
+        length = 3;
+    else if (lead == 0xF0) {
+        length = 4;
+        low = 0x90;
+    } else if (lead == 0xF4) {
+        length = 4;
+        high = 0x8F;
+    } else if (lead >= 0xF1 && lead <= 0xF3)
+        length = 4;
+    else
+        return 0;
     if (text.size() - at < length || byte(1) < low || byte(1) > high)
         return 0;
     c = lead & (0x7F >> length);
@@ -153,10 +166,7 @@ std::size_t DecodeSequence(std::string_view text, std::size_t at, char32_t& c)
     return length;
 }
 
-bool IsControl(char32_t c)
-{
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-}
+bool IsControl(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 bool ReadsAsUtf8(std::string_view bytes)
 {
@@ -189,10 +199,7 @@ std::string_view CutPiece(std::string_view text, std::size_t limit)
 
 } // namespace
 
-std::string CutToLimit(std::string_view text)
-{
-    return std::string(CutPiece(text, MaxStringLength));
-}
+std::string CutToLimit(std::string_view text) { return std::string(CutPiece(text, MaxStringLength)); }
 
 void AppendCut(std::string& text, std::string_view piece)
 {
@@ -252,10 +259,7 @@ std::string MessageFromUtf8(std::string_view utf8)
     return std::string(cut);
 }
 
-std::string MessageToTerminalText(std::string_view stored)
-{
-    return Utf8ToTerminalText(MessageToUtf8(stored));
-}
+std::string MessageToTerminalText(std::string_view stored) { return Utf8ToTerminalText(MessageToUtf8(stored)); }
 
 std::string Win1252ToUtf8(std::string_view bytes)
 {
@@ -266,13 +270,12 @@ std::string Win1252ToUtf8(std::string_view bytes)
     return out;
 }
 
-
 std::string Utf8ToWin1252(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    ForEachUtf8(utf8, [&out](std::string_view, char32_t c) { out += EncodeCodePoint(c); },
-                [&out] { out += '?'; });
+    ForEachUtf8(
+        utf8, [&out](std::string_view, char32_t c) { out += EncodeCodePoint(c); }, [&out] { out += '?'; });
     return out;
 }
 

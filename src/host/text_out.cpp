@@ -8,7 +8,7 @@ namespace {
 
 class DescriptorOut final : public TextOut {
 public:
-    explicit DescriptorOut(int fd, bool holdLines) : fd_(fd), holdLines_(holdLines && !::isatty(fd)) {}
+    explicit DescriptorOut(int fd, bool holdLines) : fd_(fd), holdLines_(holdLines && !::isatty(fd)) { }
     ~DescriptorOut() { Flush(); }
     DescriptorOut(const DescriptorOut&) = delete;
     DescriptorOut& operator=(const DescriptorOut&) = delete;

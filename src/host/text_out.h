@@ -48,7 +48,7 @@ TextOut& StandardError();
 // a test wants it.
 class StreamOut final : public TextOut {
 public:
-    explicit StreamOut(std::ostream& stream) : stream_(stream) {}
+    explicit StreamOut(std::ostream& stream) : stream_(stream) { }
     void Flush() override;
     bool Good() const override;
 

@@ -7,7 +7,10 @@
 #include <utility>
 
 DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead)
-    : send_(std::move(send)), fallback_(std::move(fallback)), err_(err), instead_(std::move(instead)),
+    : send_(std::move(send)),
+      fallback_(std::move(fallback)),
+      err_(err),
+      instead_(std::move(instead)),
       gathered_(std::make_shared<std::vector<std::string>>())
 {
 }
@@ -31,9 +34,10 @@ std::vector<bool> DesktopReminders::Send()
     for (std::size_t i = 0; i < taken; ++i)
         accepted[i] = true;
     if (taken < texts.size()) {
-        ReportTerminalFailure(err_, "", "no desktop notification service answers ("
-                                            + (answer.Why.empty() ? std::string("no reason given") : answer.Why)
-                                            + "); the reminders are shown " + instead_);
+        ReportTerminalFailure(err_, "",
+                              "no desktop notification service answers ("
+                                  + (answer.Why.empty() ? std::string("no reason given") : answer.Why)
+                                  + "); the reminders are shown " + instead_);
         for (std::size_t i = taken; i < texts.size(); ++i)
             fallback_(texts[i]);
     }

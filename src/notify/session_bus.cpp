@@ -102,7 +102,7 @@ bool WaitFor(int fd, short events, long long deadline)
 
 class Socket {
 public:
-    explicit Socket(int fd) : fd_(fd) {}
+    explicit Socket(int fd) : fd_(fd) { }
     ~Socket()
     {
         if (fd_ >= 0)
@@ -202,7 +202,7 @@ std::string SessionAddress()
     if (!runtime || runtime[0] != '/')
         return {};
     const std::string path = std::string(runtime) + "/bus";
-    struct stat info {};
+    struct stat info { };
     if (::stat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode))
         return {};
     return "unix:path=" + path;
@@ -214,7 +214,7 @@ std::string WhyBusSilent(const std::string& given, int timeoutMs)
 {
     const std::string list = given.empty() ? SessionAddress() : given;
     if (list.empty())
-        return {};  // left to the library, which may start a bus of its own
+        return {}; // left to the library, which may start a bus of its own
     // Put in place by the program itself for a bus that did not answer.
     if (list == NoBusAddress)
         return "the session bus does not answer";

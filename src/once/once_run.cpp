@@ -3,8 +3,8 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
-#include "host/text.h"
 #include "host/terminal_failure.h"
+#include "host/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,7 +29,7 @@ int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::strin
         why = FileErrorMessage(errno == ELOOP ? EACCES : errno, path);
         return -1;
     }
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         why = FileErrorMessage(EACCES, path);
         ::close(fd);
@@ -50,21 +50,21 @@ int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::strin
     return fd;
 }
 
-DateParts EventDate(const TEvent& event)
-{
-    return DateToParts(event.Date());
-}
+DateParts EventDate(const TEvent& event) { return DateToParts(event.Date()); }
 
 } // namespace
 
 OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::chrono::milliseconds lockWait)
-    : path_(std::move(recordPath)), today_(today), err_(err)
+    : path_(std::move(recordPath)),
+      today_(today),
+      err_(err)
 {
     const char* const unrecorded = "every reminder is shown, and none is recorded";
     if (path_.empty()) {
         keep_ = true;
-        ReportTerminalFailure(err_, "", std::string("there is no place for the record of reminders shown (HOME is not set); ")
-                                            + unrecorded);
+        ReportTerminalFailure(err_, "",
+                              std::string("there is no place for the record of reminders shown (HOME is not set); ")
+                                  + unrecorded);
         return;
     }
     MakeFoldersOf(path_);
@@ -77,7 +77,7 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
         return;
     }
 
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path_.c_str(), &info) != 0 && errno == ENOENT)
         return; // the first start with --once: nothing shown yet, nothing to catch up
     std::string bytes(MaxRecordBytes + 1, '\0');
@@ -111,15 +111,12 @@ OnceRun::~OnceRun()
         ::close(lock_);
 }
 
-void OnceRun::Note(const std::string& path, const std::string& text)
-{
-    ReportTerminalFailure(err_, path, text);
-}
+void OnceRun::Note(const std::string& path, const std::string& text) { ReportTerminalFailure(err_, path, text); }
 
 bool OnceRun::AlreadyShown(const ShownReminder& reminder) const
 {
     return std::find(earlier_.begin(), earlier_.end(), reminder) != earlier_.end()
-        || std::find(given_.begin(), given_.end(), reminder) != given_.end();
+           || std::find(given_.begin(), given_.end(), reminder) != given_.end();
 }
 
 void OnceRun::Offer(ShownReminder reminder, const std::string& text, const ShowReminder& show)

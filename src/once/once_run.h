@@ -15,8 +15,8 @@
 
 #include "host/text_out.h"
 
-#include "reminders/reminder_run.h"
 #include "once/shown_record.h"
+#include "reminders/reminder_run.h"
 
 #include <chrono>
 #include <cstdint>

@@ -13,10 +13,7 @@ const char Header[] = "dayspur shown reminders";
 
 constexpr std::array<const char*, 4> KindWords = {"same", "before", "after", "caught"};
 
-std::string DayText(std::int32_t day)
-{
-    return IsoDate(DateToParts(day));
-}
+std::string DayText(std::int32_t day) { return IsoDate(DateToParts(day)); }
 
 // "YYYY-MM-DD" of a day that exists, the year from 1 to 65535 (an event's
 // date may lie beyond the calendar's years), in four or five digits.
@@ -49,10 +46,7 @@ std::optional<std::int32_t> ParseDay(std::string_view text)
     return WholeDays(DateFromParts(date->Year, date->Month, date->Day));
 }
 
-bool Escaped(unsigned char byte)
-{
-    return byte <= ' ' || byte == '%' || byte == 0x7F;
-}
+bool Escaped(unsigned char byte) { return byte <= ' ' || byte == '%' || byte == 0x7F; }
 
 std::string EncodeField(std::string_view bytes)
 {
@@ -153,7 +147,7 @@ std::string EncodeShownRecord(const ShownRecord& record)
     for (const ShownReminder& reminder : record.Shown) {
         text += KindWords[static_cast<std::size_t>(reminder.Kind)];
         text += ' ' + IsoDate(reminder.Date) + ' ' + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message)
-            + '\n';
+                + '\n';
     }
     return text;
 }

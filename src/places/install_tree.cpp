@@ -19,7 +19,8 @@ const std::string PartFolder = DAYSPUR_LIBEXECDIR "/dayspur/";
 // The prefix when folder is PREFIX/relative (both ending with "/").
 bool PrefixBefore(const std::string& folder, const std::string& relative, std::string& prefix)
 {
-    if (folder.size() <= relative.size() || folder.compare(folder.size() - relative.size(), relative.size(), relative) != 0
+    if (folder.size() <= relative.size()
+        || folder.compare(folder.size() - relative.size(), relative.size(), relative) != 0
         || folder[folder.size() - relative.size() - 1] != '/')
         return false;
     prefix = folder.substr(0, folder.size() - relative.size());
@@ -28,7 +29,7 @@ bool PrefixBefore(const std::string& folder, const std::string& relative, std::s
 
 bool IsFolder(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -59,7 +60,7 @@ std::string WhyUntrusted(const std::string& path, uid_t owner)
     std::string at = resolved;
     // From the file itself up to the root folder.
     for (int level = 0;; ++level) {
-        struct stat info {};
+        struct stat info { };
         if (::lstat(at.c_str(), &info) != 0)
             return at + ": " + std::strerror(errno);
         if (info.st_uid != 0 && info.st_uid != owner)

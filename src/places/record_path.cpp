@@ -5,8 +5,7 @@
 
 #include <cstdlib>
 
-std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, const char* stateHome,
-                               const char* home)
+std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, const char* stateHome, const char* home)
 {
     if (!installed)
         return DirectoryPart(settingsPath) + "dayspur.shown";

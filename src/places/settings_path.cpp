@@ -2,9 +2,9 @@
 
 #include "host/failure.h"
 #include "host/paths.h"
+#include "host/terminal_failure.h"
 #include "host/text.h"
 #include "places/install_tree.h"
-#include "host/terminal_failure.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,7 +27,6 @@ std::string InFolder(std::string folder, const std::string& name)
         folder.pop_back();
     return folder + "/" + name;
 }
-
 
 // The folder of the running program when it lies in its install tree,
 // otherwise empty: a copy.
@@ -56,14 +55,13 @@ std::string HomeFolder()
     std::vector<char> buffer(16384);
     passwd entry {};
     passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
-        Absolute(found->pw_dir))
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && Absolute(found->pw_dir))
         return found->pw_dir;
     return {};
 }
 
-std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir,
-                            const char* configHome, const char* home)
+std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir, const char* configHome,
+                            const char* home)
 {
     std::string folder = DirectoryPart(executable);
     std::string installed = installedBinDir;
@@ -80,18 +78,16 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
     return folder + FileName;
 }
 
-std::string SettingsPath()
-{
-    return SettingsPathOf(OwnExecutablePath());
-}
+std::string SettingsPath() { return SettingsPathOf(OwnExecutablePath()); }
 
 bool PersonsSettingsFile(const std::string& path)
 {
     // The person's file is the one the installed program would keep.
     const std::string executable = OwnExecutablePath();
     const std::string home = HomeFolder();
-    return path == SettingsPathFor(executable, DirectoryPart(executable), std::getenv("XDG_CONFIG_HOME"),
-                                   home.empty() ? nullptr : home.c_str());
+    return path
+           == SettingsPathFor(executable, DirectoryPart(executable), std::getenv("XDG_CONFIG_HOME"),
+                              home.empty() ? nullptr : home.c_str());
 }
 
 void MakeSettingsFolder(const std::string& path)
@@ -112,7 +108,7 @@ void CheckSettingsPlace(const std::string& path, TextOut& err)
         folder.pop_back();
     const uid_t person = ::geteuid();
 
-    struct stat entry {};
+    struct stat entry { };
     if (::lstat(folder.c_str(), &entry) != 0) {
         if (errno == ENOENT)
             return;

@@ -18,8 +18,8 @@ std::string SettingsPath();
 // are the values of XDG_CONFIG_HOME and HOME, null when unset. A configHome
 // that is empty or not an absolute path counts as unset, and the folder is
 // then home's ".config".
-std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir,
-                            const char* configHome, const char* home);
+std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir, const char* configHome,
+                            const char* home);
 
 // Whether path is this person's own settings file, the installed program's.
 bool PersonsSettingsFile(const std::string& path);

@@ -10,9 +10,9 @@
 class WindowLock {
 public:
     enum class State {
-        Taken,        // this window holds the lock
-        Held,         // another window holds it
-        Unavailable,  // no lock can be had here (an unwritable folder): the window goes on without
+        Taken,       // this window holds the lock
+        Held,        // another window holds it
+        Unavailable, // no lock can be had here (an unwritable folder): the window goes on without
     };
 
     // Tries once, without waiting, to take the lock beside the settings file

@@ -19,20 +19,15 @@ std::string Counted(const std::string& head, const std::string& message, int num
 
 // How far a window reaches: none when its kind is off or its count is not
 // above 0.
-int Reach(bool on, std::int8_t days)
-{
-    return on ? std::max<int>(days, 0) : 0;
-}
+int Reach(bool on, std::int8_t days) { return on ? std::max<int>(days, 0) : 0; }
 
 } // namespace
 
-std::int32_t ReadToday()
-{
-    return WholeDays(ClockToday());
-}
+std::int32_t ReadToday() { return WholeDays(ClockToday()); }
 
 ReminderRun::ReminderRun(const ReminderSettings& settings, std::int32_t today)
-    : settings_(settings), today_(today),
+    : settings_(settings),
+      today_(today),
       days_(today - Reach(settings.AfterOn, settings.AfterDays), today + Reach(settings.BeforeOn, settings.BeforeDays))
 {
 }
@@ -77,10 +72,7 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
     ReminderRun(settings, ReadToday()).Test(table, show);
 }
 
-std::string SameDayReminderText(const std::string& message, int number)
-{
-    return Counted("", message, number);
-}
+std::string SameDayReminderText(const std::string& message, int number) { return Counted("", message, number); }
 
 std::string AdvanceReminderText(int days, const std::string& message, int number)
 {

@@ -16,7 +16,7 @@ namespace {
 // a file of any size takes no more memory than one piece.
 class LineReader {
 public:
-    explicit LineReader(const std::string& path) : file_(path) {}
+    explicit LineReader(const std::string& path) : file_(path) { }
 
     bool Ended() { return Peek() < 0; }
 
@@ -109,7 +109,10 @@ void ReadSettings(const std::string& path, Settings& settings, ListedFiles liste
 std::string EncodeSettings(const Settings& settings)
 {
     std::string text;
-    auto line = [&text](const std::string& item) { text += item; text += "\r\n"; };
+    auto line = [&text](const std::string& item) {
+        text += item;
+        text += "\r\n";
+    };
     auto flag = [](bool on) { return std::string(on ? "T" : "F"); };
     line(settings.EventFileName);
     line(std::to_string(settings.BeforeDays));

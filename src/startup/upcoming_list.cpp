@@ -1,11 +1,11 @@
 #include "startup/upcoming_list.h"
 
 #include "host/failure.h"
+#include "host/terminal_failure.h"
 #include "host/text.h"
 #include "reminders/anniversary.h"
 #include "reminders/reminder_run.h"
 #include "startup/startup_work.h"
-#include "host/terminal_failure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,7 +23,7 @@ struct FileIdentity {
 
     explicit FileIdentity(const std::string& path) : Name(path)
     {
-        struct stat info {};
+        struct stat info { };
         if (::stat(path.c_str(), &info) == 0) {
             Found = true;
             Device = info.st_dev;
@@ -101,7 +101,4 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
     return list;
 }
 
-std::string UpcomingDate(std::int32_t day)
-{
-    return IsoDate(DateToParts(day));
-}
+std::string UpcomingDate(std::int32_t day) { return IsoDate(DateToParts(day)); }

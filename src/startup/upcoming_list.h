@@ -23,17 +23,17 @@ struct UpcomingSource {
 };
 
 struct UpcomingLine {
-    std::int32_t Day = 0;  // the day serial the anniversary falls on
-    int Number = 0;        // the anniversary's number, as its same-day reminder shows it
-    std::string Message;   // as stored (Windows-1252 bytes)
-    int Source = 0;        // the index of its source
-    int Slot = 0;          // the event's slot in its table
+    std::int32_t Day = 0; // the day serial the anniversary falls on
+    int Number = 0;       // the anniversary's number, as its same-day reminder shows it
+    std::string Message;  // as stored (Windows-1252 bytes)
+    int Source = 0;       // the index of its source
+    int Slot = 0;         // the event's slot in its table
 };
 
 struct UpcomingFailure {
     int Source = 0;
     std::string Path;
-    std::string Message;  // the system's message
+    std::string Message; // the system's message
 };
 
 struct UpcomingList {

@@ -13,36 +13,43 @@ namespace {
 // QLineEdit's own editing commands would change the text behind the mask's
 // back.
 constexpr QKeySequence::StandardKey BypassingCommands[] = {
-    QKeySequence::Paste,           QKeySequence::Cut,
-    QKeySequence::Undo,            QKeySequence::Redo,
-    QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-    QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine,
+    QKeySequence::Paste,
+    QKeySequence::Cut,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfLine,
+    QKeySequence::DeleteCompleteLine,
 };
 
-}  // namespace
+} // namespace
 
 QString PictureDescription(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear ? "day, month, year"
+    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day, month, year"
                         : settings.Order == DateOrder::YearMonthDay ? "year, month, day"
-                                                                      : "month, day, year";
-    const char* picture = settings.Order == DateOrder::DayMonthYear ? "dd%1mm%1yyyy"
+                                                                    : "month, day, year";
+    const char* picture = settings.Order == DateOrder::DayMonthYear   ? "dd%1mm%1yyyy"
                           : settings.Order == DateOrder::YearMonthDay ? "yyyy%1mm%1dd"
-                                                                        : "mm%1dd%1yyyy";
-    return QStringLiteral("A date as %1, typed %2").arg(QLatin1String(order),
-                                                         QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
+                                                                      : "mm%1dd%1yyyy";
+    return QStringLiteral("A date as %1, typed %2")
+        .arg(QLatin1String(order), QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
 }
 
 QString DateHint(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear ? "day%1month%1year"
+    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day%1month%1year"
                         : settings.Order == DateOrder::YearMonthDay ? "year%1month%1day"
-                                                                      : "month%1day%1year";
+                                                                    : "month%1day%1year";
     return QStringLiteral("Date (%1)").arg(QString::fromLatin1(order).arg(QLatin1Char(settings.Separator)));
 }
 
 DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
-    : QLineEdit(parent), guard_(guard), mask_(settings), entryMask_(settings)
+    : QLineEdit(parent),
+      guard_(guard),
+      mask_(settings),
+      entryMask_(settings)
 {
     // Pasting, dropping and the context menu's edits would go round the mask.
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -67,10 +74,7 @@ void DateEdit::SetFieldText(const std::string& text)
     ShowMask();
 }
 
-std::string DateEdit::FieldText() const
-{
-    return mask_.Text();
-}
+std::string DateEdit::FieldText() const { return mask_.Text(); }
 
 bool DateEdit::Shows(const std::string& text) const
 {
@@ -94,15 +98,9 @@ bool DateEdit::ConfirmLeave()
     return true;
 }
 
-void DateEdit::TakenOver()
-{
-    entryMask_ = mask_;
-}
+void DateEdit::TakenOver() { entryMask_ = mask_; }
 
-void DateEdit::ExitRefused()
-{
-    exitRefused_ = true;
-}
+void DateEdit::ExitRefused() { exitRefused_ = true; }
 
 void DateEdit::keyPressEvent(QKeyEvent* event)
 {
@@ -187,8 +185,7 @@ void DateEdit::focusInEvent(QFocusEvent* event)
         // date typed over it keeps none of the old digits. A click places
         // the cursor, and the focus coming back after a box or a refusal
         // leaves the cursor where it was.
-        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-            reason == Qt::ShortcutFocusReason)
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
             mask_.SelectAll();
         ShowMask();
     });
@@ -270,7 +267,4 @@ void DateEdit::TakeCursorFromWidget()
     ShowMask();
 }
 
-bool DateEdit::Edited() const
-{
-    return mask_.Text() != entryMask_.Text();
-}
+bool DateEdit::Edited() const { return mask_.Text() != entryMask_.Text(); }

@@ -6,20 +6,17 @@ namespace {
 
 constexpr char BlankCell = ' ';
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-}  // namespace
+} // namespace
 
 DateMask::DateMask(DateSettings settings) : separator_(settings.Separator)
 {
     if (settings.Order == DateOrder::YearMonthDay) {
-        groups_ = {Group{0, 4}, Group{5, 2}, Group{8, 2}};
+        groups_ = {Group {0, 4}, Group {5, 2}, Group {8, 2}};
         yearGroup_ = 0;
     } else {
-        groups_ = {Group{0, 2}, Group{3, 2}, Group{6, 4}};
+        groups_ = {Group {0, 2}, Group {3, 2}, Group {6, 4}};
         yearGroup_ = 2;
     }
     SetText({});
@@ -50,10 +47,7 @@ void DateMask::SetText(const std::string& text)
     passedSeparator_ = false;
 }
 
-std::string DateMask::Text() const
-{
-    return std::string(cells_.begin(), cells_.end());
-}
+std::string DateMask::Text() const { return std::string(cells_.begin(), cells_.end()); }
 
 std::string DateMask::DisplayText() const
 {
@@ -132,15 +126,9 @@ void DateMask::MoveRight(bool extend)
         MoveTo(After(cursor_), extend);
 }
 
-void DateMask::MoveHome(bool extend)
-{
-    MoveTo(0, extend);
-}
+void DateMask::MoveHome(bool extend) { MoveTo(0, extend); }
 
-void DateMask::MoveEnd(bool extend)
-{
-    MoveTo(Length, extend);
-}
+void DateMask::MoveEnd(bool extend) { MoveTo(Length, extend); }
 
 void DateMask::SelectAll()
 {
@@ -148,10 +136,7 @@ void DateMask::SelectAll()
     MoveTo(Length, true);
 }
 
-void DateMask::PlaceCursor(int position)
-{
-    MoveTo(position, false);
-}
+void DateMask::PlaceCursor(int position) { MoveTo(position, false); }
 
 void DateMask::Select(int anchor, int cursor)
 {
@@ -188,10 +173,7 @@ int DateMask::Settle(int position) const
     return IsSeparatorPosition(position) ? position + 1 : position;
 }
 
-int DateMask::After(int position) const
-{
-    return Settle(position + 1);
-}
+int DateMask::After(int position) const { return Settle(position + 1); }
 
 int DateMask::Before(int position) const
 {

@@ -87,7 +87,7 @@ private:
     char separator_;
     std::array<Group, 3> groups_;
     int yearGroup_;
-    std::array<char, Length> cells_;  // a digit, ' ' for a blank, or the separator
+    std::array<char, Length> cells_; // a digit, ' ' for a blank, or the separator
     int cursor_ = 0;
     int anchor_ = 0;
     // The last key was a digit that carried the cursor over a separator. The

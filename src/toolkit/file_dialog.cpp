@@ -2,10 +2,7 @@
 
 #include "host/paths.h"
 
-FileDialog::FileDialog(FileDialogRequest request)
-    : request_(std::move(request)), fileName_(request_.StartName)
-{
-}
+FileDialog::FileDialog(FileDialogRequest request) : request_(std::move(request)), fileName_(request_.StartName) { }
 
 bool FileDialog::Execute(Prompts& prompts, const std::string& folder)
 {

@@ -10,7 +10,7 @@
 
 class Guard {
 public:
-    explicit Guard(Prompts& prompts) : prompts_(prompts) {}
+    explicit Guard(Prompts& prompts) : prompts_(prompts) { }
     // Returns whether the handler ran to its end.
     bool Run(const std::function<void()>& handler);
     // Shows a failure found without a throw (a check that refuses, a step

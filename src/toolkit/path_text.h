@@ -7,7 +7,4 @@
 #include <QString>
 #include <string>
 
-inline QString FromFileSystem(const std::string& bytes)
-{
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
+inline QString FromFileSystem(const std::string& bytes) { return QFile::decodeName(QByteArray::fromStdString(bytes)); }

@@ -8,12 +8,12 @@
 
 // What a file dialog is asked to show. Paths are the file system's bytes.
 struct FileDialogRequest {
-    std::string Title;          // "Open Events", "Save Events As"
-    std::string DefaultExtension;  // "evt", added to a typed name without one
-    std::string Filter;         // "Event files (*.evt)|*.evt"
-    std::string StartName;      // the name chosen last, at first "*.evt"
-    bool MustExist = false;     // the open dialog takes only existing files
-    bool AskBeforeReplacing = false;  // the save dialog asks before replacing a file
+    std::string Title;               // "Open Events", "Save Events As"
+    std::string DefaultExtension;    // "evt", added to a typed name without one
+    std::string Filter;              // "Event files (*.evt)|*.evt"
+    std::string StartName;           // the name chosen last, at first "*.evt"
+    bool MustExist = false;          // the open dialog takes only existing files
+    bool AskBeforeReplacing = false; // the save dialog asks before replacing a file
 };
 
 class Prompts {

@@ -27,10 +27,7 @@ namespace {
 // Windows-1252). A box shows a control character, a NUL included, as "?",
 // the way the terminal does: a stray tab or line end in a message never
 // moves its text.
-QString FromMessage(const std::string& bytes)
-{
-    return QString::fromStdString(MessageToTerminalText(bytes));
-}
+QString FromMessage(const std::string& bytes) { return QString::fromStdString(MessageToTerminalText(bytes)); }
 
 // A break anywhere: the layout may end a line between two characters joined
 // by it, and it shows as nothing.
@@ -149,8 +146,8 @@ private:
         // and around it all the window's frame; a line of text gets half the
         // screen less these.
         layout()->activate();
-        const int chrome = label->geometry().left() + layout()->contentsMargins().right()
-                           + frameGeometry().width() - width();
+        const int chrome
+            = label->geometry().left() + layout()->contentsMargins().right() + frameGeometry().width() - width();
         const int limit = std::max(1, area.width() / 2 - chrome);
 
         const QString shown = Breakable(message_, metrics, limit);

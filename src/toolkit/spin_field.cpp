@@ -14,10 +14,7 @@
 #include <optional>
 #include <string>
 
-SpinModel::SpinModel(int lowest, int highest)
-    : lowest_(lowest), highest_(std::max(lowest, highest)), value_(lowest)
-{
-}
+SpinModel::SpinModel(int lowest, int highest) : lowest_(lowest), highest_(std::max(lowest, highest)), value_(lowest) { }
 
 int SpinModel::Show(long long value)
 {
@@ -46,10 +43,7 @@ SpinField::SpinField(int lowest, int highest, char decimalSeparator, QWidget* pa
     ShowValue(lowest);
 }
 
-QString SpinField::Text() const
-{
-    return lineEdit()->text();
-}
+QString SpinField::Text() const { return lineEdit()->text(); }
 
 void SpinField::ShowValue(int value)
 {
@@ -105,13 +99,11 @@ void SpinField::keyPressEvent(QKeyEvent* event)
 {
     // Keys held with Ctrl, Alt or Meta are commands (copy, undo, menus), not
     // typing.
-    const bool command =
-        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!command) {
         const QString typed = event->text();
-        const bool foreign = std::any_of(typed.begin(), typed.end(), [this](QChar c) {
-            return c.isPrint() && !MayBeTyped(c);
-        });
+        const bool foreign
+            = std::any_of(typed.begin(), typed.end(), [this](QChar c) { return c.isPrint() && !MayBeTyped(c); });
         if (foreign) {
             event->accept();
             QApplication::beep();

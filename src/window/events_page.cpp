@@ -20,10 +20,7 @@
 
 namespace {
 
-QString FileNameShown(const std::string& path)
-{
-    return FromFileSystem(FileNamePart(path));
-}
+QString FileNameShown(const std::string& path) { return FromFileSystem(FileNamePart(path)); }
 
 QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint, QRect geometry)
 {
@@ -81,7 +78,8 @@ void TForm1::SetCaption(const std::string& text)
 
 std::string TForm1::EventCaption(bool withFile) const
 {
-    std::string caption = "Dayspur - " + std::to_string(state_.CurEvent) + " of " + std::to_string(state_.Events.NumEvents);
+    std::string caption
+        = "Dayspur - " + std::to_string(state_.CurEvent) + " of " + std::to_string(state_.Events.NumEvents);
     if (withFile && !state_.Settings.EventFileName.empty())
         caption += " - " + FileNameShown(state_.Settings.EventFileName).toStdString();
     return caption;
@@ -206,10 +204,7 @@ void TForm1::SaveAs1Click()
     OfferToRemind();
 }
 
-std::string TForm1::CurrentFolder() const
-{
-    return DirectoryPart(state_.Settings.EventFileName);
-}
+std::string TForm1::CurrentFolder() const { return DirectoryPart(state_.Settings.EventFileName); }
 
 // Saving alone reminds of nothing: only listed files are tested at a start.
 // The first file saved while the list is empty is offered for it, once in a

@@ -127,6 +127,7 @@ void TForm1::RemoveFile1Click()
     if (files.empty())
         return;
     QTextCursor moved = Memo1->textCursor();
-    moved.setPosition(LineStart(LinesShown(files), std::min<qsizetype>(line, static_cast<qsizetype>(files.size()) - 1)));
+    moved.setPosition(
+        LineStart(LinesShown(files), std::min<qsizetype>(line, static_cast<qsizetype>(files.size()) - 1)));
     Memo1->setTextCursor(moved);
 }

@@ -2,10 +2,10 @@
 // of page and the life cycle: start-up, close and a desktop shutdown.
 #include "window/form1.h"
 
-#include "once/once_run.h"
 #include "host/failure.h"
-#include "host/text.h"
 #include "host/terminal_failure.h"
+#include "host/text.h"
+#include "once/once_run.h"
 #include "toolkit/exit_edit.h"
 #include "window/pictures.h"
 #include "window/session_end.h"
@@ -28,7 +28,10 @@
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      SDlg(SaveEventsRequest()), ODlg(OpenEventsRequest()), prompts_(prompts), guard_(prompts),
+      SDlg(SaveEventsRequest()),
+      ODlg(OpenEventsRequest()),
+      prompts_(prompts),
+      guard_(prompts),
       settingsPath_(std::move(settingsPath))
 {
     setObjectName(QStringLiteral("Form1"));
@@ -127,14 +130,15 @@ void TForm1::CreateMenu()
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
-    struct Command { QAction* item; void (TForm1::*handler)(); };
+    struct Command {
+        QAction* item;
+        void (TForm1::*handler)();
+    };
     const Command commands[] = {
-        {New1, &TForm1::New1Click},           {Open1, &TForm1::Open1Click},
-        {Save1, &TForm1::Save1Click},         {SaveAs1, &TForm1::SaveAs1Click},
-        {Exit1, &TForm1::Exit1Click},         {Previous1, &TForm1::Previous1Click},
-        {Next1, &TForm1::Next1Click},         {Add1, &TForm1::Add1Click},
-        {Delete1, &TForm1::Delete1Click},     {Test1, &TForm1::Test1Click},
-        {Import1, &TForm1::Import1Click},     {Export1, &TForm1::Export1Click},
+        {New1, &TForm1::New1Click},       {Open1, &TForm1::Open1Click},     {Save1, &TForm1::Save1Click},
+        {SaveAs1, &TForm1::SaveAs1Click}, {Exit1, &TForm1::Exit1Click},     {Previous1, &TForm1::Previous1Click},
+        {Next1, &TForm1::Next1Click},     {Add1, &TForm1::Add1Click},       {Delete1, &TForm1::Delete1Click},
+        {Test1, &TForm1::Test1Click},     {Import1, &TForm1::Import1Click}, {Export1, &TForm1::Export1Click},
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
@@ -210,10 +214,7 @@ void TForm1::TabSet1Change(int newTab)
 // The pages turn round, as a desktop's tabbed windows do: after the last
 // comes the first. The tab strip's change runs the page change with its
 // rules.
-void TForm1::NextPageClick()
-{
-    TabSet1->setCurrentIndex((TabSet1->currentIndex() + 1) % TabSet1->count());
-}
+void TForm1::NextPageClick() { TabSet1->setCurrentIndex((TabSet1->currentIndex() + 1) % TabSet1->count()); }
 
 void TForm1::PreviousPageClick()
 {
@@ -223,10 +224,14 @@ void TForm1::PreviousPageClick()
 QWidget* TForm1::FirstControl(int page) const
 {
     switch (page) {
-    case 0: return Edit1;
-    case 1: return BeforeBox;
-    case 2: return FileAddButton;
-    default: return UpcomingList1;
+    case 0:
+        return Edit1;
+    case 1:
+        return BeforeBox;
+    case 2:
+        return FileAddButton;
+    default:
+        return UpcomingList1;
     }
 }
 
@@ -252,15 +257,9 @@ void TForm1::FormCreate(const ShowReminder& show, OnceRun* once)
     guard_.Run([this] { SetOptionControls(); });
 }
 
-bool TForm1::FormCloseQuery()
-{
-    return CheckScrew();
-}
+bool TForm1::FormCloseQuery() { return CheckScrew(); }
 
-void TForm1::FormClose()
-{
-    RunCloseWork(state_, settingsPath_);
-}
+void TForm1::FormClose() { RunCloseWork(state_, settingsPath_); }
 
 // The records stay until the window goes: a box still up may belong to a
 // handler that reads them.
@@ -367,7 +366,4 @@ void TForm1::showEvent(QShowEvent* event)
     }
 }
 
-void TForm1::Exit1Click()
-{
-    close();
-}
+void TForm1::Exit1Click() { close(); }

@@ -93,85 +93,85 @@ public:
     ProgramState& State() { return state_; }
 
     // Component fields, named as the window's description names them.
-    QMenu* File1 = nullptr;         // the File menu
-    QAction* New1 = nullptr;        // File > New: a new table of one event
-    QAction* Open1 = nullptr;       // File > Open...: load an event file
-    QAction* Save1 = nullptr;       // File > Save: write the current event file
-    QAction* SaveAs1 = nullptr;     // File > Save As...: write under a new name
-    QAction* Import1 = nullptr;     // File > Import...: events from a vCard, iCalendar or CSV file
-    QAction* Export1 = nullptr;     // File > Export...: the events as iCalendar or CSV
-    QAction* N1 = nullptr;          // the File menu's separator before Exit
-    QAction* Exit1 = nullptr;       // File > Exit: close the window
-    QMenu* Event1 = nullptr;        // the Event menu
-    QAction* Add1 = nullptr;        // Event > Add: a new event after the last
-    QAction* Delete1 = nullptr;     // Event > Delete: takes the shown event out
-    QAction* Previous1 = nullptr;   // Event > Previous: show the event before
-    QAction* Next1 = nullptr;       // Event > Next: show the event after
-    QAction* N2 = nullptr;          // the Event menu's separator before Add
-    QAction* Test1 = nullptr;       // Event > Test: the reminders due today
-    QAction* NextPage = nullptr;    // no menu item: the page after, by the desktop's keys
-    QAction* PreviousPage = nullptr;  // no menu item: the page before, by the desktop's keys
-    QTabBar* TabSet1 = nullptr;     // the tab strip at the bottom that turns the pages
-    QStackedWidget* Notebook1 = nullptr;  // the three pages, one shown at a time
-    ExitEdit* Edit1 = nullptr;      // Events page: the shown event's message
-    QToolButton* SBPrev = nullptr;  // Events page: tool button for Previous
-    QToolButton* SBNext = nullptr;  // Events page: tool button for Next
-    QToolButton* SBAdd = nullptr;   // Events page: tool button for Add
-    QToolButton* SBTest = nullptr;  // Events page: tool button for Test
-    ::DateEdit* DateEdit = nullptr; // Events page: the shown event's date
-    QCheckBox* BeforeBox = nullptr;   // Options page: advance reminders on or off
-    QCheckBox* SameDayBox = nullptr;  // Options page: same-day reminders on or off
-    QCheckBox* AfterBox = nullptr;    // Options page: belated reminders on or off
-    SpinField* BeforeSpin = nullptr;  // Options page: days of advance reminders
-    QPushButton* FileAddButton = nullptr;  // Files page: add an event file to the list
-    QPlainTextEdit* Memo1 = nullptr;  // Files page: the files to test, one a line
-    QAction* RemoveFile1 = nullptr;   // Files page: the list's "Remove from list" (also Delete)
-    FileDialog SDlg;                // the save dialog, for Save As and a first Save
-    FileDialog ODlg;                // the open dialog, shared by Open and Add...
-    FileDialog IDlg {ImportEventsRequest()};  // the dialog of Import...
-    FileDialog EDlg {ExportEventsRequest()};  // the dialog of Export...
-    SpinField* AfterSpin = nullptr;   // Options page: days of belated reminders
-    QListWidget* UpcomingList1 = nullptr;  // Upcoming page: what is coming, one anniversary a line
+    QMenu* File1 = nullptr;                  // the File menu
+    QAction* New1 = nullptr;                 // File > New: a new table of one event
+    QAction* Open1 = nullptr;                // File > Open...: load an event file
+    QAction* Save1 = nullptr;                // File > Save: write the current event file
+    QAction* SaveAs1 = nullptr;              // File > Save As...: write under a new name
+    QAction* Import1 = nullptr;              // File > Import...: events from a vCard, iCalendar or CSV file
+    QAction* Export1 = nullptr;              // File > Export...: the events as iCalendar or CSV
+    QAction* N1 = nullptr;                   // the File menu's separator before Exit
+    QAction* Exit1 = nullptr;                // File > Exit: close the window
+    QMenu* Event1 = nullptr;                 // the Event menu
+    QAction* Add1 = nullptr;                 // Event > Add: a new event after the last
+    QAction* Delete1 = nullptr;              // Event > Delete: takes the shown event out
+    QAction* Previous1 = nullptr;            // Event > Previous: show the event before
+    QAction* Next1 = nullptr;                // Event > Next: show the event after
+    QAction* N2 = nullptr;                   // the Event menu's separator before Add
+    QAction* Test1 = nullptr;                // Event > Test: the reminders due today
+    QAction* NextPage = nullptr;             // no menu item: the page after, by the desktop's keys
+    QAction* PreviousPage = nullptr;         // no menu item: the page before, by the desktop's keys
+    QTabBar* TabSet1 = nullptr;              // the tab strip at the bottom that turns the pages
+    QStackedWidget* Notebook1 = nullptr;     // the three pages, one shown at a time
+    ExitEdit* Edit1 = nullptr;               // Events page: the shown event's message
+    QToolButton* SBPrev = nullptr;           // Events page: tool button for Previous
+    QToolButton* SBNext = nullptr;           // Events page: tool button for Next
+    QToolButton* SBAdd = nullptr;            // Events page: tool button for Add
+    QToolButton* SBTest = nullptr;           // Events page: tool button for Test
+    ::DateEdit* DateEdit = nullptr;          // Events page: the shown event's date
+    QCheckBox* BeforeBox = nullptr;          // Options page: advance reminders on or off
+    QCheckBox* SameDayBox = nullptr;         // Options page: same-day reminders on or off
+    QCheckBox* AfterBox = nullptr;           // Options page: belated reminders on or off
+    SpinField* BeforeSpin = nullptr;         // Options page: days of advance reminders
+    QPushButton* FileAddButton = nullptr;    // Files page: add an event file to the list
+    QPlainTextEdit* Memo1 = nullptr;         // Files page: the files to test, one a line
+    QAction* RemoveFile1 = nullptr;          // Files page: the list's "Remove from list" (also Delete)
+    FileDialog SDlg;                         // the save dialog, for Save As and a first Save
+    FileDialog ODlg;                         // the open dialog, shared by Open and Add...
+    FileDialog IDlg {ImportEventsRequest()}; // the dialog of Import...
+    FileDialog EDlg {ExportEventsRequest()}; // the dialog of Export...
+    SpinField* AfterSpin = nullptr;          // Options page: days of belated reminders
+    QListWidget* UpcomingList1 = nullptr;    // Upcoming page: what is coming, one anniversary a line
 
     // Handlers. The commands are also reached through the short-cut keys and
     // the tool buttons, and each first takes over a pending edit.
     // In form1.cpp: the life cycle and the page change.
-    void Exit1Click();          // Exit: closes the window as its close button does
-    void TabSet1Change(int newTab);  // the tab strip turns to another page
-    void NextPageClick();       // the tab strip turns to the page after, the first after the last
-    void PreviousPageClick();   // the tab strip turns to the page before, the last before the first
-    bool FormCloseQuery();      // a close is asked for: the save prompt; false keeps the window
-    void FormClose();           // the window closes: settings written, records released
+    void Exit1Click();              // Exit: closes the window as its close button does
+    void TabSet1Change(int newTab); // the tab strip turns to another page
+    void NextPageClick();           // the tab strip turns to the page after, the first after the last
+    void PreviousPageClick();       // the tab strip turns to the page before, the last before the first
+    bool FormCloseQuery();          // a close is asked for: the save prompt; false keeps the window
+    void FormClose();               // the window closes: settings written, records released
     // In events_page.cpp.
-    bool CheckScrew();          // the save prompt, before the table is dropped; false: stop
+    bool CheckScrew(); // the save prompt, before the table is dropped; false: stop
     void New1Click();
     void Open1Click();
-    void OpenChosenFile(const std::string& path);  // Open's load of the file chosen
+    void OpenChosenFile(const std::string& path); // Open's load of the file chosen
     void Save1Click();
     void SaveAs1Click();
     // In exchange_menu.cpp.
-    void Import1Click();        // appends the events of another program's file
-    void Export1Click();        // writes the table for another program
+    void Import1Click(); // appends the events of another program's file
+    void Export1Click(); // writes the table for another program
     void Previous1Click();
     void Next1Click();
     void Add1Click();
-    void Delete1Click();        // asks, then takes the shown event out of the table
+    void Delete1Click(); // asks, then takes the shown event out of the table
     void Test1Click();
-    void Freshen();             // shows the current event in the two fields
-    void Edit1Exit();           // the message field is left: its text is stored
-    void DateEditExit();        // the date field is left: its date is stored
+    void Freshen();      // shows the current event in the two fields
+    void Edit1Exit();    // the message field is left: its text is stored
+    void DateEditExit(); // the date field is left: its date is stored
     // In options_page.cpp.
     void BeforeBoxClick();
     void SameDayBoxClick();
     void AfterBoxClick();
-    void BeforeSpinExit();      // "Days before" is left: its count is stored
-    void AfterSpinExit();       // "Days after" is left: its count is stored
+    void BeforeSpinExit(); // "Days before" is left: its count is stored
+    void AfterSpinExit();  // "Days after" is left: its count is stored
     // In files_page.cpp.
-    void FileAddButtonClick();  // Add...: a chosen file joins the list once
-    void RemoveFile1Click();    // the line under the text cursor leaves the list
+    void FileAddButtonClick(); // Add...: a chosen file joins the list once
+    void RemoveFile1Click();   // the line under the text cursor leaves the list
     // In upcoming_page.cpp.
-    void ShowUpcoming();        // the page is shown: the list is made anew
-    void UpcomingList1Choose(QListWidgetItem* item);  // Enter or a double click: that event on the Events page
+    void ShowUpcoming();                             // the page is shown: the list is made anew
+    void UpcomingList1Choose(QListWidgetItem* item); // Enter or a double click: that event on the Events page
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -1,18 +1,17 @@
 #include "window/notified_start.h"
 
-#include "host/text_out.h"
 #include "dbus/desktop_notifications.h"
+#include "host/text_out.h"
 #include "notify/desktop_reminders.h"
 #include "once/once_run.h"
 #include "toolkit/prompts.h"
 #include "window/form1.h"
 
-void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, TextOut& err,
-                        OnceRun* once)
+void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, TextOut& err, OnceRun* once)
 {
     // A box in place of a notification is in front of the person as well.
-    DesktopReminders reminders(ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); },
-                               err, "in boxes");
+    DesktopReminders reminders(
+        ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, "in boxes");
     form.FormCreate(reminders.Gather(), once);
     for (std::size_t i = reminders.Send().size(); i > 0; --i)
         if (once)

@@ -12,5 +12,4 @@ class TForm1;
 // prompts instead, with one note on err. Only the start-up work's reminders
 // go to the desktop: the Test command, asked for in the window, still shows
 // its boxes. A notification counts as a shown reminder for once.
-void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, TextOut& err,
-                        OnceRun* once);
+void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& prompts, TextOut& err, OnceRun* once);

@@ -31,7 +31,8 @@ void WhenIdle(QPointer<TForm1> form, std::function<void()> work)
     if (!form)
         return;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
-        QTimer::singleShot(BusyRetryMs, form, [form, work = std::move(work)]() mutable { WhenIdle(form, std::move(work)); });
+        QTimer::singleShot(BusyRetryMs, form,
+                           [form, work = std::move(work)]() mutable { WhenIdle(form, std::move(work)); });
         return;
     }
     work();
@@ -43,7 +44,7 @@ std::string GivenEventFile(const std::string& argument)
 {
     if (argument.empty() || argument == "test" || argument == "hide")
         return {};
-    struct stat info {};
+    struct stat info { };
     if (::stat(argument.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return {};
     if (argument.front() == '/')
@@ -62,7 +63,9 @@ std::string GivenEventFile(const std::string& argument)
 }
 
 OneWindow::OneWindow(std::string settingsPath, bool onBus, std::string busAddress)
-    : settingsPath_(std::move(settingsPath)), onBus_(onBus), busAddress_(std::move(busAddress))
+    : settingsPath_(std::move(settingsPath)),
+      onBus_(onBus),
+      busAddress_(std::move(busAddress))
 {
 }
 
@@ -107,11 +110,15 @@ void OneWindow::Serve(TForm1& form)
     if (!service_)
         return;
     QPointer<TForm1> window(&form);
-    service_->Serve([window] { if (window) window->BringToFront(); },
-                    [window](const std::string& path) {
-                        if (!window)
-                            return;
-                        window->BringToFront();
-                        WhenIdle(window, [window, path] { window->OpenGivenFile(path); });
-                    });
+    service_->Serve(
+        [window] {
+            if (window)
+                window->BringToFront();
+        },
+        [window](const std::string& path) {
+            if (!window)
+                return;
+            window->BringToFront();
+            WhenIdle(window, [window, path] { window->OpenGivenFile(path); });
+        });
 }

@@ -83,10 +83,7 @@ void TForm1::AfterBoxClick()
     state_.Settings.AfterOn = AfterBox->isChecked();
 }
 
-void TForm1::SameDayBoxClick()
-{
-    state_.Settings.SameDayOn = SameDayBox->isChecked();
-}
+void TForm1::SameDayBoxClick() { state_.Settings.SameDayOn = SameDayBox->isChecked(); }
 
 // A day count is read as integer text; a text that is no number counts as 1,
 // and the count is kept within 1 to 10. A number outside 1 to 10 is then
@@ -102,15 +99,9 @@ void TForm1::SpinExit(SpinField* field, std::int8_t& days)
         field->ShowValue(value);
 }
 
-void TForm1::BeforeSpinExit()
-{
-    SpinExit(BeforeSpin, state_.Settings.BeforeDays);
-}
+void TForm1::BeforeSpinExit() { SpinExit(BeforeSpin, state_.Settings.BeforeDays); }
 
-void TForm1::AfterSpinExit()
-{
-    SpinExit(AfterSpin, state_.Settings.AfterDays);
-}
+void TForm1::AfterSpinExit() { SpinExit(AfterSpin, state_.Settings.AfterDays); }
 
 // A count out of range in the settings file stays in the state as read
 // until its field is left; meanwhile the field shows the nearer bound.

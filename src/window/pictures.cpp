@@ -10,32 +10,10 @@ namespace {
 // (".") is the background, made transparent by Load.
 
 const char* const PreviousXpm[] = {
-    "10 21 4 1",
-    ". c #C0C0C0",
-    "k c #000000",
-    "y c #FFFF00",
-    "o c #808000",
-    "..........",
-    "..........",
-    "..........",
-    "........k.",
-    ".......kk.",
-    "......kyk.",
-    ".....kyyk.",
-    "....kyyyk.",
-    "...kyyyyk.",
-    "..kyyyyyk.",
-    ".kyyyyyyk.",
-    "..koyyyyk.",
-    "...koyyyk.",
-    "....koyyk.",
-    ".....koyk.",
-    "......kok.",
-    ".......kk.",
-    "........k.",
-    "..........",
-    "..........",
-    "..........",
+    "10 21 4 1",  ". c #C0C0C0", "k c #000000", "y c #FFFF00", "o c #808000", "..........", "..........",
+    "..........", "........k.",  ".......kk.",  "......kyk.",  ".....kyyk.",  "....kyyyk.", "...kyyyyk.",
+    "..kyyyyyk.", ".kyyyyyyk.",  "..koyyyyk.",  "...koyyyk.",  "....koyyk.",  ".....koyk.", "......kok.",
+    ".......kk.", "........k.",  "..........",  "..........",  "..........",
 };
 
 const char* const AddXpm[] = {
@@ -105,30 +83,15 @@ QPixmap Load(const char* const* xpm)
     return picture;
 }
 
-}  // namespace
+} // namespace
 
-QPixmap PreviousPicture()
-{
-    return Load(PreviousXpm);
-}
+QPixmap PreviousPicture() { return Load(PreviousXpm); }
 
 // The same triangle, pointing right.
-QPixmap NextPicture()
-{
-    return QPixmap::fromImage(PreviousPicture().toImage().mirrored(true, false));
-}
+QPixmap NextPicture() { return QPixmap::fromImage(PreviousPicture().toImage().mirrored(true, false)); }
 
-QPixmap AddPicture()
-{
-    return Load(AddXpm);
-}
+QPixmap AddPicture() { return Load(AddXpm); }
 
-QPixmap TestPicture()
-{
-    return Load(TestXpm);
-}
+QPixmap TestPicture() { return Load(TestXpm); }
 
-QIcon MainIcon()
-{
-    return QIcon(Load(dayspur_icon_xpm));
-}
+QIcon MainIcon() { return QIcon(Load(dayspur_icon_xpm)); }

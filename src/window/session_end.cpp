@@ -8,15 +8,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool ManagerSessionEnd::AllowsInteraction()
-{
-    return manager_.allowsInteraction();
-}
+bool ManagerSessionEnd::AllowsInteraction() { return manager_.allowsInteraction(); }
 
-void ManagerSessionEnd::Cancel()
-{
-    manager_.cancel();
-}
+void ManagerSessionEnd::Cancel() { manager_.cancel(); }
 
 namespace {
 
@@ -43,8 +37,7 @@ EndSignals::EndSignals(std::function<void()> ended, QObject* parent) : QObject(p
     notifier_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
         char bytes[16];
-        while (::read(pipe_[0], bytes, sizeof bytes) > 0) {
-        }
+        while (::read(pipe_[0], bytes, sizeof bytes) > 0) { }
         ended_();
     });
     struct sigaction action = {};

@@ -20,9 +20,10 @@ class QSocketNotifier;
 // The session manager as the window sees it, while it asks for the data.
 class ManagerSessionEnd : public SessionEnd {
 public:
-    explicit ManagerSessionEnd(QSessionManager& manager) : manager_(manager) {}
+    explicit ManagerSessionEnd(QSessionManager& manager) : manager_(manager) { }
     bool AllowsInteraction() override;
     void Cancel() override;
+
 private:
     QSessionManager& manager_;
 };

@@ -22,10 +22,7 @@ constexpr int UpcomingDays = 30;
 // files carry none.
 constexpr int SlotRole = Qt::UserRole;
 
-QString TextShown(const std::string& bytes)
-{
-    return QString::fromStdString(MessageToUtf8(bytes));
-}
+QString TextShown(const std::string& bytes) { return QString::fromStdString(MessageToUtf8(bytes)); }
 
 } // namespace
 
@@ -54,8 +51,8 @@ void TForm1::ShowUpcoming()
                                + QLatin1Char('.'));
     for (const UpcomingLine& line : list.Lines) {
         auto* item = new QListWidgetItem(QString::fromStdString(UpcomingDate(line.Day)) + QLatin1Char(' ')
-                                         + TextShown(line.Message) + QStringLiteral(" (")
-                                         + QString::number(line.Number) + QLatin1Char(')'));
+                                         + TextShown(line.Message) + QStringLiteral(" (") + QString::number(line.Number)
+                                         + QLatin1Char(')'));
         if (sources[line.Source].Table == &state_.Events)
             item->setData(SlotRole, line.Slot);
         UpcomingList1->addItem(item);

@@ -28,7 +28,7 @@ std::string FirstControlByte(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         auto byte = static_cast<unsigned char>(text[i]);
         bool c1 = byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
-            && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+                  && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
         if ((byte < 0x20 && byte != '\n') || byte == 0x7F || c1)
             return "byte " + std::to_string(byte) + " at " + std::to_string(i);
     }
@@ -70,8 +70,8 @@ void ExpectMessages(const std::string& err, const std::vector<std::string>& mess
         const std::string wanted = messages[i] + ".";
         const std::string& line = lines[i];
         bool matches = line == wanted
-            || (line.size() > wanted.size() + 2 && line.compare(line.size() - wanted.size() - 2, std::string::npos,
-                                                                 ": " + wanted) == 0);
+                       || (line.size() > wanted.size() + 2
+                           && line.compare(line.size() - wanted.size() - 2, std::string::npos, ": " + wanted) == 0);
         EXPECT_TRUE(matches) << "line: " << line << "\nwanted: " << wanted;
     }
 }
@@ -120,22 +120,59 @@ TEST_F(BadInput, SpecialAndHugeFilesEndPromptlyWithTheirMessages)
     };
     const Case cases[] = {
         {"a FIFO as the settings file", [&] { ::mkfifo(Settings().c_str(), 0666); }, 0, "", {}},
-        {"a FIFO as the current file and listed", [&] { SettingsOf(fifo, {fifo, due}); }, 0, "due (7)\n", {}},
-        {"devices listed", [&] { SettingsOf("/dev/zero", {"/dev/zero", "/dev/null", "/dev/tty", due}); }, 0,
-         "due (7)\n", {}},
+        {"a FIFO as the current file and listed",
+         [&] {
+             SettingsOf(fifo, {fifo, due});
+         },
+         0,
+         "due (7)\n",
+         {}},
+        {"devices listed",
+         [&] {
+             SettingsOf("/dev/zero", {"/dev/zero", "/dev/null", "/dev/tty", due});
+         },
+         0,
+         "due (7)\n",
+         {}},
         {"a folder, a socket and a loop of links listed",
-         [&] { SettingsOf(dir.File("folder.evt"), {dir.File("folder.evt"), dir.File("socket.evt"),
-                                                   dir.File("loop-a.evt"), due}); },
-         0, "due (7)\n", {}},
-        {"a 300-byte path listed", [&] { SettingsOf(longPath, {longPath, due}); }, 0, "due (7)\n", {}},
-        {"10 MB of random records listed", [&] { SettingsOf("", {dir.File("noise.evt"), due}); }, 0, "", {}},
-        {"a 10 MB line as the current file", [&] { SettingsOf(std::string(10 << 20, 'a'), {due}); }, 0,
-         "due (7)\n", {}},
+         [&] {
+             SettingsOf(dir.File("folder.evt"),
+                        {dir.File("folder.evt"), dir.File("socket.evt"), dir.File("loop-a.evt"), due});
+         },
+         0,
+         "due (7)\n",
+         {}},
+        {"a 300-byte path listed",
+         [&] {
+             SettingsOf(longPath, {longPath, due});
+         },
+         0,
+         "due (7)\n",
+         {}},
+        {"10 MB of random records listed",
+         [&] {
+             SettingsOf("", {dir.File("noise.evt"), due});
+         },
+         0,
+         "",
+         {}},
+        {"a 10 MB line as the current file",
+         [&] { SettingsOf(std::string(10 << 20, 'a'), {due}); },
+         0,
+         "due (7)\n",
+         {}},
         {"a 10 MB line of digits as a window",
-         [&] { SettingsOf("", {due}, std::string(10 << 20, '7') + "\r\n3"); }, 1, "",
+         [&] { SettingsOf("", {due}, std::string(10 << 20, '7') + "\r\n3"); },
+         1,
+         "",
          {"'" + std::string(255, '7') + "' is not a valid integer value"}},
         {"a 100 MB settings file of one line",
-         [&] { WriteBytes(Settings(), ""); ASSERT_EQ(::truncate(Settings().c_str(), 100 << 20), 0); }, 1, "",
+         [&] {
+             WriteBytes(Settings(), "");
+             ASSERT_EQ(::truncate(Settings().c_str(), 100 << 20), 0);
+         },
+         1,
+         "",
          {"'' is not a valid integer value"}},
     };
     for (const Case& c : cases) {
@@ -171,9 +208,15 @@ TEST_F(BadInput, ControlBytesInLinesAndMessagesAreShownAsQuestionMarks)
     const Case cases[] = {
         {"control bytes in a reminder", "3\r\n3", 0, "a?b?[31mc????\u20ac (7)\n", {}},
         {"a NUL in a window line", "3\0x\r\n3"s, 1, "", {"'3?x' is not a valid integer value"}},
-        {"terminal escapes in a window line", "\x1b[2J\x1b]0;title\x07\r\n3", 1, "",
+        {"terminal escapes in a window line",
+         "\x1b[2J\x1b]0;title\x07\r\n3",
+         1,
+         "",
          {"'?[2J?]0;title?' is not a valid integer value"}},
-        {"C1 controls, DEL and an LF in a window line", "3\r\n\x9d\x7f\n\x81", 1, "",
+        {"C1 controls, DEL and an LF in a window line",
+         "3\r\n\x9d\x7f\n\x81",
+         1,
+         "",
          {"'" + std::string(4, '?') + "' is not a valid integer value"}},
     };
     for (const Case& c : cases) {

@@ -47,9 +47,11 @@ TEST_F(DisplayTest, ADisplayThatCannotBeOpenedIsNoDisplay)
         {"an X display nobody serves", {"DISPLAY=" + unserved}, unserved},
         {"a Wayland display nobody serves", {"WAYLAND_DISPLAY=dayspur-nobody"}, "dayspur-nobody"},
         {"a Wayland display without the Wayland platform",
-         {"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM_PLUGIN_PATH=" + noWayland}, "wayland-0"},
+         {"WAYLAND_DISPLAY=wayland-0", "QT_QPA_PLATFORM_PLUGIN_PATH=" + noWayland},
+         "wayland-0"},
         {"a Wayland display where Qt is told to use Wayland",
-         {"WAYLAND_DISPLAY=dayspur-nobody", "QT_QPA_PLATFORM=wayland"}, "dayspur-nobody"},
+         {"WAYLAND_DISPLAY=dayspur-nobody", "QT_QPA_PLATFORM=wayland"},
+         "dayspur-nobody"},
     };
     const std::string before = ReadBytes(Settings());
     for (const Case& c : cases) {
@@ -90,7 +92,8 @@ TEST_F(DisplayTest, TestPrintsLinesWhereNoBoxCouldBeClosed)
         {"a display, the offscreen platform", {"DISPLAY=" + UnservedDisplayName(), "QT_QPA_PLATFORM=offscreen"}},
         {"a display, the minimal platform with options",
          {"WAYLAND_DISPLAY=dayspur-nobody", "QT_QPA_PLATFORM=Minimal:enable_fonts"}},
-        {"a display, offscreen first of several", {"DISPLAY=" + UnservedDisplayName(), "QT_QPA_PLATFORM=offscreen;xcb"}},
+        {"a display, offscreen first of several",
+         {"DISPLAY=" + UnservedDisplayName(), "QT_QPA_PLATFORM=offscreen;xcb"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,10 +22,14 @@ enum class Stream { File, Closed, Full, BrokenPipe };
 const char* NameOf(Stream stream)
 {
     switch (stream) {
-    case Stream::File: return "a file";
-    case Stream::Closed: return "closed";
-    case Stream::Full: return "a full disk";
-    case Stream::BrokenPipe: return "a pipe whose reader is gone";
+    case Stream::File:
+        return "a file";
+    case Stream::Closed:
+        return "closed";
+    case Stream::Full:
+        return "a full disk";
+    case Stream::BrokenPipe:
+        return "a pipe whose reader is gone";
     }
     return "";
 }
@@ -130,14 +134,10 @@ TEST_F(LostOutput, AnOutputThatCannotBeWrittenEndsWithStatusOne)
         int status;
     };
     const Case cases[] = {
-        {"test", Stream::Closed, Stream::File, 1},
-        {"test", Stream::Full, Stream::File, 1},
-        {"test", Stream::BrokenPipe, Stream::File, 1},
-        {"--help", Stream::Closed, Stream::File, 1},
-        {"--help", Stream::Full, Stream::File, 1},
-        {"--help", Stream::BrokenPipe, Stream::File, 1},
-        {"--version", Stream::Full, Stream::File, 1},
-        {"--help", Stream::File, Stream::Closed, 0},
+        {"test", Stream::Closed, Stream::File, 1},     {"test", Stream::Full, Stream::File, 1},
+        {"test", Stream::BrokenPipe, Stream::File, 1}, {"--help", Stream::Closed, Stream::File, 1},
+        {"--help", Stream::Full, Stream::File, 1},     {"--help", Stream::BrokenPipe, Stream::File, 1},
+        {"--version", Stream::Full, Stream::File, 1},  {"--help", Stream::File, Stream::Closed, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.argument) + ", standard output " + NameOf(c.out) + ", standard error "
@@ -146,8 +146,8 @@ TEST_F(LostOutput, AnOutputThatCannotBeWrittenEndsWithStatusOne)
         EXPECT_EQ(Run(c.argument, c.out, c.err), c.status);
         EXPECT_EQ(ReadBytes(Settings()), settings) << "nothing was written into the settings file";
         if (c.err == Stream::File && std::string(c.argument) == "test") {
-            EXPECT_NE(ReadBytes(dir.File("err.txt")).find(
-                          "dayspur: the reminders could not be written to standard output.\n"),
+            EXPECT_NE(ReadBytes(dir.File("err.txt"))
+                          .find("dayspur: the reminders could not be written to standard output.\n"),
                       std::string::npos)
                 << ReadBytes(dir.File("err.txt"));
         }

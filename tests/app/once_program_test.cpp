@@ -121,17 +121,15 @@ TEST_F(OnceProgramTest, EachReminderOnceADayAndTheMissedOnesCaughtUp)
         {"29 February in a common year",
          false,
          {{"1997-02-27", {}}, {"1997-03-02", {"It is 2 day(s) after Leap (5)"}}}},
-        {"29 February in a leap year",
-         false,
-         {{"1996-02-27", {}}, {"1996-03-02", {"It is 2 day(s) after Leap (4)"}}}},
+        {"29 February in a leap year", false, {{"1996-02-27", {}}, {"1996-03-02", {"It is 2 day(s) after Leap (4)"}}}},
         {"the turn of the year",
          false,
-         {{"1996-12-29", {}},
-          {"1997-01-02", {"It is 2 day(s) after Eve (16)", "It is 1 day(s) after New Year (17)"}}}},
+         {{"1996-12-29", {}}, {"1997-01-02", {"It is 2 day(s) after Eve (16)", "It is 1 day(s) after New Year (17)"}}}},
         {"the clock set back: no catch-up, everything due shown",
          false,
          {{"1997-03-12", {}},
-          {"1997-03-10", {"Ann (7)"},
+          {"1997-03-10",
+           {"Ann (7)"},
            "The last run it records is dated 1997-03-12, after today; every reminder is shown."},
           {"1997-03-10", {}}}},
     };
@@ -155,7 +153,7 @@ TEST_F(OnceProgramTest, ABadRecordIsShownAroundWithOneLine)
     // A record of a start earlier today that showed Ann, after one on 3 March:
     // believed, it would leave Ann out and catch Bob up.
     const std::string believed = "dayspur shown reminders\nday 1997-03-10\nsince 1997-03-03\nsame 1990-03-10 "
-        + dir.File("family.evt") + " Ann\n";
+                                 + dir.File("family.evt") + " Ann\n";
     struct Case {
         const char* name;
         std::function<void(const std::string& record)> make;
@@ -217,8 +215,8 @@ TEST_F(OnceProgramTest, TwoStartsAtOnceShowEachReminderOnceBetweenThem)
     for (int i = 0; i < 2; ++i) {
         ::mkdir(folders[i].c_str(), 0777);
         starts.emplace_back([&, i] {
-            runs[i] = RunProgram(folders[i], program, "test --once",
-                                 {.Home = dir.Path(), .Date = "1997-03-10 12:00:00"});
+            runs[i]
+                = RunProgram(folders[i], program, "test --once", {.Home = dir.Path(), .Date = "1997-03-10 12:00:00"});
         });
     }
     for (std::thread& start : starts)
@@ -243,8 +241,8 @@ TEST_F(OnceProgramTest, ALineInPlaceOfANotificationIsNotRecorded)
         EXPECT_EQ(run.Err.rfind("dayspur: no desktop notification service answers (", 0), 0u) << run.Err;
         EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         // Shown again by the next start, that day or as caught up the next.
-        EXPECT_EQ(Shown(later), std::string(later) == "1997-03-10" ? Lines {"Ann (7)"}
-                                                                   : Lines {"It is 1 day(s) after Ann (7)"});
+        EXPECT_EQ(Shown(later),
+                  std::string(later) == "1997-03-10" ? Lines {"Ann (7)"} : Lines {"It is 1 day(s) after Ann (7)"});
         EXPECT_EQ(Shown(later), Lines {});
     }
 }

@@ -11,26 +11,26 @@
 
 namespace {
 
-class ProgramTest : public ProgramFixture {};
+class ProgramTest : public ProgramFixture { };
 
 } // namespace
 
 TEST_F(ProgramTest, TestInATerminalPrintsTheDueRemindersOfEveryListedFile)
 {
-    std::string first = EventFile("first.evt", {{"Ann", SerialOfDay(1990, 3, 10)}, {"not due", SerialOfDay(1990, 6, 1)},
-                                                 {"Bob", SerialOfDay(1980, 3, 12)}});
+    std::string first = EventFile(
+        "first.evt",
+        {{"Ann", SerialOfDay(1990, 3, 10)}, {"not due", SerialOfDay(1990, 6, 1)}, {"Bob", SerialOfDay(1980, 3, 12)}});
     std::string second = EventFile("second.evt", {{"Caf\xe9 \x1b[2J", SerialOfDay(1995, 3, 8)}});
     SettingsLines({"", "3", "3", "T", "T", "T", first, second, first});
     std::string before = ReadBytes(Settings());
 
     ProgramRun run = Start("test");
     EXPECT_EQ(run.Status, 0);
-    EXPECT_EQ(run.Out,
-              "Ann (7)\n"
-              "It is 2 day(s) before Bob (17)\n"
-              "It is 2 day(s) after Caf\u00e9 ?[2J (2)\n"
-              "Ann (7)\n"
-              "It is 2 day(s) before Bob (17)\n");
+    EXPECT_EQ(run.Out, "Ann (7)\n"
+                       "It is 2 day(s) before Bob (17)\n"
+                       "It is 2 day(s) after Caf\u00e9 ?[2J (2)\n"
+                       "Ann (7)\n"
+                       "It is 2 day(s) before Bob (17)\n");
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(ReadBytes(Settings()), before);
 }
@@ -53,7 +53,7 @@ TEST_F(ProgramTest, AnEventOfAFarYearCountsItsTrueYears)
 // character's boundary.
 TEST_F(ProgramTest, TerminalLinesShowMessagesInEveryScript)
 {
-    std::string polish;  // 250 bytes
+    std::string polish; // 250 bytes
     for (int i = 0; i < 124; ++i)
         polish += "\xc5\x81";
     std::string file = EventFile("names.evt", {{"Jos\xe9", SerialOfDay(1990, 3, 10)},
@@ -68,7 +68,8 @@ TEST_F(ProgramTest, TerminalLinesShowMessagesInEveryScript)
                        "Babcia \u0141ucja (7)\n"
                        "\u5c71\u7530 (7)\n"
                        "\u0633\u0627\u0631\u0629 (7)\n"
-                       "It is 2 day(s) before ab" + polish.substr(0, 230) + " \n");
+                       "It is 2 day(s) before ab"
+                           + polish.substr(0, 230) + " \n");
     EXPECT_EQ(run.Err, "");
 }
 
@@ -77,8 +78,8 @@ TEST_F(ProgramTest, DamagedListedFileIsReportedAndTheOthersStillTested)
     std::string good = EventFile("good.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, std::string(300, 'x'));
-    std::string leap = EventFile("leap.evt", {{"leap", SerialOfDay(1992, 2, 29)},
-                                              {"after it", SerialOfDay(1991, 2, 28)}});
+    std::string leap
+        = EventFile("leap.evt", {{"leap", SerialOfDay(1992, 2, 29)}, {"after it", SerialOfDay(1991, 2, 28)}});
     SettingsLines({dir.File("missing.evt"), "3", "3", "F", "F", "T", damaged, good, leap});
 
     ProgramRun run = Start("test", {.Date = "1997-02-28 08:00:00"});
@@ -101,7 +102,11 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
     std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     SettingsLines({"", "3", "3", "F", "F", "T", due});
     std::string before = ReadBytes(Settings());
-    struct Case { const char* name; const char* arguments; bool tested; };
+    struct Case {
+        const char* name;
+        const char* arguments;
+        bool tested;
+    };
     const Case cases[] = {
         {"test alone", "test", true},
         {"test then hide", "test hide", true},
@@ -159,7 +164,12 @@ TEST_F(ProgramTest, DateFilesLeftByStoppedRunsFailNoLaterRun)
     std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
     SettingsLines({"", "3", "3", "T", "F", "T", due});
     const std::vector<std::string> pair = {"/dev/shm/sem.faketime_sem_", "/dev/shm/faketime_shm_"};
-    struct Case { const char* name; std::vector<std::string> left; const char* date; const char* out; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> left;
+        const char* date;
+        const char* out;
+    };
     const Case cases[] = {
         {"semaphore and counter", pair, "1997-03-10 12:00:00", "due (7)\n"},
         {"semaphore and counter", pair, "1997-03-09 12:00:00", "It is 1 day(s) before due (7)\n"},

@@ -32,15 +32,23 @@ TEST_F(TerminalFailure, EachLineNamesTheFileItBelongsTo)
     ::chmod(current.c_str(), 0666);
     SettingsLines({current, "3", "3", "F", "F", "T", locked, due});
     // Permission bits count only for a user other than root.
-    EXPECT_EQ(RunInChild([&] { return RunTest(); }, {.Unprivileged = true}),
-              "status 1\nout:\ndue (7)\nerr:\n"
-              "dayspur: " + locked + ": File access denied.\n"
-              "dayspur: " + current + ": Read beyond end of file.\n");
+    EXPECT_EQ(RunInChild([&] { return RunTest(); }, {.Unprivileged = true}), "status 1\nout:\ndue (7)\nerr:\n"
+                                                                             "dayspur: "
+                                                                                 + locked
+                                                                                 + ": File access denied.\n"
+                                                                                   "dayspur: "
+                                                                                 + current
+                                                                                 + ": Read beyond end of file.\n");
 }
 
 TEST_F(TerminalFailure, DamagedSettingsFileIsNamed)
 {
-    struct Case { const char* name; std::string bytes; mode_t mode; std::string message; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+        std::string message;
+    };
     const Case cases[] = {
         {"line 2 no integer", "\r\nseven\r\n3\r\n", 0644, "'seven' is not a valid integer value"},
         {"file ends after line 2", "\r\n3\r\n", 0644, "'' is not a valid integer value"},
@@ -61,7 +69,8 @@ TEST_F(TerminalFailure, DamagedSettingsFileIsNamed)
 // it reaches the terminal as a control character or starts a line.
 TEST_F(TerminalFailure, PathsCannotDriveTheTerminal)
 {
-    std::string name = dir.File("\xc3\xa5r \x1b[2J\x1b]0;owned\x07\n\xc2\x9b""31m.evt");
+    std::string name = dir.File("\xc3\xa5r \x1b[2J\x1b]0;owned\x07\n\xc2\x9b"
+                                "31m.evt");
     WriteBytes(name, "short");
     SettingsLines({"", "3", "3", "F", "F", "T", name});
     EXPECT_EQ(RunTest(), "status 1\nout:\nerr:\ndayspur: " + dir.Path()

@@ -18,11 +18,10 @@ namespace {
 // Runs a program with a clean environment: no display unless one is given.
 // A window that should not have opened waits for a person; it is stopped.
 ProgramRun RunFrom(const std::string& folder, const std::string& program, const std::string& arguments,
-               std::vector<std::string> environment = {}, const std::string& date = "1997-03-10 12:00:00")
+                   std::vector<std::string> environment = {}, const std::string& date = "1997-03-10 12:00:00")
 {
     environment.insert(environment.begin(), "XDG_CONFIG_HOME=" + folder + "/config");
-    return RunProgram(folder, program, arguments,
-                      {.Home = folder, .Environment = environment, .Date = date});
+    return RunProgram(folder, program, arguments, {.Home = folder, .Environment = environment, .Date = date});
 }
 
 struct FileState {
@@ -32,7 +31,7 @@ struct FileState {
 
 FileState StateOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::stat(path.c_str(), &info);
     return {ReadBytes(path), info.st_mtim};
 }
@@ -159,7 +158,8 @@ TEST_F(TerminalPathTest, AWindowPartThatCannotBeStartedIsReportedOnOneLine)
         std::string why;
     };
     const Case cases[] = {
-        {"a copy with nothing beside it", "", 0, "The window part is not there (dayspur-window belongs beside the program"},
+        {"a copy with nothing beside it", "", 0,
+         "The window part is not there (dayspur-window belongs beside the program"},
         {"not an executable", std::string(4096, 'x'), 0755, "The window part cannot be started: Exec format error"},
         {"no leave to run it", good, 0644, "The window part cannot be started: Permission denied"},
         {"others may change it", good, 0757, "The window part is not started: " + part + " may be written by others"},
@@ -185,8 +185,8 @@ TEST(InstalledProgramTest, StartsTheWindowPartOfItsOwnTreeOnly)
 {
     TempDir root;
     ::chmod(root.Path().c_str(), 0755);
-    std::string install = "DESTDIR=" + ShellQuoted(root.Path()) + " cmake --install " + ShellQuoted(BuildDir())
-        + " >" + ShellQuoted(root.File("install.log")) + " 2>&1";
+    std::string install = "DESTDIR=" + ShellQuoted(root.Path()) + " cmake --install " + ShellQuoted(BuildDir()) + " >"
+                          + ShellQuoted(root.File("install.log")) + " 2>&1";
     ASSERT_EQ(std::system(install.c_str()), 0) << ReadBytes(root.File("install.log"));
     std::string program = root.Path() + DAYSPUR_INSTALL_BINDIR "/dayspur";
     std::string part = root.Path() + DAYSPUR_INSTALL_LIBEXECDIR "/dayspur/dayspur-window";

@@ -31,15 +31,18 @@ std::vector<Dated> Events()
     for (int n = 0; n < 400; ++n) {
         seed = seed * 1103515245u + 12345u;
         const unsigned month = 1 + (seed >> 8) % 12;
-        const unsigned day = 1 + (seed >> 16) % static_cast<unsigned>(
-            static_cast<unsigned>(year_month_day_last(year(2000), month_day_last(std::chrono::month(month))).day()));
+        const unsigned day
+            = 1
+              + (seed >> 16)
+                    % static_cast<unsigned>(static_cast<unsigned>(
+                        year_month_day_last(year(2000), month_day_last(std::chrono::month(month))).day()));
         int y = 1900 + static_cast<int>((seed >> 4) % 130);
         if (month == 2 && day == 29)
             y -= y % 4 == 0 && (y % 100 != 0 || y % 400 == 0) ? 0 : y % 4;
         events.push_back({y, month, day});
     }
-    const Dated edges[] = {{1992, 2, 29}, {1996, 2, 29}, {1980, 2, 28}, {1980, 3, 1}, {1970, 1, 1}, {1970, 12, 31},
-                           {2000, 2, 29}, {1999, 12, 31}};
+    const Dated edges[] = {{1992, 2, 29}, {1996, 2, 29},  {1980, 2, 28}, {1980, 3, 1},
+                           {1970, 1, 1},  {1970, 12, 31}, {2000, 2, 29}, {1999, 12, 31}};
     std::copy(std::begin(edges), std::end(edges), events.begin() + 100);
     return events;
 }
@@ -47,8 +50,8 @@ std::vector<Dated> Events()
 std::string DateText(year_month_day date)
 {
     char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                  static_cast<unsigned>(date.day()));
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
     return text;
 }
 
@@ -58,7 +61,11 @@ std::string DateText(year_month_day date)
 // date, then in table order.
 std::string Expected(const std::vector<Dated>& events, year_month_day start)
 {
-    struct Line { sys_days day; int slot; std::string text; };
+    struct Line {
+        sys_days day;
+        int slot;
+        std::string text;
+    };
     std::vector<Line> lines;
     const sys_days first = sys_days(start), last = first + days(365);
     for (int slot = 0; slot < static_cast<int>(events.size()); ++slot) {
@@ -68,8 +75,9 @@ std::string Expected(const std::vector<Dated>& events, year_month_day start)
             if (!on.ok())
                 on = year_month_day(year_month_day_last(year(y), month_day_last(month(e.Month))));
             if (sys_days(on) >= first && sys_days(on) <= last)
-                lines.push_back({sys_days(on), slot,
-                                 DateText(on) + " Guest " + std::to_string(slot + 1) + " (" + std::to_string(y - e.Year) + ")\n"});
+                lines.push_back(
+                    {sys_days(on), slot,
+                     DateText(on) + " Guest " + std::to_string(slot + 1) + " (" + std::to_string(y - e.Year) + ")\n"});
         }
     }
     std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.day < b.day; });
@@ -129,20 +137,50 @@ TEST_F(UpcomingListProgram, WordsFailuresAndStatuses)
     };
     const std::vector<std::string> listed = {"", "3", "3", "T", "T", "T", a, b};
     const Case cases[] = {
-        {"30 days by default", listed, "list", {}, 0,
-         "1997-03-10 today (7)\n1997-03-10 B today (37)\n1997-03-11 tomorrow (17)\n", ""},
+        {"30 days by default",
+         listed,
+         "list",
+         {},
+         0,
+         "1997-03-10 today (7)\n1997-03-10 B today (37)\n1997-03-11 tomorrow (17)\n",
+         ""},
         {"1 day", listed, "list --days 1", {}, 0, "1997-03-10 today (7)\n1997-03-10 B today (37)\n", ""},
-        {"366 days reach the same day next year", listed, "list --days 366", {}, 0,
+        {"366 days reach the same day next year",
+         listed,
+         "list --days 366",
+         {},
+         0,
          "1997-03-10 today (7)\n1997-03-10 B today (37)\n1997-03-11 tomorrow (17)\n1998-03-09 in a year (8)\n"
-         "1998-03-10 today (8)\n1998-03-10 B today (38)\n", ""},
-        {"a file named twice, and as the current file, is read once", {a, "3", "3", "T", "T", "T", b, a, b}, "list --days 2",
-         {}, 0, "1997-03-10 B today (37)\n1997-03-10 today (7)\n1997-03-11 tomorrow (17)\n", ""},
+         "1998-03-10 today (8)\n1998-03-10 B today (38)\n",
+         ""},
+        {"a file named twice, and as the current file, is read once",
+         {a, "3", "3", "T", "T", "T", b, a, b},
+         "list --days 2",
+         {},
+         0,
+         "1997-03-10 B today (37)\n1997-03-10 today (7)\n1997-03-11 tomorrow (17)\n",
+         ""},
         {"a listed file that is missing is left out, as the terminal test leaves it out",
-         {"", "3", "3", "T", "T", "T", dir.File("missing.evt"), b}, "list", {}, 0, "1997-03-10 B today (37)\n", ""},
-        {"a file that cannot be read", {"", "3", "3", "T", "T", "T", damaged, b}, "list", {}, 1,
-         "1997-03-10 B today (37)\n", "dayspur: " + damaged + ": Read beyond end of file.\n"},
-        {"with a display named, still in the terminal", listed, "list --days 1", {"DISPLAY=:199"}, 0,
-         "1997-03-10 today (7)\n1997-03-10 B today (37)\n", ""},
+         {"", "3", "3", "T", "T", "T", dir.File("missing.evt"), b},
+         "list",
+         {},
+         0,
+         "1997-03-10 B today (37)\n",
+         ""},
+        {"a file that cannot be read",
+         {"", "3", "3", "T", "T", "T", damaged, b},
+         "list",
+         {},
+         1,
+         "1997-03-10 B today (37)\n",
+         "dayspur: " + damaged + ": Read beyond end of file.\n"},
+        {"with a display named, still in the terminal",
+         listed,
+         "list --days 1",
+         {"DISPLAY=:199"},
+         0,
+         "1997-03-10 today (7)\n1997-03-10 B today (37)\n",
+         ""},
         {"0 days", listed, "list --days 0", {}, 2, "", badDays},
         {"367 days", listed, "list --days 367", {}, 2, "", badDays},
         {"not a number", listed, "list --days x", {}, 2, "", badDays},

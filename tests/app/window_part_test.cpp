@@ -148,8 +148,8 @@ TEST(InstallTest, AnInstallWritesOnlyUnderItsPrefix)
         const std::string inside = c.staged ? root.File("stage") : c.prefix;
         const std::string log = root.File("install.log");
         std::string install = (c.staged ? "DESTDIR=" + ShellQuoted(root.File("stage")) + " " : std::string())
-            + "cmake --install " + ShellQuoted(BuildDir()) + " --prefix " + ShellQuoted(c.prefix) + " >"
-            + ShellQuoted(log) + " 2>&1";
+                              + "cmake --install " + ShellQuoted(BuildDir()) + " --prefix " + ShellQuoted(c.prefix)
+                              + " >" + ShellQuoted(log) + " 2>&1";
         ASSERT_EQ(std::system(install.c_str()), 0) << ReadBytes(log);
         std::istringstream lines(ReadBytes(log));
         int written = 0;

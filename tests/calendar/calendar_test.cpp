@@ -40,7 +40,11 @@ std::string Show(const DateParts& parts)
 
 TEST(DateSerial, CheckValuesBothWays)
 {
-    struct Case { const char* name; DateParts date; std::int32_t serial; };
+    struct Case {
+        const char* name;
+        DateParts date;
+        std::int32_t serial;
+    };
     const Case cases[] = {
         {"first day of the calendar", {1, 1, 1}, 1},
         {"last day of year 1", {1, 12, 31}, 365},
@@ -70,8 +74,8 @@ TEST(DateSerial, EveryDayAgreesWithTheStandardCalendar)
         TDateTime back = DateFromParts(expected.Year, expected.Month, expected.Day);
         if (parts != expected || back != serial) {
             ++mismatches;
-            ADD_FAILURE() << "serial " << serial << ": oracle " << Show(expected) << ", DateToParts "
-                          << Show(parts) << ", DateFromParts of the oracle " << back;
+            ADD_FAILURE() << "serial " << serial << ": oracle " << Show(expected) << ", DateToParts " << Show(parts)
+                          << ", DateFromParts of the oracle " << back;
         }
     }
     EXPECT_EQ(PartsOf(OracleDate(LastSerial)), (DateParts {9999, 12, 31}));
@@ -80,7 +84,11 @@ TEST(DateSerial, EveryDayAgreesWithTheStandardCalendar)
 TEST(DateSerial, ValuesThatStandForNoDateAndTheHalfMillisecondRule)
 {
     const DateParts none {};
-    struct Case { const char* name; double value; DateParts parts; };
+    struct Case {
+        const char* name;
+        double value;
+        DateParts parts;
+    };
     const Case cases[] = {
         {"zero", 0, none},
         {"negative zero", -0.0, none},
@@ -113,7 +121,10 @@ TEST(DateSerial, ValuesThatStandForNoDateAndTheHalfMillisecondRule)
 
 TEST(DateSerial, DateFromPartsRefusesDatesThatDoNotExist)
 {
-    struct Case { const char* name; std::uint16_t year, month, day; };
+    struct Case {
+        const char* name;
+        std::uint16_t year, month, day;
+    };
     const Case cases[] = {
         {"29 February of a century year not divisible by 400", 1900, 2, 29},
         {"29 February of a common year", 1995, 2, 29},
@@ -136,7 +147,11 @@ TEST(DateSerial, DateFromPartsRefusesDatesThatDoNotExist)
 
 TEST(DateSerial, WholeDaysTruncatesTowardZero)
 {
-    struct Case { const char* name; double value; std::int32_t days; };
+    struct Case {
+        const char* name;
+        double value;
+        std::int32_t days;
+    };
     const Case cases[] = {
         {"a date with a time of day", 730120.75, 730120},
         {"positive fraction", 2.9, 2},
@@ -160,7 +175,11 @@ TEST(DateSerial, WholeDaysTruncatesTowardZero)
 TEST(Clock, TodayAndNowComeFromOneReading)
 {
     const TDateTime christmas = 728652;
-    struct Case { const char* name; int hours, minutes, seconds, hundredths; double milliseconds; };
+    struct Case {
+        const char* name;
+        int hours, minutes, seconds, hundredths;
+        double milliseconds;
+    };
     const Case cases[] = {
         {"midnight", 0, 0, 0, 0, 0},
         {"noon", 12, 0, 0, 0, 43200000},
@@ -195,7 +214,12 @@ TEST(Clock, NowMovesInStepsOfTenMilliseconds)
 
 TEST(Clock, ImpossibleReadingsFail)
 {
-    struct Case { const char* name; ClockReading reading; const char* today; const char* now; };
+    struct Case {
+        const char* name;
+        ClockReading reading;
+        const char* today;
+        const char* now;
+    };
     const char* dateFailure = "Invalid argument to date encode";
     const char* timeFailure = "Invalid argument to time encode";
     const Case cases[] = {

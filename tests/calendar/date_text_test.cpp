@@ -8,8 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -42,7 +42,12 @@ TEST(DateText, ReadsUnderEachRegionalOrder)
 {
     // The two-number form takes the clock's year.
     FixedClock clock(2024, 6, 15);
-    struct Case { const char* name; DateSettings settings; const char* text; DateParts date; };
+    struct Case {
+        const char* name;
+        DateSettings settings;
+        const char* text;
+        DateParts date;
+    };
     const Case cases[] = {
         {"month-day-year", MonthDayYearSlash, "12/25/1995", {1995, 12, 25}},
         {"blanks around every part", MonthDayYearSlash, " 1 / 5 /95  ", {1995, 1, 5}},
@@ -77,7 +82,11 @@ TEST(DateText, ReadsUnderEachRegionalOrder)
 TEST(DateText, RefusesTextsThatAreNoDateWithTheWholeText)
 {
     FixedClock clock(2023, 6, 15);
-    struct Case { const char* name; DateSettings settings; std::string text; };
+    struct Case {
+        const char* name;
+        DateSettings settings;
+        std::string text;
+    };
     const Case cases[] = {
         {"the empty date field", MonthDayYearSlash, "  /  /    "},
         {"empty", MonthDayYearSlash, ""},
@@ -118,7 +127,12 @@ TEST(DateText, RefusesTextsThatAreNoDateWithTheWholeText)
 
 TEST(DateText, FieldTextIsTheRegionalOrderInPlainNumbers)
 {
-    struct Case { const char* name; DateSettings settings; DateParts date; const char* text; };
+    struct Case {
+        const char* name;
+        DateSettings settings;
+        DateParts date;
+        const char* text;
+    };
     const Case cases[] = {
         {"month-day-year", MonthDayYearSlash, {1995, 12, 25}, "12/25/1995"},
         {"day-month-year", DayMonthYearDot, {1995, 12, 25}, "25.12.1995"},
@@ -158,7 +172,7 @@ void PrintTo(const RegionalOrder& order, std::ostream* out) { *out << order.name
 
 } // namespace
 
-class EveryDayInOrder : public ::testing::TestWithParam<RegionalOrder> {};
+class EveryDayInOrder : public ::testing::TestWithParam<RegionalOrder> { };
 
 TEST_P(EveryDayInOrder, WrittenDayReadsBack)
 {
@@ -167,9 +181,10 @@ TEST_P(EveryDayInOrder, WrittenDayReadsBack)
     for (std::int32_t serial = 1; serial <= LastSerial && mismatches < 5; ++serial) {
         const std::chrono::year_month_day oracle(DayZero + std::chrono::days(serial));
         const std::string text = DateFieldText(PartsOf(oracle), settings);
-        const TDateTime expected = oracle.year() >= std::chrono::year(100)
-            ? serial
-            : SerialOf((oracle.year() + std::chrono::years(1900)) / oracle.month() / oracle.day());
+        const TDateTime expected
+            = oracle.year() >= std::chrono::year(100)
+                  ? serial
+                  : SerialOf((oracle.year() + std::chrono::years(1900)) / oracle.month() / oracle.day());
         std::string failure = "no failure";
         TDateTime parsed = -1;
         try {

@@ -34,7 +34,9 @@ class Notifications : public QObject, protected QDBusContext {
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
     Notifications(QString record, int failFrom, QStringList capabilities)
-        : record_(std::move(record)), failFrom_(failFrom), capabilities_(std::move(capabilities))
+        : record_(std::move(record)),
+          failFrom_(failFrom),
+          capabilities_(std::move(capabilities))
     {
     }
 
@@ -62,14 +64,9 @@ public slots:
             sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("broken down"));
             return 0;
         }
-        const QStringList fields = {appName,
-                                    QString::number(replacesId),
-                                    appIcon,
-                                    summary,
-                                    body,
-                                    QString::number(actions.size()),
-                                    HintsText(hints),
-                                    QString::number(expireTimeout)};
+        const QStringList fields
+            = {appName, QString::number(replacesId),     appIcon,          summary,
+               body,    QString::number(actions.size()), HintsText(hints), QString::number(expireTimeout)};
         QStringList escaped;
         for (QString field : fields) {
             field.replace(QLatin1String("\\"), QLatin1String("\\\\"));
@@ -88,8 +85,9 @@ private:
         for (auto hint = hints.begin(); hint != hints.end(); ++hint) {
             const QVariant& value = hint.value();
             shown << hint.key() + QLatin1Char(':') + QLatin1String(QDBusMetaType::typeToSignature(value.metaType()))
-                    + QLatin1Char('=')
-                    + (value.metaType().id() == QMetaType::UChar ? QString::number(value.toUInt()) : value.toString());
+                         + QLatin1Char('=')
+                         + (value.metaType().id() == QMetaType::UChar ? QString::number(value.toUInt())
+                                                                      : value.toString());
         }
         return shown.join(QLatin1Char(';'));
     }
@@ -125,11 +123,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "notification_service: no session bus: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
-    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service,
-                            QDBusConnection::ExportAllSlots)
+    if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service, QDBusConnection::ExportAllSlots)
         || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
-        std::fprintf(stderr, "notification_service: cannot take the name: %s\n",
-                     qPrintable(bus.lastError().message()));
+        std::fprintf(stderr, "notification_service: cannot take the name: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
     std::printf("ready\n");

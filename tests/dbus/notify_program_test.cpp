@@ -43,17 +43,16 @@ protected:
     ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
                      const std::string& date = "1997-03-10 12:00:00") const
     {
-        return ProgramFixture::Start(arguments,
-                                     {.Home = dir.Path(),
-                                      .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
-                                                      "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-                                                      "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
-                                      .Date = date});
+        return ProgramFixture::Start(arguments, {.Home = dir.Path(),
+                                                 .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
+                                                                 "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                                                                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
+                                                 .Date = date});
     }
 
     // The three due reminders as terminal lines and as notification bodies.
-    const std::vector<std::string> lines = {"Babcia \xc5\x81ucja (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)",
-                                            "It is 2 day(s) before Dentist (2)"};
+    const std::vector<std::string> lines
+        = {"Babcia \xc5\x81ucja (7)", "Tom & Jerry <at> \"Caf\xc3\xa9\" > (17)", "It is 2 day(s) before Dentist (2)"};
     // Each a summary as its box shows it, markup characters and all.
     const std::vector<NotifyCall> calls = {ExpectedCall(lines[0]), ExpectedCall(lines[1]), ExpectedCall(lines[2])};
 
@@ -146,7 +145,10 @@ TEST_F(NotifyProgramTest, ManyRemindersAtOnceShareOneNotificationWhereTheService
         {"summaries only, six due", "actions,icon-static", 6, "", each(6)},
         {"no capabilities at all, six due", "", 6, "", each(6)},
         {"bodies, five due", "body,body-markup", 5, "", each(5)},
-        {"window start, bodies with markup, six due", "body,body-markup", 6, window,
+        {"window start, bodies with markup, six due",
+         "body,body-markup",
+         6,
+         window,
          {ExpectedCall("6 reminders", escapedLines)}},
         {"window start, summaries only, six due", "", 6, window, each(6)},
     };
@@ -217,7 +219,7 @@ TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
     struct Case {
         const char* name;
         std::string address;
-        const char* why;  // a part of the reason the note gives
+        const char* why; // a part of the reason the note gives
     };
     const Case cases[] = {
         {"a bus without the service", bus.Address(), "org.freedesktop.Notifications"},
@@ -339,8 +341,8 @@ TEST_F(NotifyProgramTest, NotifyIsTakenOutBeforeTheFirstWordCounts)
         {"--notify then hide is an ordinary start", "--notify hide", 1, "", "no display", false},
         {"--notify then TEST is an ordinary start", "--notify TEST", 1, "", "no display", false},
         {"twice --notify then test tests", "--notify --notify test", 0, "", "", true},
-        {"--notify then --help shows the usage", "--notify --help", 0, "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n", "",
-         false},
+        {"--notify then --help shows the usage", "--notify --help", 0,
+         "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n", "", false},
         {"--notify then --version shows the version", "--notify --version", 0, "dayspur ", "", false},
         {"test then other words then --notify tests", "test hide --notify", 0, "", "", true},
     };

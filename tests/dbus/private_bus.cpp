@@ -2,13 +2,12 @@
 
 #include "support/test_support.h"
 
-
 #include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -99,7 +98,8 @@ std::string ChildProcess::ReadLine(int timeoutMs)
         }
         timespec now {};
         ::clock_gettime(CLOCK_MONOTONIC, &now);
-        int left = timeoutMs - static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        int left = timeoutMs
+                   - static_cast<int>((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
         pollfd wait {output_, POLLIN, 0};
         if (left <= 0 || ::poll(&wait, 1, left) <= 0)
             return {};
@@ -137,24 +137,26 @@ void ChildProcess::Stop()
 
 PrivateBus::PrivateBus(const std::string& folder)
     : daemon_(
-          [&folder] {
-              const std::string config = folder + "/bus.conf";
-              WriteBytes(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig>\n"
-                                 "  <type>session</type>\n"
-                                 "  <listen>unix:dir=" + folder + "</listen>\n"
-                                 "  <auth>EXTERNAL</auth>\n"
-                                 "  <policy context=\"default\">\n"
-                                 "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                                 "    <allow eavesdrop=\"true\"/>\n"
-                                 "    <allow own=\"*\"/>\n"
-                                 "  </policy>\n"
-                                 "</busconfig>\n");
-              return std::vector<std::string> {"dbus-daemon", "--config-file=" + config, "--print-address",
-                                               "--nofork", "--nopidfile"};
-          }(),
-          folder + "/bus.log")
+        [&folder] {
+            const std::string config = folder + "/bus.conf";
+            WriteBytes(config, "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                               "<busconfig>\n"
+                               "  <type>session</type>\n"
+                               "  <listen>unix:dir="
+                                   + folder
+                                   + "</listen>\n"
+                                     "  <auth>EXTERNAL</auth>\n"
+                                     "  <policy context=\"default\">\n"
+                                     "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                                     "    <allow eavesdrop=\"true\"/>\n"
+                                     "    <allow own=\"*\"/>\n"
+                                     "  </policy>\n"
+                                     "</busconfig>\n");
+            return std::vector<std::string> {"dbus-daemon", "--config-file=" + config, "--print-address", "--nofork",
+                                             "--nopidfile"};
+        }(),
+        folder + "/bus.log")
 {
     address_ = daemon_.ReadLine(10000);
     if (address_.empty())

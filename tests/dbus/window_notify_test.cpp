@@ -14,7 +14,8 @@ class WindowNotifyTest : public WindowFixture {
 protected:
     WindowNotifyTest()
     {
-        const std::string one = MakeEventFile("one.evt", {{"First <b>", SerialOfDay(1990, 3, 10)}, {"not due", SerialOfDay(1990, 7, 1)}});
+        const std::string one
+            = MakeEventFile("one.evt", {{"First <b>", SerialOfDay(1990, 3, 10)}, {"not due", SerialOfDay(1990, 7, 1)}});
         const std::string two = MakeEventFile("two.evt", {{"Second & last", SerialOfDay(1996, 3, 10)}});
         WriteSettingsLines({two, "3", "3", "F", "F", "T", one, two});
     }

@@ -28,10 +28,7 @@ std::string Records(int count, char slack = '\0')
     return bytes;
 }
 
-std::string BytesOf(const TEvent& event)
-{
-    return std::string(reinterpret_cast<const char*>(&event), sizeof event);
-}
+std::string BytesOf(const TEvent& event) { return std::string(reinterpret_cast<const char*>(&event), sizeof event); }
 
 // What every slot holds: no record, or the record's 264 bytes.
 using Snapshot = std::vector<std::optional<std::string>>;
@@ -134,7 +131,11 @@ TEST_F(EventFiles, NewEventIsTheDefaultEventNow)
 
 TEST_F(EventFiles, LoadsAtMost400RecordsAndKeepsTheSlotsAbove)
 {
-    struct Case { const char* name; std::string bytes; int loaded; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int loaded;
+    };
     const Case cases[] = {
         {"an empty file", "", 0},
         {"one record", Records(1), 1},
@@ -165,7 +166,11 @@ TEST_F(EventFiles, LoadsAtMost400RecordsAndKeepsTheSlotsAbove)
 
 TEST_F(EventFiles, ATruncatedFileLeavesTheTableExactlyAsItWas)
 {
-    struct Case { const char* name; int records; std::size_t tail; };
+    struct Case {
+        const char* name;
+        int records;
+        std::size_t tail;
+    };
     const Case cases[] = {
         {"one stray byte", 0, 1},
         {"most of a record", 0, 263},
@@ -192,7 +197,13 @@ TEST_F(EventFiles, OddRecordsLoadAsTheyStand)
     const std::uint64_t negativeNan = DateBits(-std::numeric_limits<double>::quiet_NaN());
     const DateParts none {};
     // days: the whole days that the reminder arithmetic takes from the date.
-    struct Case { const char* name; std::uint8_t length; std::uint64_t date; DateParts parts; std::int32_t days; };
+    struct Case {
+        const char* name;
+        std::uint8_t length;
+        std::uint64_t date;
+        DateParts parts;
+        std::int32_t days;
+    };
     const Case cases[] = {
         {"length 255", 255, DateBits(728652.0), {1995, 12, 25}, 728652},
         {"length 0", 0, DateBits(728652.0), {1995, 12, 25}, 728652},
@@ -228,7 +239,11 @@ TEST_F(EventFiles, LoadFailuresChangeNothing)
 {
     WriteBytes(dir.File("plain.evt"), Records(2));
     ::mkdir(dir.File("folder.evt").c_str(), 0755);
-    struct Case { const char* name; std::string path; const char* message; };
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
     const Case cases[] = {
         {"no name", "", "no failure"},
         {"missing file", dir.File("missing.evt"), "File not found"},
@@ -256,10 +271,12 @@ TEST_F(EventFiles, AReadOnlyFileLoadsButIsNotReplaced)
     ::chmod(dir.File("unreadable.evt").c_str(), 0222);
     Fill(10);
     auto attempt = [&](const std::string& path) {
-        return RunInChild([&] {
-            std::string outcome = Load(path);
-            return outcome + ", " + std::to_string(table.NumEvents) + " events, save: " + Write(path);
-        }, {.Unprivileged = true});
+        return RunInChild(
+            [&] {
+                std::string outcome = Load(path);
+                return outcome + ", " + std::to_string(table.NumEvents) + " events, save: " + Write(path);
+            },
+            {.Unprivileged = true});
     };
     EXPECT_EQ(attempt(dir.File("locked.evt")), "no failure, 2 events, save: File access denied");
     EXPECT_EQ(attempt(dir.File("unreadable.evt")), "File access denied, 10 events, save: no failure");
@@ -290,13 +307,13 @@ TEST_F(EventFiles, WritingBackGivesTheSameBytesWithSlackZeroed)
     // Slack that is not zero, a message that leaves no slack, and one that is
     // all slack.
     const std::string file = EventRecordBytes("Anna's birthday", DateBits(728652.0), '\xAA')
-        + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75), '\xAA')
-        + EventRecordBytes("", DateBits(1.0), '\x55')
-        + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()), '\x01');
+                             + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75), '\xAA')
+                             + EventRecordBytes("", DateBits(1.0), '\x55')
+                             + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()), '\x01');
     const std::string clean = EventRecordBytes("Anna's birthday", DateBits(728652.0))
-        + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75))
-        + EventRecordBytes("", DateBits(1.0))
-        + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()));
+                              + EventRecordBytes(std::string(255, '\xE9'), DateBits(730120.75))
+                              + EventRecordBytes("", DateBits(1.0))
+                              + EventRecordBytes("Meeting", DateBits(std::numeric_limits<double>::quiet_NaN()));
     const std::string path = dir.File("dates.evt");
     WriteBytes(path, file);
     ASSERT_EQ(Load(path), "no failure");
@@ -342,15 +359,17 @@ TEST_F(EventFiles, AFailedWriteLeavesTheOldFile)
 
     // A write that fails once the new content has been begun: the child may
     // not make files of any length.
-    std::string outcome = RunInChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit {};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 0;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("no limit");
-        return Write(full);
-    }, {.Unprivileged = true});
+    std::string outcome = RunInChild(
+        [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return std::string("no limit");
+            return Write(full);
+        },
+        {.Unprivileged = true});
     EXPECT_EQ(outcome, "Disk full") << "a file-size limit is a full disk";
     EXPECT_EQ(ReadBytes(full), old);
 
@@ -361,7 +380,11 @@ TEST_F(EventFiles, RemovingAnEventClosesUpTheTable)
 {
     // Ten events, of which the first five are a file's; slots 6 to 10 are
     // left from before, no events.
-    struct Case { const char* name; int remove; std::vector<int> left; };
+    struct Case {
+        const char* name;
+        int remove;
+        std::vector<int> left;
+    };
     const Case cases[] = {
         {"the first", 1, {2, 3, 4, 5}},
         {"one in the middle", 3, {1, 2, 4, 5}},

@@ -26,13 +26,16 @@ std::string EventsIn(const std::string& path)
         char date[24];
         std::snprintf(date, sizeof date, "%04u-%02u-%02u", day.Year, day.Month, day.Day);
         shown += std::string(date) + (table[i].Date() == static_cast<double>(WholeDays(table[i].Date())) ? "" : "+")
-            + " " + MessageToUtf8(table[i].Message()) + "\n";
+                 + " " + MessageToUtf8(table[i].Message()) + "\n";
     }
     return shown;
 }
 
 // Each exporter's shape, written as it writes it.
-const struct Fixture { const char* name; std::string bytes; } Fixtures[] = {
+const struct Fixture {
+    const char* name;
+    std::string bytes;
+} Fixtures[] = {
     {"phone 2.1.vcf",
      "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
      "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller von der Hoh=\r\nen Warte\r\n"
@@ -41,7 +44,8 @@ const struct Fixture { const char* name; std::string bytes; } Fixtures[] = {
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Smith\\, Ann\r\nBDAY;VALUE=date:1980-01-05T23:30:00Z\r\nEND:VCARD\r\n"
      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY;X-APPLE-OMIT-YEAR=1604:1604-04-15\r\nEND:VCARD\r\n"},
     {"contacts 4.0.vcf",
-     "\xEF\xBB\xBF" "BEGIN:VCARD\nVERSION:4.0\nFN:王小明\nBDAY:--0415\nANNIVERSARY:20100612T000000-1000\nEND:VCARD\n"},
+     "\xEF\xBB\xBF"
+     "BEGIN:VCARD\nVERSION:4.0\nFN:王小明\nBDAY:--0415\nANNIVERSARY:20100612T000000-1000\nEND:VCARD\n"},
     {"calendar.ics",
      "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Someone//Calendar//EN\r\n"
      "BEGIN:VEVENT\r\nUID:1\r\nDTSTART:19800105T233000Z\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Late party\r\nEND:VEVENT\r\n"
@@ -53,20 +57,16 @@ const struct Fixture { const char* name; std::string bytes; } Fixtures[] = {
 };
 
 const char* const ImportedLines[] = {
-    "Imported 1 event(s); 0 skipped.\n",
-    "Imported 1 event(s); 1 skipped.\n",
-    "Imported 1 event(s); 1 skipped.\n",
-    "Imported 2 event(s); 0 skipped.\n",
-    "Imported 1 event(s); 1 skipped.\n",
+    "Imported 1 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
+    "Imported 2 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
 };
 
-const char ImportedEvents[] =
-    "1980-01-05 Birthday of Jürgen Müller von der Hohen Warte\n"
-    "1980-01-05 Birthday of Smith, Ann\n"
-    "2010-06-12 Anniversary of 王小明\n"
-    "1980-01-05 Late party\n"
-    "1992-02-29 Leap, day\n"
-    "1980-01-06 Carol, \"C\"\n";
+const char ImportedEvents[] = "1980-01-05 Birthday of Jürgen Müller von der Hohen Warte\n"
+                              "1980-01-05 Birthday of Smith, Ann\n"
+                              "2010-06-12 Anniversary of 王小明\n"
+                              "1980-01-05 Late party\n"
+                              "1992-02-29 Leap, day\n"
+                              "1980-01-06 Carol, \"C\"\n";
 
 class ExchangeProgram : public ProgramFixture {
 protected:
@@ -84,7 +84,10 @@ TEST_F(ExchangeProgram, ImportsEveryShapeOnTheSameDaysInAnyTimeZone)
     WriteFixtures();
     // Fourteen hours ahead of UTC and eight behind: a day moved through
     // either would show.
-    const struct { const char* zone; const char* events; } zones[] = {
+    const struct {
+        const char* zone;
+        const char* events;
+    } zones[] = {
         {"TZ=Pacific/Kiritimati", "events in Kiritimati.evt"},
         {"TZ=America/Los_Angeles", "events in Los Angeles.evt"},
     };
@@ -92,8 +95,8 @@ TEST_F(ExchangeProgram, ImportsEveryShapeOnTheSameDaysInAnyTimeZone)
         SCOPED_TRACE(zone);
         for (std::size_t i = 0; i < std::size(Fixtures); ++i) {
             SCOPED_TRACE(Fixtures[i].name);
-            ProgramRun run = Start("import " + ShellQuoted(Fixtures[i].name) + " " + ShellQuoted(events),
-                                   {.Environment = {zone}});
+            ProgramRun run
+                = Start("import " + ShellQuoted(Fixtures[i].name) + " " + ShellQuoted(events), {.Environment = {zone}});
             EXPECT_EQ(run.Status, 0) << run;
             EXPECT_EQ(run.Out, ImportedLines[i]);
             EXPECT_EQ(run.Err, "");
@@ -113,8 +116,9 @@ TEST_F(ExchangeProgram, ExportIsReadByAnotherReaderAndComesBack)
 
     // The 29 February event falls on the last day of February: 28 February
     // in a common year, 29 February in a leap year.
-    FILE* reader = ::popen(("/usr/bin/python3 " + ShellQuoted(std::string(DAYSPUR_SOURCE_DIR) + "/tests/exchange/read_calendar.py")
-                            + " " + ShellQuoted(dir.File("family.ics")) + " 2027-01-01 2028-01-01 2>&1")
+    FILE* reader = ::popen(("/usr/bin/python3 "
+                            + ShellQuoted(std::string(DAYSPUR_SOURCE_DIR) + "/tests/exchange/read_calendar.py") + " "
+                            + ShellQuoted(dir.File("family.ics")) + " 2027-01-01 2028-01-01 2>&1")
                                .c_str(),
                            "r");
     ASSERT_NE(reader, nullptr);
@@ -175,7 +179,8 @@ TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
         {"an event file in a folder that is not there", "", "import dates.csv gone/events.evt", 1, "",
          "dayspur: gone/events.evt: Invalid filename.\n", false},
         {"an export to another ending", kept, "export events.evt events.txt", 2, "",
-         "dayspur: events.txt: the export file's name must end in .ics or .csv.\nUsage: dayspur export EVENTFILE FILE\n",
+         "dayspur: events.txt: the export file's name must end in .ics or .csv.\nUsage: dayspur export EVENTFILE "
+         "FILE\n",
          false},
         {"an export of an event file that is not there", "", "export missing.evt out.ics", 1, "",
          "dayspur: missing.evt: File not found.\n", false},

@@ -3,8 +3,8 @@
 // phones, calendars and spreadsheets write.
 #include "exchange/exchange_file.h"
 #include "exchange/imported_text.h"
-#include "host/text.h"
 #include "host/failure.h"
+#include "host/text.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,12 +60,14 @@ TEST(VCardImport, ExporterShapes)
          "en Warte\r\nTEL;CELL;PREF:+49301234\r\nBDAY:19800105\r\nEND:VCARD\r\n",
          "1980-01-05 Birthday of Jürgen Müller-Lüdenscheid von der Hohen Warte\nskipped 0"},
         {"2.1 with a Latin-1 name and the encoding as a bare parameter", ExchangeKind::VCard,
-         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Ren=E9e\r\nBDAY:1975-11-30\r\nEND:VCARD\r\n",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Ren=E9e\r\nBDAY:1975-11-30\r\nEND:"
+         "VCARD\r\n",
          "1975-11-30 Birthday of Renée\nskipped 0"},
         {"an address book's 3.0: folded lines, escapes, a year left out, a labelled anniversary", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Smith\\, Ann\\; and\r\n  family\r\n"
          "BDAY;VALUE=date:1980-01-05\r\nitem1.X-ABDATE;type=pref:2005-06-18\r\n"
-         "item1.X-ABLabel:_$!<Anniversary>!$_\r\nitem2.X-ABDATE:2010-01-01\r\nitem2.X-ABLabel:_$!<Other>!$_\r\nEND:VCARD\r\n"
+         "item1.X-ABLabel:_$!<Anniversary>!$_\r\nitem2.X-ABDATE:2010-01-01\r\nitem2.X-ABLabel:_$!<Other>!$_\r\nEND:"
+         "VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY;X-APPLE-OMIT-YEAR=1604;VALUE=date:1604-04-15\r\nEND:VCARD\r\n",
          "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\nskipped 1"},
         {"4.0 with LF ends: a date-time keeps its own day, a year-less birthday is skipped", ExchangeKind::VCard,
@@ -78,14 +80,17 @@ TEST(VCardImport, ExporterShapes)
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane;Q;Dr.;\r\nBDAY:1969-07-20\r\nEND:VCARD\r\n",
          "1969-07-20 Birthday of Dr. Jane Q Doe\nskipped 0"},
         {"a day that does not exist, and an old program's own anniversary", ExchangeKind::VCard,
-         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Frank\r\nBDAY:1997-02-29\r\nX-EVOLUTION-ANNIVERSARY:1999-09-09\r\nEND:VCARD\r\n",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Frank\r\nBDAY:1997-02-29\r\nX-EVOLUTION-ANNIVERSARY:1999-09-09\r\nEND:"
+         "VCARD\r\n",
          "1999-09-09 Anniversary of Frank\nskipped 1"},
         {"a name Windows-1252 cannot hold stays UTF-8; one it can becomes Windows-1252", ExchangeKind::VCard,
-         "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王小明\r\nBDAY:2001-03-04\r\nEND:VCARD\r\n"
+         "\xEF\xBB\xBF"
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王小明\r\nBDAY:2001-03-04\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoë\r\nBDAY:2001-03-05\r\nEND:VCARD\r\n",
          "2001-03-04 Birthday of 王小明\n2001-03-05 Birthday of Zoë\nskipped 0"},
         {"a card inside a card belongs to the outer one", ExchangeKind::VCard,
-         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Assistant\r\nBDAY:19700101\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Assistant\r\nBDAY:19700101\r\nEND:"
+         "VCARD\r\n"
          "BDAY:19600101\r\nEND:VCARD\r\n",
          "1960-01-01 Birthday of Boss\nskipped 0"},
     };
@@ -109,7 +114,8 @@ TEST(VCardImport, MessagesAreStoredAsTheNamesRuleSays)
     std::string name;
     for (int i = 0; i < 100; ++i)
         name += "王";
-    ImportReading wide = ReadImportText(ExchangeKind::VCard, "BEGIN:VCARD\nFN:" + name + "\nBDAY:20010305\nEND:VCARD\n");
+    ImportReading wide
+        = ReadImportText(ExchangeKind::VCard, "BEGIN:VCARD\nFN:" + name + "\nBDAY:20010305\nEND:VCARD\n");
     ASSERT_EQ(wide.Events.size(), 1u);
     const std::string& message = wide.Events[0].Message;
     EXPECT_EQ(message, ("Birthday of " + name).substr(0, 12 + 3 * 81));
@@ -123,8 +129,10 @@ TEST(ICalendarImport, ExporterShapes)
         {"all-day events, a yearly date-time kept on its day, a meeting that is no entry", ExchangeKind::ICalendar,
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Someone//Calendar//EN\r\n"
          "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:19800105\r\nSUMMARY:Ann\\, Bob\\; \\nand Carol\r\nEND:VEVENT\r\n"
-         "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:19800105T233000Z\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Late party\r\nEND:VEVENT\r\n"
-         "BEGIN:VEVENT\r\nUID:3\r\nDTSTART;TZID=Europe/Berlin:20240105T100000\r\nDTEND;TZID=Europe/Berlin:20240105T110000\r\n"
+         "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:19800105T233000Z\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Late "
+         "party\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:3\r\nDTSTART;TZID=Europe/Berlin:20240105T100000\r\nDTEND;TZID=Europe/"
+         "Berlin:20240105T110000\r\n"
          "SUMMARY:Meeting\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:4\r\nDTSTART;VALUE=DATE:20240229\r\nRRULE:FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1\r\n"
          "SUMMARY:A folded summary that goes on and on past the seventy-five octets of\r\n  one line\r\nEND:VEVENT\r\n"
@@ -133,12 +141,15 @@ TEST(ICalendarImport, ExporterShapes)
          "2024-02-29 A folded summary that goes on and on past the seventy-five octets of one line\nskipped 0"},
         {"a birthdays calendar: years left out, a moved occurrence, LF ends, two calendars", ExchangeKind::ICalendar,
          "BEGIN:VCALENDAR\nVERSION:2.0\n"
-         "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE;X-APPLE-OMIT-YEAR=1604:16040415\nRRULE:FREQ=YEARLY\nSUMMARY:Dave\nEND:VEVENT\n"
+         "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE;X-APPLE-OMIT-YEAR=1604:16040415\nRRULE:FREQ=YEARLY\nSUMMARY:"
+         "Dave\nEND:VEVENT\n"
          "BEGIN:VEVENT\nUID:b\nDTSTART;VALUE=DATE:--0415\nSUMMARY:Erin\nEND:VEVENT\n"
          "BEGIN:VEVENT\nUID:c\nDTSTART;VALUE=DATE:19900707\nRRULE:FREQ=YEARLY\nSUMMARY:Gus\nEND:VEVENT\n"
-         "BEGIN:VEVENT\nUID:c\nRECURRENCE-ID;VALUE=DATE:20200707\nDTSTART;VALUE=DATE:20200708\nSUMMARY:Gus\nEND:VEVENT\n"
+         "BEGIN:VEVENT\nUID:c\nRECURRENCE-ID;VALUE=DATE:20200707\nDTSTART;VALUE=DATE:20200708\nSUMMARY:Gus\nEND:"
+         "VEVENT\n"
          "END:VCALENDAR\n"
-         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20000101\nSUMMARY:Zoë\nEND:VEVENT\nEND:VCALENDAR\n",
+         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20000101\nSUMMARY:Zoë\nEND:VEVENT\nEND:"
+         "VCALENDAR\n",
          "1990-07-07 Gus\n2000-01-01 Zoë\nskipped 2"},
     };
     CheckImports(std::begin(cases), std::end(cases));
@@ -150,7 +161,8 @@ TEST(CsvImport, SpreadsheetShapes)
         {"a header, quoted fields, a bad date, blank lines, CR LF", ExchangeKind::Csv,
          "date,message\r\n1980-01-05,Ann's birthday\r\n\r\n\"1990-03-10\",\"Bob, \"\"the builder\"\"\"\r\n"
          "1997-02-29,never\r\nsoon,not a date\r\n19991231,Basic date, unquoted comma\r\n",
-         "1980-01-05 Ann's birthday\n1990-03-10 Bob, \"the builder\"\n1999-12-31 Basic date, unquoted comma\nskipped 2"},
+         "1980-01-05 Ann's birthday\n1990-03-10 Bob, \"the builder\"\n1999-12-31 Basic date, unquoted comma\nskipped "
+         "2"},
         {"a line break inside quotes, Windows-1252 bytes, LF ends", ExchangeKind::Csv,
          "2000-01-01,\"two\nlines\"\n2000-01-02,Caf\xE9\n2000-01-03\n",
          "2000-01-01 two lines\n2000-01-02 Café\n2000-01-03 \nskipped 0"},
@@ -177,7 +189,12 @@ std::string Utf16WithMark(std::string_view latin1)
 TEST(ImportFile, KindAndFailures)
 {
     TempDir dir;
-    struct Case { const char* name; const char* file; std::string bytes; std::string result; };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        std::string result;
+    };
     const Case cases[] = {
         {"vCard by its first line, whatever the name", "contacts.txt",
          "\r\nBEGIN:VCARD\r\nFN:A\r\nBDAY:20000101\r\nEND:VCARD\r\n", "2000-01-01 Birthday of A\nskipped 0"},
@@ -264,7 +281,9 @@ std::string LongMessage()
 }
 
 const std::vector<EventEntry> Exported = {
-    {"Caf\xE9 with Ren\xE9" "e, at noon; \"quoted\"", SerialOfDay(1980, 1, 5) + 0.5},
+    {"Caf\xE9 with Ren\xE9"
+     "e, at noon; \"quoted\"",
+     SerialOfDay(1980, 1, 5) + 0.5},
     {"Birthday of 王小明", SerialOfDay(1992, 2, 29)},
     {LongMessage(), SerialOfDay(100, 3, 1)},
     {"", SerialOfDay(3000, 12, 31)},
@@ -283,8 +302,8 @@ TEST(Export, ICalendarByTheRules)
     table.Record(8).SetDate(SerialOfDay(9999, 12, 31));
     table.NumEvents = 8;
     ExchangeCount count;
-    const std::string text = EncodeExport(ExchangeKind::ICalendar, table, "/home/a/family.evt",
-                                          {2026, 12, 24, 11, 30, 5}, count);
+    const std::string text
+        = EncodeExport(ExchangeKind::ICalendar, table, "/home/a/family.evt", {2026, 12, 24, 11, 30, 5}, count);
     EXPECT_EQ(ExportedText(count), "Exported 6 event(s); 2 skipped.");
 
     const std::vector<std::string> lines = Lines(text);
@@ -297,9 +316,9 @@ TEST(Export, ICalendarByTheRules)
     }
     EXPECT_EQ(lines.front(), "BEGIN:VCALENDAR");
     EXPECT_EQ(lines.back(), "END:VCALENDAR");
-    for (const char* required : {"VERSION:2.0", "PRODID:-//Dayspur//Dayspur//EN", "DTSTART;VALUE=DATE:19800105",
-                                 "DTSTART;VALUE=DATE:19920229", "RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2",
-                                 "DTSTART;VALUE=DATE:01000301", "DTSTAMP:20261224T113005Z"})
+    for (const char* required :
+         {"VERSION:2.0", "PRODID:-//Dayspur//Dayspur//EN", "DTSTART;VALUE=DATE:19800105", "DTSTART;VALUE=DATE:19920229",
+          "RRULE:FREQ=YEARLY;BYMONTHDAY=-1;BYMONTH=2", "DTSTART;VALUE=DATE:01000301", "DTSTAMP:20261224T113005Z"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), required), lines.end()) << required;
     EXPECT_NE(text.find("SUMMARY:Café with Renée\\, at noon\\; \"quoted\""), std::string::npos);
 
@@ -310,8 +329,8 @@ TEST(Export, ICalendarByTheRules)
     EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end());
     EXPECT_EQ(uids.size(), 6u);
     EventTable later = TableOf({Exported.begin() + 1, Exported.end()});
-    const std::string again = EncodeExport(ExchangeKind::ICalendar, later, "/elsewhere/family.evt",
-                                           {2027, 1, 1, 0, 0, 0}, count);
+    const std::string again
+        = EncodeExport(ExchangeKind::ICalendar, later, "/elsewhere/family.evt", {2027, 1, 1, 0, 0, 0}, count);
     for (std::size_t i = 1; i < uids.size(); ++i)
         EXPECT_NE(again.find(uids[i] + "\r\n"), std::string::npos) << uids[i];
 

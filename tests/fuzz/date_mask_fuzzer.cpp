@@ -118,7 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool selection = mask.HasSelection();
         const int first = std::min(cursor, anchor), last = std::max(cursor, anchor);
         switch (step) {
-        case 0: case 1: case 2: {
+        case 0:
+        case 1:
+        case 2: {
             const char digit = static_cast<char>('0' + (step * 16 + argument) % 10);
             const bool typed = mask.Type(digit);
             if (!selection) {
@@ -154,7 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(mask.Text() == text && mask.Cursor() == cursor && mask.Anchor() == anchor);
             break;
         }
-        case 5: case 6: {
+        case 5:
+        case 6: {
             if (step == 5)
                 mask.DeleteForward();
             else
@@ -173,16 +176,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(mask.Text() == expected);
             break;
         }
-        case 7: mask.MoveLeft(argument & 1); break;
-        case 8: mask.MoveRight(argument & 1); break;
-        case 9: mask.MoveHome(argument & 1); break;
-        case 10: mask.MoveEnd(argument & 1); break;
+        case 7:
+            mask.MoveLeft(argument & 1);
+            break;
+        case 8:
+            mask.MoveRight(argument & 1);
+            break;
+        case 9:
+            mask.MoveHome(argument & 1);
+            break;
+        case 10:
+            mask.MoveEnd(argument & 1);
+            break;
         case 11:
             mask.SelectAll();
             FUZZ_CHECK(mask.Anchor() == 0 && mask.Cursor() == DateMask::Length);
             break;
-        case 12: mask.PlaceCursor(argument - 2); break;
-        case 13: mask.Select(argument - 2, (argument * 7) % 15 - 2); break;
+        case 12:
+            mask.PlaceCursor(argument - 2);
+            break;
+        case 13:
+            mask.Select(argument - 2, (argument * 7) % 15 - 2);
+            break;
         case 14: {
             // A text set by the program: the next bytes up to a NUL.
             std::string set;

@@ -10,8 +10,8 @@
 #include "fuzz_support.h"
 #include "host/failure.h"
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view rest(reinterpret_cast<const char*>(data) + 4, size - 4);
     std::string file(rest);
     if (shape & 1) {
-        std::size_t length = ((shape >> 2) % (MaxEvents + 2)) * EventRecordSize
-            + ((shape & 2) ? rest.size() % EventRecordSize : 0);
+        std::size_t length
+            = ((shape >> 2) % (MaxEvents + 2)) * EventRecordSize + ((shape & 2) ? rest.size() % EventRecordSize : 0);
         while (!file.empty() && file.size() < length)
             file += file;
         file.resize(length, '\0');
@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(after.held.substr(count) == before.held.substr(count));
     const std::size_t loaded = count * EventRecordSize;
     FUZZ_CHECK(after.records.compare(0, loaded, file, 0, loaded) == 0);
-    const std::size_t keptBefore = static_cast<std::size_t>(std::count(before.held.begin(), before.held.begin() + count, 'x'))
-        * EventRecordSize;
+    const std::size_t keptBefore
+        = static_cast<std::size_t>(std::count(before.held.begin(), before.held.begin() + count, 'x')) * EventRecordSize;
     FUZZ_CHECK(after.records.compare(loaded, std::string::npos, before.records, keptBefore, std::string::npos) == 0);
     std::string written;
     for (int n = 0; n < count; ++n)

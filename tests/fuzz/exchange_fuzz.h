@@ -6,9 +6,9 @@
 #pragma once
 
 #include "exchange/exchange_file.h"
-#include "host/text.h"
 #include "exchange/imported_text.h"
 #include "fuzz_support.h"
+#include "host/text.h"
 
 #include <cstdint>
 #include <string>

@@ -13,12 +13,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#define FUZZ_CHECK(condition)                                                                        \
-    do {                                                                                             \
-        if (!(condition)) {                                                                          \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);     \
-            std::abort();                                                                            \
-        }                                                                                            \
+#define FUZZ_CHECK(condition)                                                                                          \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                        \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (0)
 
 // A file whose bytes live in memory; Path() names it like any file, and it
@@ -37,6 +37,7 @@ public:
         }
     }
     std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+
 private:
     int fd_;
 };
@@ -45,10 +46,14 @@ private:
 inline const std::string& ScratchFolder()
 {
     static const std::string folder = [] {
-        std::string pattern = std::filesystem::exists("/dev/shm") ? "/dev/shm/dayspur-fuzz-XXXXXX" : "/tmp/dayspur-fuzz-XXXXXX";
+        std::string pattern
+            = std::filesystem::exists("/dev/shm") ? "/dev/shm/dayspur-fuzz-XXXXXX" : "/tmp/dayspur-fuzz-XXXXXX";
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
         static std::string made = pattern;
-        std::atexit([] { std::error_code ignored; std::filesystem::remove_all(made, ignored); });
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(made, ignored);
+        });
         return pattern;
     }();
     return folder;

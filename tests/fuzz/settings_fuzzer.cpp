@@ -20,8 +20,8 @@ namespace {
 bool Same(const Settings& a, const Settings& b)
 {
     return a.EventFileName == b.EventFileName && a.BeforeDays == b.BeforeDays && a.AfterDays == b.AfterDays
-        && a.BeforeOn == b.BeforeOn && a.AfterOn == b.AfterOn && a.SameDayOn == b.SameDayOn
-        && a.FilesToTest == b.FilesToTest;
+           && a.BeforeOn == b.BeforeOn && a.AfterOn == b.AfterOn && a.SameDayOn == b.SameDayOn
+           && a.FilesToTest == b.FilesToTest;
 }
 
 Settings Before()
@@ -41,7 +41,7 @@ struct Model {
     std::string data;
     std::size_t p = 0;
 
-    explicit Model(std::string_view bytes) : data(bytes.substr(0, bytes.find('\x1a'))) {}
+    explicit Model(std::string_view bytes) : data(bytes.substr(0, bytes.find('\x1a'))) { }
     bool Ended() const { return p >= data.size(); }
     std::string Next()
     {

@@ -31,6 +31,7 @@ public:
         FUZZ_CHECK(at->second != reinterpret_cast<iconv_t>(-1));
         return at->second;
     }
+
 private:
     std::map<std::string, iconv_t> open_;
 };
@@ -120,10 +121,7 @@ bool WellFormed(std::string_view text)
 
 // The control characters as the terminal rule names them, written out here
 // so that the fuzzer does not take the rule from the code it checks.
-bool ControlByTheRule(char32_t c)
-{
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F);
-}
+bool ControlByTheRule(char32_t c) { return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F); }
 
 } // namespace
 

@@ -66,8 +66,8 @@ std::string Direct(const timespec& instant)
 std::string Shown(const ClockReading& r)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%02d", r.Year, r.Month, r.Day, r.Hours,
-                  r.Minutes, r.Seconds, r.Hundredths);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%02d", r.Year, r.Month, r.Day, r.Hours, r.Minutes,
+                  r.Seconds, r.Hundredths);
     return text;
 }
 
@@ -102,17 +102,24 @@ TEST(LocalTimeConversionTest, EveryInstantReadsAsTheCLibraryConvertsIt)
     };
     const std::time_t leapSecond = 1483228826; // 31 December 2016 23:59:60 in right/UTC
     const Case cases[] = {
-        {"local midnight, second by second", "Europe/Berlin", Utc(2026, 6, 14, 21, 50, 0), Utc(2026, 6, 14, 22, 10, 0), 1},
-        {"local midnight, going backwards", "Europe/Berlin", Utc(2026, 6, 14, 22, 10, 0), Utc(2026, 6, 14, 21, 50, 0), -1},
+        {"local midnight, second by second", "Europe/Berlin", Utc(2026, 6, 14, 21, 50, 0), Utc(2026, 6, 14, 22, 10, 0),
+         1},
+        {"local midnight, going backwards", "Europe/Berlin", Utc(2026, 6, 14, 22, 10, 0), Utc(2026, 6, 14, 21, 50, 0),
+         -1},
         {"clocks go forward an hour", "Europe/Berlin", Utc(2026, 3, 29, 0, 50, 0), Utc(2026, 3, 29, 1, 10, 0), 1},
         {"clocks go back an hour", "America/New_York", Utc(2026, 11, 1, 5, 50, 0), Utc(2026, 11, 1, 6, 10, 0), 1},
-        {"clocks go back half an hour", "Australia/Lord_Howe", Utc(2026, 4, 4, 14, 50, 0), Utc(2026, 4, 4, 15, 10, 0), 1},
+        {"clocks go back half an hour", "Australia/Lord_Howe", Utc(2026, 4, 4, 14, 50, 0), Utc(2026, 4, 4, 15, 10, 0),
+         1},
         {"an offset with seconds ends", "Africa/Monrovia", Utc(1972, 1, 7, 0, 35, 0), Utc(1972, 1, 7, 0, 55, 0), 1},
-        {"a change in the middle of a local minute", "Africa/Bissau", Utc(1912, 1, 1, 0, 50, 0), Utc(1912, 1, 1, 1, 10, 0), 1},
-        {"the same day twice, across the date line", "America/Anchorage", Utc(1867, 10, 19, 0, 20, 0), Utc(1867, 10, 19, 0, 40, 0), 1},
+        {"a change in the middle of a local minute", "Africa/Bissau", Utc(1912, 1, 1, 0, 50, 0),
+         Utc(1912, 1, 1, 1, 10, 0), 1},
+        {"the same day twice, across the date line", "America/Anchorage", Utc(1867, 10, 19, 0, 20, 0),
+         Utc(1867, 10, 19, 0, 40, 0), 1},
         {"a leap second", "right/UTC", leapSecond - 600, leapSecond + 600, 1},
-        {"seven-second steps over two days with a change", "Europe/Berlin", Utc(2026, 10, 24, 0, 0, 0), Utc(2026, 10, 26, 0, 0, 0), 7},
-        {"readings minutes and hours apart", "America/New_York", Utc(2026, 1, 1, 0, 0, 0), Utc(2027, 1, 1, 0, 0, 0), 3607},
+        {"seven-second steps over two days with a change", "Europe/Berlin", Utc(2026, 10, 24, 0, 0, 0),
+         Utc(2026, 10, 26, 0, 0, 0), 7},
+        {"readings minutes and hours apart", "America/New_York", Utc(2026, 1, 1, 0, 0, 0), Utc(2027, 1, 1, 0, 0, 0),
+         3607},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,7 +138,7 @@ TEST(LocalTimeConversionTest, ReadingsThatJumpAboutStayRight)
     for (int i = 0; i < 20000; ++i) {
         state = state * 1103515245u + 12345u;
         int jump = static_cast<int>((state >> 8) % 4) == 0 ? static_cast<int>((state >> 12) % 172800) - 86400
-                                                          : static_cast<int>((state >> 12) % 121) - 60;
+                                                           : static_cast<int>((state >> 12) % 121) - 60;
         second += jump;
         timespec instant {second, static_cast<long>(state % 1'000'000'000u)};
         ASSERT_EQ(Shown(conversion.Convert(instant)), Direct(instant)) << "at " << second;

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -30,7 +30,12 @@ std::set<std::string> NamesIn(const std::string& folder)
 
 TEST(Paths, NamePartAndDirectoryPartSplitAtTheLastSlash)
 {
-    struct Case { const char* name; const char* path; const char* file; const char* directory; };
+    struct Case {
+        const char* name;
+        const char* path;
+        const char* file;
+        const char* directory;
+    };
     const Case cases[] = {
         {"full path", "/home/ann/dates.evt", "dates.evt", "/home/ann/"},
         {"bare name", "dates.evt", "dates.evt", ""},
@@ -63,7 +68,12 @@ TEST(Paths, FileFoundOnlyForVisibleRegularFiles)
 TEST(Failures, ErrorNumbersGiveTheSystemsMessages)
 {
     TempDir dir;
-    struct Case { const char* name; int error; std::string path; const char* message; };
+    struct Case {
+        const char* name;
+        int error;
+        std::string path;
+        const char* message;
+    };
     const Case cases[] = {
         {"missing file", ENOENT, dir.File("gone.evt"), "File not found"},
         {"missing directory", ENOENT, dir.File("nowhere/gone.evt"), "Invalid filename"},
@@ -113,7 +123,11 @@ TEST(Failures, MessagesAreByteStrings)
 
 TEST(Paths, NamesTheSettingsFileCouldNotKeepAreRefused)
 {
-    struct Case { const char* name; std::string path; bool kept; };
+    struct Case {
+        const char* name;
+        std::string path;
+        bool kept;
+    };
     const Case cases[] = {
         {"plain", "/home/ann/dates.evt", true},
         {"spaces, colons and Latin-1", "/a/b c:d\xe9.evt", true},
@@ -132,15 +146,29 @@ TEST(Paths, NamesTheSettingsFileCouldNotKeepAreRefused)
 
 TEST(Text, IntegerText)
 {
-    struct Case { const char* name; const char* text; std::optional<std::int32_t> value; };
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<std::int32_t> value;
+    };
     const Case cases[] = {
-        {"plain", "7", 7}, {"leading space", " 7", 7}, {"plus", "+7", 7}, {"minus", "-1", -1},
-        {"hexadecimal", "$0A", 10}, {"hexadecimal lower case", "$ff", 255},
-        {"hexadecimal fills 32 bits", "$FFFFFFFF", -1}, {"hexadecimal too long", "$100000000", std::nullopt},
-        {"hexadecimal empty", "$", std::nullopt}, {"trailing space", "7 ", std::nullopt},
-        {"word", "seven", std::nullopt}, {"empty", "", std::nullopt}, {"sign only", "-", std::nullopt},
-        {"largest", "2147483647", 2147483647}, {"smallest", "-2147483648", INT32_MIN},
-        {"too large", "2147483648", std::nullopt}, {"tab is no blank", "\t7", std::nullopt},
+        {"plain", "7", 7},
+        {"leading space", " 7", 7},
+        {"plus", "+7", 7},
+        {"minus", "-1", -1},
+        {"hexadecimal", "$0A", 10},
+        {"hexadecimal lower case", "$ff", 255},
+        {"hexadecimal fills 32 bits", "$FFFFFFFF", -1},
+        {"hexadecimal too long", "$100000000", std::nullopt},
+        {"hexadecimal empty", "$", std::nullopt},
+        {"trailing space", "7 ", std::nullopt},
+        {"word", "seven", std::nullopt},
+        {"empty", "", std::nullopt},
+        {"sign only", "-", std::nullopt},
+        {"largest", "2147483647", 2147483647},
+        {"smallest", "-2147483648", INT32_MIN},
+        {"too large", "2147483648", std::nullopt},
+        {"tab is no blank", "\t7", std::nullopt},
         {"leading zeros", "007", 7},
     };
     for (const Case& c : cases) {
@@ -184,8 +212,12 @@ TEST(Text, MessagesKeepEveryName)
     const std::string arabic = "\u0639\u064a\u062f \u0645\u064a\u0644\u0627\u062f \u0633\u0627\u0631\u0629";
     std::string many;
     for (int i = 0; i < 90; ++i)
-        many += "\u65e5";  // 270 bytes
-    struct Case { const char* name; std::string text; std::string stored; };
+        many += "\u65e5"; // 270 bytes
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string stored;
+    };
     const Case cases[] = {
         {"ASCII", "Lena's birthday", "Lena's birthday"},
         {"Latin-1 as Windows-1252", "Jos\u00e9 \u20ac", "Jos\xe9 \x80"},
@@ -197,7 +229,10 @@ TEST(Text, MessagesKeepEveryName)
         {"cut with only Latin-1 left", std::string(253, 'a') + "\u00e9\u0141", std::string(253, 'a') + "\xe9"},
         {"Windows-1252 bytes that would read as UTF-8", "\u00c3\u00a9", "\xc3\x83\xc2\xa9"},
         {"300 Latin-1 characters", std::string(300, 'm'), std::string(255, 'm')},
-        {"a stray byte", "a\xff" "b", "a?b"},
+        {"a stray byte",
+         "a\xff"
+         "b",
+         "a?b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,7 +242,11 @@ TEST(Text, MessagesKeepEveryName)
         EXPECT_EQ(MessageFromUtf8(MessageToUtf8(stored)), stored) << "read and written again, the bytes stay";
     }
 
-    struct Read { const char* name; std::string stored; std::string shown; };
+    struct Read {
+        const char* name;
+        std::string stored;
+        std::string shown;
+    };
     const Read reads[] = {
         {"Windows-1252", "Caf\xe9 \x80", "Caf\u00e9 \u20ac"},
         {"UTF-8", "Babcia \xc5\x81ucja", "Babcia \u0141ucja"},
@@ -236,13 +275,23 @@ TEST(Text, Windows1252RoundTripsEveryByte)
 // no byte that is no UTF-8.
 TEST(Text, PathsForATerminal)
 {
-    struct Case { const char* name; std::string path; std::string shown; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string shown;
+    };
     const Case cases[] = {
         {"plain", "/home/ann/dates.evt", "/home/ann/dates.evt"},
         {"UTF-8 kept", "/home/zo\u00eb/\u65e5\u8a18.evt", "/home/zo\u00eb/\u65e5\u8a18.evt"},
-        {"escape sequence", "/a/\x1b]0;owned\x07" "b.evt", "/a/?]0;owned?b.evt"},
+        {"escape sequence",
+         "/a/\x1b]0;owned\x07"
+         "b.evt",
+         "/a/?]0;owned?b.evt"},
         {"line end", "/a/b\nc\r.evt", "/a/b?c?.evt"},
-        {"C1 control in UTF-8", "/a/\xc2\x9b""31m", "/a/?31m"},
+        {"C1 control in UTF-8",
+         "/a/\xc2\x9b"
+         "31m",
+         "/a/?31m"},
         {"Latin-1 byte, no UTF-8", "/a/caf\xe9.evt", "/a/caf?.evt"},
         {"overlong slash", "/a\xc0\xaf", "/a??"},
     };
@@ -256,7 +305,11 @@ TEST(Text, PathsForATerminal)
 // "?"; the bytes after it are read afresh.
 TEST(Text, Utf8IsDecodedStrictly)
 {
-    struct Case { const char* name; std::string utf8; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"ASCII and Latin-1", "a\u00e9\u00ff", "a\xe9\xff"},
         {"euro sign, three bytes", "\xe2\x82\xac", "\x80"},
@@ -271,7 +324,10 @@ TEST(Text, Utf8IsDecodedStrictly)
         {"last before the surrogates", "\xed\x9f\xbf", "?"},
         {"above U+10FFFF", "\xf4\x90\x80\x80", "????"},
         {"lead bytes that never start one", "\xf5\xfe\xff", "???"},
-        {"a lone continuation byte", "a\x80" "b", "a?b"},
+        {"a lone continuation byte",
+         "a\x80"
+         "b",
+         "a?b"},
         {"a cut sequence before ASCII", "\xe2\x82z", "??z"},
         {"a cut sequence at the end", "z\xe2\x82", "z??"},
         {"a valid sequence after a bad lead", "\xc3\xc3\xa9", "?\xe9"},
@@ -291,7 +347,7 @@ TEST(ReplaceFile, WritesCompleteFilesAndKeepsModes)
     ::chmod(path.c_str(), 0640);
     ReplaceFile(path, "second");
     EXPECT_EQ(ReadBytes(path), "second");
-    struct stat info {};
+    struct stat info { };
     ::stat(path.c_str(), &info);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
 
@@ -300,7 +356,7 @@ TEST(ReplaceFile, WritesCompleteFilesAndKeepsModes)
     ASSERT_EQ(::symlink("dates.evt", link.c_str()), 0);
     ReplaceFile(link, "third");
     EXPECT_EQ(ReadBytes(path), "third");
-    struct stat linkInfo {};
+    struct stat linkInfo { };
     ::lstat(link.c_str(), &linkInfo);
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
 }
@@ -325,14 +381,16 @@ TEST(ReplaceFile, FailuresLeaveTheOldContent)
     std::string locked = dir.File("locked.evt");
     WriteBytes(locked, "old");
     ::chmod(locked.c_str(), 0444);
-    std::string outcome = RunInChild([&] {
-        try {
-            ReplaceFile(locked, "new");
-            return std::string("written");
-        } catch (const Failure& failure) {
-            return failure.Message();
-        }
-    }, {.Unprivileged = true});
+    std::string outcome = RunInChild(
+        [&] {
+            try {
+                ReplaceFile(locked, "new");
+                return std::string("written");
+            } catch (const Failure& failure) {
+                return failure.Message();
+            }
+        },
+        {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(locked), "old");
 }
@@ -376,7 +434,7 @@ TEST(ReplaceFile, NewFilesFollowTheUmaskWhichNoSaveChanges)
     WriteBytes(kept, "old");
     ::chmod(kept.c_str(), 0604);
     std::set<mode_t> freshModes, keptModes;
-    struct stat info {};
+    struct stat info { };
     for (int i = 0; i < 500; ++i) {
         ::unlink(fresh.c_str());
         ReplaceFile(fresh, "new", false);
@@ -410,7 +468,7 @@ struct FileState {
 
 FileState StateOf(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     ::lstat(path.c_str(), &info);
     return {info.st_uid, info.st_gid, info.st_mode & 07777, info.st_ino, ReadBytes(path)};
 }
@@ -445,8 +503,7 @@ TEST(ReplaceFile, KeepsTheOwnerAndGroupOrWritesInPlace)
          "no failure", true},
         {"the same in a sticky shared folder", 0, PersonsGroup, 0664, 01777, true, "no failure", true},
         {"a writable file in a folder the person may not write", 0, 0, 0666, 0755, true, "no failure", true},
-        {"the person's own file, its group one the person is not in", Person, 0, 0644, 0777, true, "no failure",
-         true},
+        {"the person's own file, its group one the person is not in", Person, 0, 0644, 0777, true, "no failure", true},
         {"the person's own file", Person, PersonsGroup, 0600, 0777, true, "no failure", false},
         {"a file the person may not write", 0, PersonsGroup, 0644, 0777, true, "File access denied", false},
     };
@@ -462,8 +519,8 @@ TEST(ReplaceFile, KeepsTheOwnerAndGroupOrWritesInPlace)
         ::chmod(path.c_str(), c.mode);
         const FileState before = StateOf(path);
 
-        const std::string message =
-            c.asPerson ? SaveAsPerson(path, "new") : FailureOf([&] { ReplaceFile(path, "new"); });
+        const std::string message
+            = c.asPerson ? SaveAsPerson(path, "new") : FailureOf([&] { ReplaceFile(path, "new"); });
         EXPECT_EQ(message, c.message);
         const FileState after = StateOf(path);
         EXPECT_EQ(after.bytes, message == "no failure" ? "new" : "old content");
@@ -525,7 +582,7 @@ TEST(ReplaceFile, FollowsNoLinkOfAnotherPersonInAFolderOthersMayWrite)
 
         EXPECT_EQ(SaveAsPerson(link, "settings"), c.message);
         EXPECT_EQ(ReadBytes(profile), std::string(c.message) == "no failure" ? "settings" : "kept");
-        struct stat info {};
+        struct stat info { };
         EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << "the link stays a link";
         EXPECT_EQ(NamesIn(folder), (std::set<std::string> {"dayspur.dat"}));
     }
@@ -549,12 +606,12 @@ TEST(ReplaceFile, RemovesScratchFilesThatKilledSavesLeft)
         ::utimensat(AT_FDCWD, dir.File(name).c_str(), times, AT_SYMLINK_NOFOLLOW);
     };
     place(".dayspur-0123abcd", 3600);
-    place(".dayspur-89abcdef", -3600);  // written after this save began
-    place(".dayspur-2222222", 3600);     // not a name of ours
+    place(".dayspur-89abcdef", -3600); // written after this save began
+    place(".dayspur-2222222", 3600);   // not a name of ours
     place(".dayspur-ABCDEF01", 3600);
     place(".dayspur-0123abcde", 3600);
     place("dayspur-44444444", 3600);
-    place(".dayspur-55555555", 3600);   // in use by a save still running
+    place(".dayspur-55555555", 3600); // in use by a save still running
     const int inUse = ::open(dir.File(".dayspur-55555555").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(inUse, LOCK_EX), 0);
     ::mkdir(dir.File(".dayspur-66666666").c_str(), 0700);
@@ -588,7 +645,7 @@ TEST(StandardDescriptors, AClosedOneIsTakenAndStillFailsToBeUsed)
                       char byte = 'x';
                       const bool fails = closed == 0 ? ::read(0, &byte, 1) < 0 : ::write(closed, &byte, 1) < 0;
                       return std::string(opened > 2 ? "a later file lands above 2" : "a later file took its place")
-                          + (fails && errno == EBADF ? ", using it fails" : ", using it works");
+                             + (fails && errno == EBADF ? ", using it fails" : ", using it works");
                   }),
                   "a later file lands above 2, using it fails");
     }

@@ -24,7 +24,12 @@ std::optional<std::string> PictureOf(const char* name)
 
 TEST(Regional, PictureDecidesOrderAndSeparator)
 {
-    struct Case { const char* name; const char* picture; DateOrder order; char separator; };
+    struct Case {
+        const char* name;
+        const char* picture;
+        DateOrder order;
+        char separator;
+    };
     const Case cases[] = {
         {"letters day first", "dd.MM.yy", DateOrder::DayMonthYear, '.'},
         {"letters year first", "yy-MM-dd", DateOrder::YearMonthDay, '-'},
@@ -61,7 +66,12 @@ TEST(Regional, PictureDecidesOrderAndSeparator)
 // the installed locale's own, so the table stays true to the system.
 TEST(Regional, RealLocalePictures)
 {
-    struct Case { const char* locale; const char* picture; DateOrder order; char separator; };
+    struct Case {
+        const char* locale;
+        const char* picture;
+        DateOrder order;
+        char separator;
+    };
     const Case cases[] = {
         {"en_US.UTF-8", "%m/%d/%Y", DateOrder::MonthDayYear, '/'},
         {"de_DE.UTF-8", "%d.%m.%Y", DateOrder::DayMonthYear, '.'},
@@ -86,8 +96,8 @@ TEST(Regional, RealLocalePictures)
         {"fa_IR.UTF-8", "%Oy/%Om/%Od", DateOrder::YearMonthDay, '/'},
         {"eu_ES.UTF-8 (a name after the separator)", "%a, %Y.eko %bren %da", DateOrder::YearMonthDay, '.'},
         {"bo_CN.UTF-8 (text before the first field)",
-         "\u0f54\u0f66\u0fb1\u0f72\u0f0b\u0f63\u0f7c%y\u0f5f\u0f63%m\u0f5a\u0f7a\u0f66%d",
-         DateOrder::YearMonthDay, '/'},
+         "\u0f54\u0f66\u0fb1\u0f72\u0f0b\u0f63\u0f7c%y\u0f5f\u0f63%m\u0f5a\u0f7a\u0f66%d", DateOrder::YearMonthDay,
+         '/'},
         {"ps_AF.UTF-8 (year first after text)", "\u062f %Y \u062f %B %e", DateOrder::YearMonthDay, '/'},
     };
     for (const Case& c : cases) {
@@ -105,14 +115,15 @@ TEST(Regional, RealLocalePictures)
 
 TEST(Regional, LocaleFromTheEnvironment)
 {
-    struct Case { const char* locale; DateOrder order; char separator; };
+    struct Case {
+        const char* locale;
+        DateOrder order;
+        char separator;
+    };
     const Case cases[] = {
-        {"C", DateOrder::MonthDayYear, '/'},
-        {"de_DE.UTF-8", DateOrder::DayMonthYear, '.'},
-        {"en_US.UTF-8", DateOrder::MonthDayYear, '/'},
-        {"sv_SE.UTF-8", DateOrder::YearMonthDay, '-'},
-        {"ja_JP.UTF-8", DateOrder::YearMonthDay, '/'},
-        {"en_HK.UTF-8", DateOrder::MonthDayYear, '/'},
+        {"C", DateOrder::MonthDayYear, '/'},           {"de_DE.UTF-8", DateOrder::DayMonthYear, '.'},
+        {"en_US.UTF-8", DateOrder::MonthDayYear, '/'}, {"sv_SE.UTF-8", DateOrder::YearMonthDay, '-'},
+        {"ja_JP.UTF-8", DateOrder::YearMonthDay, '/'}, {"en_HK.UTF-8", DateOrder::MonthDayYear, '/'},
     };
     const char* saved = std::getenv("LC_ALL");
     std::string savedValue = saved ? saved : "";
@@ -123,5 +134,8 @@ TEST(Regional, LocaleFromTheEnvironment)
         EXPECT_EQ(settings.Order, c.order);
         EXPECT_EQ(settings.Separator, c.separator);
     }
-    if (saved) ::setenv("LC_ALL", savedValue.c_str(), 1); else ::unsetenv("LC_ALL");
+    if (saved)
+        ::setenv("LC_ALL", savedValue.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }

@@ -23,7 +23,10 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
         {"every reminder taken", {3, ""}, {}, {true, true, true}, ""},
         {"none taken", {0, "gone"}, {"a", "b", "c"}, {false, false, false}, note},
         {"the first taken", {1, "gone"}, {"b", "c"}, {true, false, false}, note},
-        {"none taken, no reason given", {0, ""}, {"a", "b", "c"}, {false, false, false},
+        {"none taken, no reason given",
+         {0, ""},
+         {"a", "b", "c"},
+         {false, false, false},
          "dayspur: no desktop notification service answers (no reason given); the reminders are shown here.\n"},
     };
     for (const Case& c : cases) {

@@ -25,8 +25,8 @@ class OnceRunTest : public ::testing::Test {
 protected:
     OnceRunTest()
     {
-        const std::pair<const char*, std::int32_t> events[] = {
-            {"Ann", Day(1990, 3, 10)}, {"Bob", Day(1980, 3, 12)}, {"Cy", Day(1970, 3, 8)}, {"Dee", Day(1970, 7, 1)}};
+        const std::pair<const char*, std::int32_t> events[]
+            = {{"Ann", Day(1990, 3, 10)}, {"Bob", Day(1980, 3, 12)}, {"Cy", Day(1970, 3, 8)}, {"Dee", Day(1970, 7, 1)}};
         int slot = 0;
         for (const auto& [message, day] : events) {
             TEvent& record = table.Record(++slot);
@@ -83,7 +83,7 @@ TEST_F(OnceRunTest, OnlyWhatReachedThePersonIsLeftOutLaterThatDay)
     EXPECT_EQ(Start(march10, All), Texts {"Ann (7)"});
     EXPECT_EQ(Start(march10, All), Texts {});
     // The record's folder was made for it, private to the person.
-    struct stat info {};
+    struct stat info { };
     ASSERT_EQ(::stat(dir.File("state/dayspur").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
@@ -142,7 +142,8 @@ TEST_F(OnceRunTest, AStartThatCannotHaveTheRecordShowsEverythingAndRecordsNothin
     }
     ::close(holder);
     EXPECT_EQ(shown.size(), 3u);
-    EXPECT_EQ(err.str(), "dayspur: " + path + ": Another run of dayspur holds it; every reminder is shown, and none "
-                         "is recorded.\n");
+    EXPECT_EQ(err.str(), "dayspur: " + path
+                             + ": Another run of dayspur holds it; every reminder is shown, and none "
+                               "is recorded.\n");
     EXPECT_EQ(ReadBytes(path), before);
 }

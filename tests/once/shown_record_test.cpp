@@ -31,8 +31,8 @@ TEST(ShownRecord, ReadsBackWhatItWritesWithEveryByteOfNameAndMessage)
                     {ReminderKind::Belated, "/x.evt", "", {65535, 12, 31}},
                     {ReminderKind::CaughtUp, every.substr(1, 200), every.substr(1, 255), {1992, 2, 29}}};
     const std::string bytes = EncodeShownRecord(record);
-    const std::string start =
-        Head + "same 1990-03-10 /home/ann/family.evt Ann's%20birthday\nbefore 0001-01-01 a%20b%2520c%09d.evt %00%01";
+    const std::string start
+        = Head + "same 1990-03-10 /home/ann/family.evt Ann's%20birthday\nbefore 0001-01-01 a%20b%2520c%09d.evt %00%01";
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     // One line for each reminder and three before them: no field holds a line end.
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 7);
@@ -75,7 +75,11 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
         {"an escape in small letters", Head + "same 1990-03-10 /a.evt x%7f\n", none},
         {"an empty line", Head + "\n", none},
         {"a message over 255 bytes", Head + "same 1990-03-10 /a.evt " + std::string(256, 'x') + "\n", none},
-        {"binary bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\n", 10), none},
+        {"binary bytes",
+         std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\n",
+                     10),
+         none},
         {"a last run after today", "dayspur shown reminders\nday 1997-03-11\nsince 1997-03-11\n",
          "The last run it records is dated 1997-03-11, after today"},
     };

@@ -46,7 +46,7 @@ private:
 
 int Mode(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
 }
 
@@ -63,10 +63,10 @@ TEST(SettingsPathTest, InstalledProgramKeepsOneFilePerPersonAndACopyKeepsItsOwn)
         const char* expected;
     };
     const Case cases[] = {
-        {"a copy in a build tree keeps its file beside itself", "/home/ann/dayspur/build/src/app/dayspur",
-         "/usr/bin", "/home/ann/cfg", "/home/ann", "/home/ann/dayspur/build/src/app/dayspur.dat"},
-        {"the installed program uses XDG_CONFIG_HOME", "/usr/bin/dayspur", "/usr/bin", "/home/ann/cfg",
-         "/home/ann", "/home/ann/cfg/dayspur/dayspur.dat"},
+        {"a copy in a build tree keeps its file beside itself", "/home/ann/dayspur/build/src/app/dayspur", "/usr/bin",
+         "/home/ann/cfg", "/home/ann", "/home/ann/dayspur/build/src/app/dayspur.dat"},
+        {"the installed program uses XDG_CONFIG_HOME", "/usr/bin/dayspur", "/usr/bin", "/home/ann/cfg", "/home/ann",
+         "/home/ann/cfg/dayspur/dayspur.dat"},
         {"XDG_CONFIG_HOME unset gives ~/.config", "/usr/bin/dayspur", "/usr/bin", nullptr, "/home/ann",
          "/home/ann/.config/dayspur/dayspur.dat"},
         {"an empty XDG_CONFIG_HOME counts as unset", "/usr/bin/dayspur", "/usr/bin", "", "/home/ann",
@@ -94,8 +94,8 @@ TEST(SettingsPathTest, InstalledProgramKeepsOneFilePerPersonAndACopyKeepsItsOwn)
 TEST(SettingsPathTest, ThisTestProgramIsACopyAndKeepsItsFileBesideItself)
 {
     EnvironmentGuard config("XDG_CONFIG_HOME", "/nonexistent/config");
-    const std::string expected =
-        (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "dayspur.dat").string();
+    const std::string expected
+        = (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "dayspur.dat").string();
     EXPECT_EQ(SettingsPath(), expected);
     const std::filesystem::path saved = std::filesystem::current_path();
     TempDir elsewhere;
@@ -115,7 +115,9 @@ TEST(SettingsPathTest, FirstWriteMakesThePersonsSettingsFolderPrivate)
     };
     const Case cases[] = {
         {"XDG_CONFIG_HOME two folders deep", "/a/b", "/a/b/dayspur/dayspur.dat", {"/a", "/a/b", "/a/b/dayspur"}},
-        {"~/.config when XDG_CONFIG_HOME is unset", std::nullopt, "/home/.config/dayspur/dayspur.dat",
+        {"~/.config when XDG_CONFIG_HOME is unset",
+         std::nullopt,
+         "/home/.config/dayspur/dayspur.dat",
          {"/home/.config", "/home/.config/dayspur"}},
     };
     for (const Case& c : cases) {
@@ -165,7 +167,7 @@ TEST(SettingsPathTest, ThePersonsSettingsFolderIsTheirOwn)
         const char* name;
         std::function<void(const std::string& config, const std::string& other)> make;
         const char* outcome;
-        int folderMode;  // of config/dayspur afterwards
+        int folderMode; // of config/dayspur afterwards
     };
     // Each case makes config/dayspur: a folder of the person's with a
     // settings file listing ann.evt (due today), unless it says otherwise;
@@ -176,32 +178,36 @@ TEST(SettingsPathTest, ThePersonsSettingsFolderIsTheirOwn)
         return ::chown(path.c_str(), person, person) == 0;
     };
     const Case cases[] = {
-        {"the person's private folder", [&](const std::string& config, const std::string&) {
-             own(config + "/dayspur", 0700);
-         }, "shown: Ann (7)|written", 0700},
-        {"the person's folder open to others", [&](const std::string& config, const std::string&) {
-             own(config + "/dayspur", 0777);
-         }, "note|shown: Ann (7)|written", 0700},
-        {"the person's folder open to the group", [&](const std::string& config, const std::string&) {
-             own(config + "/dayspur", 0770);
-         }, "note|shown: Ann (7)|written", 0700},
-        {"a folder of someone else's", [&](const std::string& config, const std::string&) {
-             ::mkdir((config + "/dayspur").c_str(), 0755);
-         }, "failed: File access denied|kept", 0755},
-        {"a link to a folder of someone else's", [&](const std::string& config, const std::string& other) {
+        {"the person's private folder",
+         [&](const std::string& config, const std::string&) { own(config + "/dayspur", 0700); },
+         "shown: Ann (7)|written", 0700},
+        {"the person's folder open to others",
+         [&](const std::string& config, const std::string&) { own(config + "/dayspur", 0777); },
+         "note|shown: Ann (7)|written", 0700},
+        {"the person's folder open to the group",
+         [&](const std::string& config, const std::string&) { own(config + "/dayspur", 0770); },
+         "note|shown: Ann (7)|written", 0700},
+        {"a folder of someone else's",
+         [&](const std::string& config, const std::string&) { ::mkdir((config + "/dayspur").c_str(), 0755); },
+         "failed: File access denied|kept", 0755},
+        {"a link to a folder of someone else's",
+         [&](const std::string& config, const std::string& other) {
              ::symlink(other.c_str(), (config + "/dayspur").c_str());
              ::lchown((config + "/dayspur").c_str(), person, person);
-         }, "failed: File access denied|kept", 0755},
-        {"a link of someone else's to a folder of the person's", [&](const std::string& config, const std::string&) {
+         },
+         "failed: File access denied|kept", 0755},
+        {"a link of someone else's to a folder of the person's",
+         [&](const std::string& config, const std::string&) {
              own(config + "/elsewhere", 0700);
              ::symlink((config + "/elsewhere").c_str(), (config + "/dayspur").c_str());
-         }, "failed: File access denied|kept", -1},
-        {"a settings file of someone else's", [&](const std::string& config, const std::string&) {
-             own(config + "/dayspur", 0700);
-         }, "failed: File access denied|kept", 0700},
-        {"a link of someone else's in place of the settings file", [&](const std::string& config, const std::string&) {
-             own(config + "/dayspur", 0777);
-         }, "note|failed: File access denied|kept", 0700},
+         },
+         "failed: File access denied|kept", -1},
+        {"a settings file of someone else's",
+         [&](const std::string& config, const std::string&) { own(config + "/dayspur", 0700); },
+         "failed: File access denied|kept", 0700},
+        {"a link of someone else's in place of the settings file",
+         [&](const std::string& config, const std::string&) { own(config + "/dayspur", 0777); },
+         "note|failed: File access denied|kept", 0700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

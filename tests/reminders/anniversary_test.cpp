@@ -53,7 +53,11 @@ TEST(Anniversary, InEveryYearOfTheCalendar)
 
 TEST(Anniversary, NoneWithoutADayOrOutsideTheCalendar)
 {
-    struct Case { const char* name; DateParts event; int year; };
+    struct Case {
+        const char* name;
+        DateParts event;
+        int year;
+    };
     const Case cases[] = {
         {"a date that stands for no day", {0, 0, 0}, 1997},
         {"year 0", {1990, 3, 10}, 0},
@@ -68,7 +72,12 @@ TEST(Anniversary, NoneWithoutADayOrOutsideTheCalendar)
 
 TEST(Anniversary, NumbersOfEventsOfAnyYear)
 {
-    struct Case { const char* name; DateParts event; int year; int number; };
+    struct Case {
+        const char* name;
+        DateParts event;
+        int year;
+        int number;
+    };
     const Case cases[] = {
         {"29 February on 28 February of a common year", {1992, 2, 29}, 1997, 5},
         {"dated in the anniversary's year", {1997, 3, 10}, 1997, 0},
@@ -112,7 +121,12 @@ TEST(Anniversary, RunsOfDaysFindWhatEachYearHolds)
 
 TEST(Anniversary, RunsAreCut)
 {
-    struct Case { const char* name; std::int32_t first, last; DateParts event; std::vector<Anniversary> expected; };
+    struct Case {
+        const char* name;
+        std::int32_t first, last;
+        DateParts event;
+        std::vector<Anniversary> expected;
+    };
     const Case cases[] = {
         {"before the first day of the calendar", -5, 3, {1, 1, 2}, {{2, 0}}},
         {"beyond the last day", 3652058, 3652070, {1, 12, 31}, {{3652059, 9998}}},

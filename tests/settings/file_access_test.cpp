@@ -44,14 +44,19 @@ int BindSocket(const std::string& path)
 // What the file is now: its kind, and a regular file's bytes.
 std::string Kind(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (::lstat(path.c_str(), &info) != 0)
         return "gone";
-    if (S_ISFIFO(info.st_mode)) return "FIFO";
-    if (S_ISSOCK(info.st_mode)) return "socket";
-    if (S_ISDIR(info.st_mode)) return "folder";
-    if (S_ISCHR(info.st_mode)) return "device";
-    if (S_ISLNK(info.st_mode)) return "link";
+    if (S_ISFIFO(info.st_mode))
+        return "FIFO";
+    if (S_ISSOCK(info.st_mode))
+        return "socket";
+    if (S_ISDIR(info.st_mode))
+        return "folder";
+    if (S_ISCHR(info.st_mode))
+        return "device";
+    if (S_ISLNK(info.st_mode))
+        return "link";
     return "file: " + ReadBytes(path);
 }
 
@@ -93,7 +98,11 @@ protected:
 
 TEST_F(FileAccess, OnlyRegularFilesAreLoaded)
 {
-    struct Case { const char* name; std::string path; const char* message; };
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
     const Case cases[] = {
         {"a FIFO", fifo, "File access denied"},
         {"a FIFO with a writer that never writes", fifoWithWriter, "File access denied"},
@@ -124,7 +133,7 @@ TEST_F(FileAccess, OnlyRegularFilesAreLoaded)
             table.NumEvents = 1;
             const bool loaded = LoadListedFileToTest(table, c.path);
             return std::string(loaded ? "loaded" : "left out") + ", " + std::to_string(table.NumEvents) + " "
-                + table[1].Message();
+                   + table[1].Message();
         });
         EXPECT_EQ(outcome, "left out, 1 kept") << "a listed file, found by the look-up alone";
         outcome = InWatchedChild([&] {
@@ -139,7 +148,12 @@ TEST_F(FileAccess, OnlyRegularFilesAreReplaced)
 {
     ::mkfifo(dir.File("fifo-with-reader.evt").c_str(), 0666);
     int reader = ::open(dir.File("fifo-with-reader.evt").c_str(), O_RDONLY | O_NONBLOCK);
-    struct Case { const char* name; std::string path; std::string kind; const char* message; };
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string kind;
+        const char* message;
+    };
     const Case cases[] = {
         {"a FIFO without a reader", fifo, "FIFO", "File access denied"},
         {"a FIFO with a reader", dir.File("fifo-with-reader.evt"), "FIFO", "File access denied"},
@@ -175,18 +189,21 @@ TEST_F(FileAccess, ReadOnlyFilesLoadAndAreNotReplaced)
     WriteBytes(settingsPath, events + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(events.c_str(), 0444);
     ::chmod(settingsPath.c_str(), 0444);
-    std::string outcome = RunInChild([&] {
-        EventTable table;
-        std::string load = FailureOf([&] { OpenEventFile(table, events); });
-        if (load != "no failure" || table.NumEvents != 1)
-            return "load: " + load + ", " + std::to_string(table.NumEvents) + " events";
-        std::string save = FailureOf([&] { WriteEventFile(table, events); });
-        Settings settings;
-        std::string read = FailureOf([&] { ReadSettings(settingsPath, settings); });
-        std::string write = FailureOf([&] { WriteSettings(settingsPath, settings); });
-        return "load: " + load + ", " + std::to_string(table.NumEvents) + " " + table[1].Message() + "\nsave: "
-            + save + "\nread: " + read + ", current " + FileNamePart(settings.EventFileName) + "\nwrite: " + write;
-    }, {.Unprivileged = true});
+    std::string outcome = RunInChild(
+        [&] {
+            EventTable table;
+            std::string load = FailureOf([&] { OpenEventFile(table, events); });
+            if (load != "no failure" || table.NumEvents != 1)
+                return "load: " + load + ", " + std::to_string(table.NumEvents) + " events";
+            std::string save = FailureOf([&] { WriteEventFile(table, events); });
+            Settings settings;
+            std::string read = FailureOf([&] { ReadSettings(settingsPath, settings); });
+            std::string write = FailureOf([&] { WriteSettings(settingsPath, settings); });
+            return "load: " + load + ", " + std::to_string(table.NumEvents) + " " + table[1].Message()
+                   + "\nsave: " + save + "\nread: " + read + ", current " + FileNamePart(settings.EventFileName)
+                   + "\nwrite: " + write;
+        },
+        {.Unprivileged = true});
     EXPECT_EQ(outcome, "load: no failure, 1 protected\n"
                        "save: File access denied\n"
                        "read: no failure, current protected.evt\n"

@@ -34,7 +34,7 @@ enum class Way { Unnamed, Named, InPlace };
 const char* NameOf(Way way)
 {
     return way == Way::Unnamed ? "unnamed scratch files"
-        : way == Way::Named    ? "a file system without unnamed files"
+           : way == Way::Named ? "a file system without unnamed files"
                                : "a folder that takes no new file";
 }
 
@@ -60,7 +60,7 @@ const FileSystemCalls host = HostFileSystemCalls();
 
 bool IsFolder(int fd)
 {
-    struct stat info {};
+    struct stat info { };
     return host.FStat(fd, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
@@ -92,8 +92,10 @@ FileSystemCalls InjectingCalls()
     calls.OpenAt = [](int folder, const char* path, int flags, mode_t mode) {
         const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
         const bool named = !unnamed && (flags & O_CREAT);
-        if (Hit(unnamed ? "openat unnamed" : named ? "openat scratch" : (flags & O_DIRECTORY) ? "openat folder"
-                                                                                               : "openat file"))
+        if (Hit(unnamed                 ? "openat unnamed"
+                : named                 ? "openat scratch"
+                : (flags & O_DIRECTORY) ? "openat folder"
+                                        : "openat file"))
             return Failed();
         if ((unnamed || named) && injection.plan.way == Way::InPlace) {
             errno = EACCES;
@@ -114,9 +116,8 @@ FileSystemCalls InjectingCalls()
         return Hit("readlinkat") ? Failed() : host.ReadLinkAt(folder, path, buffer, size);
     };
     calls.FTruncate = [](int fd, off_t length) { return Hit("ftruncate") ? Failed() : host.FTruncate(fd, length); };
-    calls.FChown = [](int fd, uid_t owner, gid_t group) {
-        return Hit("fchown") ? Failed() : host.FChown(fd, owner, group);
-    };
+    calls.FChown
+        = [](int fd, uid_t owner, gid_t group) { return Hit("fchown") ? Failed() : host.FChown(fd, owner, group); };
     calls.Read = [](int fd, void* buffer, std::size_t size) -> ssize_t {
         return Hit("read") ? Failed() : host.Read(fd, buffer, size);
     };
@@ -159,6 +160,7 @@ public:
     ~InjectedCalls() { SetFileSystemCalls(previous_); }
     InjectedCalls(const InjectedCalls&) = delete;
     InjectedCalls& operator=(const InjectedCalls&) = delete;
+
 private:
     FileSystemCalls previous_;
 };
@@ -250,7 +252,7 @@ struct FaultCase {
     const char* name;
     Fault fault;
     int error;
-    const char* message;  // "no failure" where the save must succeed all the same
+    const char* message; // "no failure" where the save must succeed all the same
 };
 
 const FaultCase Faults[] = {
@@ -292,7 +294,8 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
             const bool unnamed = at("linkat") <= static_cast<int>(calls.size());
             EXPECT_EQ(unnamed, way == Way::Unnamed && HasUnnamedFiles(dir.Path())) << Joined(calls);
             if (way == Way::Unnamed && !unnamed) {
-                std::printf("The temporary folder's file system has no unnamed files: only named scratch files are tried.\n");
+                std::printf(
+                    "The temporary folder's file system has no unnamed files: only named scratch files are tried.\n");
                 continue;
             }
             // The call from which on the target holds the new bytes, and, in
@@ -311,8 +314,8 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
                     reset();
                     Outcome outcome = RunSave(save, path, {k, f.fault, f.error, way});
                     // A folder that refuses the new file makes a save in place.
-                    const bool refusedNewFile = (call == "openat unnamed" || call == "openat scratch")
-                        && f.error == EACCES;
+                    const bool refusedNewFile
+                        = (call == "openat unnamed" || call == "openat scratch") && f.error == EACCES;
                     const bool mayBeShort = way == Way::InPlace && k > emptiedAt && call != "close folder";
                     std::string message = refusedNewFile ? "no failure" : f.message;
                     if (message != "no failure" && mayBeShort)
@@ -328,7 +331,7 @@ TEST(SaveFaults, EveryFailingCallLeavesTheOldOrTheNewFileAndNothingElse)
                         EXPECT_TRUE(bytes == save.oldBytes)
                             << "the target holds " << (bytes == save.newBytes ? "the new bytes" : "other bytes");
                     EXPECT_EQ(NamesIn(dir.Path()), (std::set<std::string> {save.fileName}));
-                    struct stat info {};
+                    struct stat info { };
                     ::stat(path.c_str(), &info);
                     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the target keeps its permission bits";
                 }

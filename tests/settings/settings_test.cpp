@@ -101,8 +101,7 @@ TEST_F(SettingsFile, ReaderSeesLines)
         {"only one LF after a CR belongs to the line end", "\r\n\n7\r\n3\r\n", Make("", 1, 9, false, false, true),
          "'\n7' is not a valid integer value"},
         {"LF alone is an ordinary character: line 1 takes 255 bytes", lfOnly,
-         Make(lfOnly.substr(0, 255), 1, 9, false, false, true),
-         "'' is not a valid integer value"},
+         Make(lfOnly.substr(0, 255), 1, 9, false, false, true), "'' is not a valid integer value"},
         {"Ctrl-Z ends the data", "\r\n7\r\n3\r\nT\r\nT\r\nT\r\n\x1a" + listed + "\r\n",
          Make("", 7, 3, true, true, true)},
         {"Ctrl-Z within a line ends it and the data", "\r\n7\r\n3\x1aT\r\nT\r\nT\r\n",
@@ -115,8 +114,9 @@ TEST_F(SettingsFile, ReaderSeesLines)
         {"only 255 bytes of a line count, the rest is skipped",
          longPath + "tail\r\n" + std::string(254, ' ') + "7" + "99\r\n3\r\nT\r\nT\r\nT\r\n" + longPath + "x\r\n",
          Make(longPath, 7, 3, true, true, true, {longPath})},
-        {"after a failing line 3 the values before it are new, the later ones old", current + "\r\n5\r\nfive\r\nT\r\nT\r\nT\r\n",
-         Make(current, 5, 9, false, false, true), "'five' is not a valid integer value"},
+        {"after a failing line 3 the values before it are new, the later ones old",
+         current + "\r\n5\r\nfive\r\nT\r\nT\r\nT\r\n", Make(current, 5, 9, false, false, true),
+         "'five' is not a valid integer value"},
         {"a NUL in a line is one of its bytes, also in the message", "\r\n3\0x\r\n3\r\n"s,
          Make("", 1, 9, false, false, true), "'3\0x' is not a valid integer value"s},
         {"a NUL ends no line", "\r\n7\0\r\n"s, Make("", 1, 9, false, false, true),
@@ -133,14 +133,14 @@ TEST_F(SettingsFile, ReaderSeesLines)
 
 TEST_F(SettingsFile, SwitchesAreOnOnlyForASingleCapitalT)
 {
-    struct Case { const char* name; const char* line; bool on; };
+    struct Case {
+        const char* name;
+        const char* line;
+        bool on;
+    };
     const Case cases[] = {
-        {"capital T", "T", true},
-        {"small t", "t", false},
-        {"word", "TRUE", false},
-        {"T and a space", "T ", false},
-        {"a space and T", " T", false},
-        {"F", "F", false},
+        {"capital T", "T", true},       {"small t", "t", false},        {"word", "TRUE", false},
+        {"T and a space", "T ", false}, {"a space and T", " T", false}, {"F", "F", false},
         {"empty", "", false},
     };
     for (const Case& c : cases) {
@@ -165,7 +165,12 @@ TEST_F(SettingsFile, SwitchesAreOnOnlyForASingleCapitalT)
 // value; the writer gives back the value that was read.
 TEST_F(SettingsFile, DayCountsAreIntegerText)
 {
-    struct Case { const char* name; const char* line; std::optional<int> value; const char* written; };
+    struct Case {
+        const char* name;
+        const char* line;
+        std::optional<int> value;
+        const char* written;
+    };
     const Case cases[] = {
         {"leading space", " 7", 7, "7"},
         {"plus sign", "+7", 7, "7"},
@@ -205,7 +210,8 @@ TEST_F(SettingsFile, OnlyExistingVisibleFilesAreKept)
     WriteBytes(dir.File(".hidden.evt"), "");
     ::mkdir(dir.File("folder").c_str(), 0755);
     WriteBytes(path, a + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + a + "\r\n" + dir.File("gone.evt") + "\r\n"
-                   + dir.File("folder") + "\r\n" + dir.File(".hidden.evt") + "\r\n\r\n" + b + "\r\n" + a + "\r\n");
+                         + dir.File("folder") + "\r\n" + dir.File(".hidden.evt") + "\r\n\r\n" + b + "\r\n" + a
+                         + "\r\n");
     ReadOutcome outcome = ReadAt(path);
     ASSERT_EQ(outcome.failure, std::nullopt);
     EXPECT_EQ(outcome.settings.EventFileName, a);
@@ -231,11 +237,15 @@ TEST_F(SettingsFile, CurrentEventFileThatIsGoneIsEmptied)
 
 TEST_F(SettingsFile, WriterBytes)
 {
-    struct Case { const char* name; Settings settings; std::string bytes; };
+    struct Case {
+        const char* name;
+        Settings settings;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"defaults", DefaultSettings(), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n"},
-        {"everything set, negative windows", Make("/home/ann/dates.evt", -56, -128, true, true, false,
-                                                  {"/a.evt", "/b c.evt", "/a.evt"}),
+        {"everything set, negative windows",
+         Make("/home/ann/dates.evt", -56, -128, true, true, false, {"/a.evt", "/b c.evt", "/a.evt"}),
          "/home/ann/dates.evt\r\n-56\r\n-128\r\nT\r\nT\r\nF\r\n/a.evt\r\n/b c.evt\r\n/a.evt\r\n"},
         {"all switches off", Make("", 127, 0, false, false, false), "\r\n127\r\n0\r\nF\r\nF\r\nF\r\n"},
     };
@@ -265,13 +275,13 @@ TEST_F(SettingsFile, WriteFailuresLeaveTheOldFile)
     const Settings settings = DefaultSettings();
     ::mkdir(dir.File("folder").c_str(), 0755);
     EXPECT_EQ(FailureOf([&] { WriteSettings(dir.File("folder"), settings); }), "File access denied");
-    struct stat info {};
+    struct stat info { };
     EXPECT_TRUE(::stat(dir.File("folder").c_str(), &info) == 0 && S_ISDIR(info.st_mode));
 
     WriteBytes(path, "old\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
     ::chmod(path.c_str(), 0444);
-    std::string outcome =
-        RunInChild([&] { return FailureOf([&] { WriteSettings(path, settings); }); }, {.Unprivileged = true});
+    std::string outcome
+        = RunInChild([&] { return FailureOf([&] { WriteSettings(path, settings); }); }, {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
     EXPECT_EQ(ReadBytes(path), "old\r\n3\r\n3\r\nF\r\nF\r\nT\r\n");
 }
@@ -295,8 +305,8 @@ TEST_F(SettingsFile, LongLinesReadTheSameWhereverTheyEnd)
     for (std::size_t length : {255u, 4094u, 4095u, 4096u, 4097u, 65535u, 65536u, 200000u}) {
         SCOPED_TRACE(length);
         const std::string first = std::string(length - 1, 'a') + "b";
-        WriteBytes(path, first + "\r\n" + std::string(length - 1, ' ') + "7\r\n3\r\nT\r\nF\r\nT\r\n" + listed
-                             + "\r\n" + std::string(length, 'x') + "\r\n\x1a" + listed + "\r\n");
+        WriteBytes(path, first + "\r\n" + std::string(length - 1, ' ') + "7\r\n3\r\nT\r\nF\r\nT\r\n" + listed + "\r\n"
+                             + std::string(length, 'x') + "\r\n\x1a" + listed + "\r\n");
         ReadOutcome outcome = ReadAt(path);
         if (length == 255) {
             // Within the limit the spaces before the 7 are all kept.

@@ -1,7 +1,7 @@
 #include "startup/startup_work.h"
 
-#include "host/failure.h"
 #include "commands/terminal_run.h"
+#include "host/failure.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +81,8 @@ protected:
         Start();
         std::string summary = Joined(log);
         summary += "settings: " + EncodeSettings(state.Settings) + "keep: " + (state.KeepSettingsFile ? "yes" : "no")
-            + "\nevents: " + std::to_string(state.Events.NumEvents) + " shown: " + std::to_string(state.CurEvent) + "\n";
+                   + "\nevents: " + std::to_string(state.Events.NumEvents) + " shown: " + std::to_string(state.CurEvent)
+                   + "\n";
         summary += "close: " + Close() + "\n";
         summary += "records: " + std::to_string(RecordsHeld(state.Events)) + "\n";
         return summary;
@@ -124,12 +125,12 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
                                            "1\r\n2"));
     Start();
     EXPECT_EQ(log, (std::vector<std::string> {
-        "box: A today (7)",
-        "box: It is 1 day(s) before A tomorrow (17)",
-        "box: It is 2 day(s) after B two days ago (7)",
-        "box: A today (7)",
-        "box: It is 1 day(s) before A tomorrow (17)",
-    }));
+                       "box: A today (7)",
+                       "box: It is 1 day(s) before A tomorrow (17)",
+                       "box: It is 2 day(s) after B two days ago (7)",
+                       "box: A today (7)",
+                       "box: It is 1 day(s) before A tomorrow (17)",
+                   }));
     EXPECT_EQ(state.Settings.FilesToTest, (std::vector<std::string> {a, b, a}));
     EXPECT_EQ(state.Settings.EventFileName, current);
     ASSERT_EQ(state.Events.NumEvents, 1);
@@ -141,8 +142,8 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
 // still holds the file before it, which is not tested again.
 TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
 {
-    const std::string a = dir.File("a.evt"), damaged = dir.File("damaged.evt"),
-                      unreadable = dir.File("unreadable.evt"), b = dir.File("b.evt");
+    const std::string a = dir.File("a.evt"), damaged = dir.File("damaged.evt"), unreadable = dir.File("unreadable.evt"),
+                      b = dir.File("b.evt");
     MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
     WriteBytes(damaged, std::string(100, 'x'));
     ::chmod(damaged.c_str(), 0666);
@@ -151,15 +152,19 @@ TEST_F(StartupWork, ListedFileThatCannotBeLoadedIsReportedAndTheOthersTested)
     MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     WriteBytes(settingsPath, SettingsBytes(b, {a, damaged, unreadable, b}));
     // Root may read any file, so the work runs unprivileged.
-    std::string outcome = RunInChild([&] {
-        Start();
-        return Joined(log) + "current: " + state.Settings.EventFileName + "\nfirst event: " + state.Events[1].Message();
-    }, {.Unprivileged = true});
+    std::string outcome = RunInChild(
+        [&] {
+            Start();
+            return Joined(log) + "current: " + state.Settings.EventFileName
+                   + "\nfirst event: " + state.Events[1].Message();
+        },
+        {.Unprivileged = true});
     EXPECT_EQ(outcome, "box: A (7)\n"
                        "failure: Read beyond end of file\n"
                        "failure: File access denied\n"
                        "box: B (7)\n"
-                       "current: " + b + "\nfirst event: B");
+                       "current: "
+                           + b + "\nfirst event: B");
 }
 
 // The start-up reads the clock once: midnight passing while the first
@@ -184,7 +189,12 @@ TEST_F(StartupWork, CurrentFileThatCannotBeLoadedIsDropped)
 {
     const std::string listed = dir.File("listed.evt"), current = dir.File("current.evt");
     MakeEventFile(listed, {{"listed", Day(1990, 3, 10)}});
-    struct Case { const char* name; const char* currentBytes; std::string named; std::vector<std::string> log; };
+    struct Case {
+        const char* name;
+        const char* currentBytes;
+        std::string named;
+        std::vector<std::string> log;
+    };
     const Case cases[] = {
         {"no current file named", nullptr, "", {"box: listed (7)"}},
         {"current file gone", nullptr, current, {"box: listed (7)"}},
@@ -218,7 +228,12 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
     MakeEventFile(current, {{"current", Day(1990, 3, 10)}});
     // The file is left writable where it can be read, so that only the close's
     // own choice keeps it.
-    struct Case { const char* name; std::string bytes; mode_t mode; const char* message; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        mode_t mode;
+        const char* message;
+    };
     const Case cases[] = {
         {"line 2 no integer", SettingsBytes(current, {listed}, "seven\r\n3"), 0666,
          "'seven' is not a valid integer value"},
@@ -231,8 +246,8 @@ TEST_F(StartupWork, UnreadableSettingsFileIsKept)
         WriteBytes(settingsPath, c.bytes);
         ::chmod(settingsPath.c_str(), c.mode);
         std::string outcome = RunInChild([&] { return StartAndClose(); }, {.Unprivileged = true});
-        EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n"
-                  + "settings: " + DefaultBytes + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
+        EXPECT_EQ(outcome, std::string("failure: ") + c.message + "\n" + "settings: " + DefaultBytes
+                               + "keep: yes\nevents: 0 shown: 1\nclose: closed\nrecords: 0\n");
         ::chmod(settingsPath.c_str(), 0644);
         EXPECT_EQ(ReadBytes(settingsPath), c.bytes);
     }
@@ -281,10 +296,10 @@ TEST_F(StartupWork, TerminalRun)
 {
     const std::string good = dir.File("good.evt"), damaged = dir.File("damaged.evt");
     MakeEventFile(good, {
-        {"Caf\xe9 \x80uro", Day(1990, 3, 10)},
-        {"\x1b[2Jwipe", Day(1990, 3, 10)},
-        {"two\r\nlines\ttab", Day(1990, 3, 11)},
-    });
+                            {"Caf\xe9 \x80uro", Day(1990, 3, 10)},
+                            {"\x1b[2Jwipe", Day(1990, 3, 10)},
+                            {"two\r\nlines\ttab", Day(1990, 3, 11)},
+                        });
     WriteBytes(damaged, "short");
     // A damaged listed file whose name is made to drive a terminal: an
     // escape, a bell, "å" in UTF-8, a stray byte, a line feed, a C1 control
@@ -332,6 +347,7 @@ TEST_F(StartupWork, TerminalRun)
     WriteBytes(settingsPath, SettingsBytes("", {dir.File("a.evt"), damaged, good}));
     StringOut both;
     EXPECT_EQ(RunTerminalTest(settingsPath, both, both), 1);
-    EXPECT_EQ(both.str(), "A (7)\ndayspur: " + damaged + ": Read beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
-                          "It is 1 day(s) before two??lines?tab (7)\n");
+    EXPECT_EQ(both.str(), "A (7)\ndayspur: " + damaged
+                              + ": Read beyond end of file.\nCaf\u00e9 \u20acuro (7)\n?[2Jwipe (7)\n"
+                                "It is 1 day(s) before two??lines?tab (7)\n");
 }

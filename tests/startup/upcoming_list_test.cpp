@@ -1,5 +1,5 @@
-#include "startup/upcoming_list.h"
 #include "commands/list_command.h"
+#include "startup/upcoming_list.h"
 
 #include "support/test_support.h"
 
@@ -102,10 +102,17 @@ TEST_F(UpcomingListTest, AFileNamedTwiceIsReadOnce)
     MakeEventFile(a, {{"A", Day(1990, 3, 10)}});
     MakeEventFile(b, {{"B", Day(1990, 3, 10)}});
     ASSERT_EQ(::symlink(a.c_str(), dir.File("link.evt").c_str()), 0);
-    struct Case { const char* name; std::string current; std::vector<std::string> files; std::string expected; };
+    struct Case {
+        const char* name;
+        std::string current;
+        std::vector<std::string> files;
+        std::string expected;
+    };
     const Case cases[] = {
         {"listed twice", "", {a, b, a}, "1997-03-10 A (7)\n1997-03-10 B (7)\n"},
-        {"by another name", "", {a, dir.Path() + "/./a.evt", dir.File("link.evt"), b},
+        {"by another name",
+         "",
+         {a, dir.Path() + "/./a.evt", dir.File("link.evt"), b},
          "1997-03-10 A (7)\n1997-03-10 B (7)\n"},
         {"the current file listed", a, {b, a}, "1997-03-10 B (7)\n1997-03-10 A (7)\n"},
     };
@@ -137,7 +144,11 @@ TEST_F(UpcomingListTest, Misuse)
 {
     const std::string usage = "Usage: dayspur list [--days N]\n";
     const std::string bad = "dayspur: --days takes a number from 1 to 366.\n" + usage;
-    struct Case { const char* name; std::vector<std::string> words; std::string err; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> words;
+        std::string err;
+    };
     const Case cases[] = {
         {"0 days", {"--days", "0"}, bad},
         {"367 days", {"--days", "367"}, bad},

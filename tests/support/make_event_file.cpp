@@ -18,8 +18,8 @@ bool ReadDay(const std::string& text, TDateTime& date)
     int year = 0, month = 0, day = 0;
     char dash1 = 0, dash2 = 0;
     int used = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c%d%n", &year, &dash1, &month, &dash2, &day, &used) != 5
-        || dash1 != '-' || dash2 != '-' || used != static_cast<int>(text.size()))
+    if (std::sscanf(text.c_str(), "%d%c%d%c%d%n", &year, &dash1, &month, &dash2, &day, &used) != 5 || dash1 != '-'
+        || dash2 != '-' || used != static_cast<int>(text.size()))
         return false;
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31)
         return false;

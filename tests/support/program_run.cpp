@@ -4,18 +4,18 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <glob.h>
 #include <optional>
 #include <random>
 #include <semaphore.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 std::string BuildDir()
 {
@@ -81,7 +81,7 @@ FixedDate::FixedDate(const std::string& date)
 
     static unsigned made = 0;
     const std::string name = "/dayspur-date-" + std::to_string(::getpid()) + "-" + std::to_string(++made) + "-"
-        + std::to_string(std::random_device {}());
+                             + std::to_string(std::random_device {}());
     sem_t* semaphore = ::sem_open((name + "-sem").c_str(), O_CREAT | O_EXCL, 0600, 1);
     if (semaphore == SEM_FAILED)
         throw std::runtime_error("cannot make the date library's semaphore " + name + "-sem");
@@ -106,7 +106,6 @@ FixedDate::~FixedDate()
     ::sem_unlink(semaphore_.c_str());
     ::shm_unlink(counter_.c_str());
 }
-
 
 std::vector<std::string> SanitizerEnvironment()
 {

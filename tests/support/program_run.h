@@ -55,6 +55,7 @@ public:
     FixedDate(const FixedDate&) = delete;
     FixedDate& operator=(const FixedDate&) = delete;
     const std::vector<std::string>& Environment() const { return environment_; }
+
 private:
     std::string semaphore_, counter_;
     std::vector<std::string> environment_;

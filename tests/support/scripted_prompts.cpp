@@ -3,18 +3,17 @@
 void ScriptedPrompts::ShowInfo(const std::string& text)
 {
     Log.push_back({Shown::Info, text});
-    if (WhileShown) WhileShown(Log.back());
+    if (WhileShown)
+        WhileShown(Log.back());
 }
 
-bool ScriptedPrompts::AskYesNo(const std::string& text)
-{
-    return AskYesNoCancel(text) == Answer::Yes;
-}
+bool ScriptedPrompts::AskYesNo(const std::string& text) { return AskYesNoCancel(text) == Answer::Yes; }
 
 Prompts::Answer ScriptedPrompts::AskYesNoCancel(const std::string& text)
 {
     Log.push_back({Shown::Question, text});
-    if (WhileShown) WhileShown(Log.back());
+    if (WhileShown)
+        WhileShown(Log.back());
     if (Answers.empty())
         return Answer::No;
     Answer answer = Answers.front().Given;
@@ -25,7 +24,8 @@ Prompts::Answer ScriptedPrompts::AskYesNoCancel(const std::string& text)
 void ScriptedPrompts::ShowFailure(const std::string& message)
 {
     Log.push_back({Shown::Failure, message});
-    if (WhileShown) WhileShown(Log.back());
+    if (WhileShown)
+        WhileShown(Log.back());
 }
 
 std::optional<std::string> ScriptedPrompts::ChooseFile(const FileDialogRequest& request)

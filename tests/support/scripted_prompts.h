@@ -14,7 +14,7 @@ class ScriptedPrompts : public Prompts {
 public:
     struct Shown {
         enum Kind { Info, Question, Failure, Dialog } What;
-        std::string Text;  // the text, the message, or the dialog's title
+        std::string Text; // the text, the message, or the dialog's title
         bool operator==(const Shown&) const = default;
     };
 
@@ -27,14 +27,14 @@ public:
     // An answer to a question: true for Yes, false for No, or Cancel, which
     // a yes-or-no question takes as No (the box closed).
     struct Reply {
-        Reply(bool yes) : Given(yes ? Answer::Yes : Answer::No) {}
-        Reply(Answer given) : Given(given) {}
+        Reply(bool yes) : Given(yes ? Answer::Yes : Answer::No) { }
+        Reply(Answer given) : Given(given) { }
         Answer Given;
     };
     static constexpr Answer Cancel = Answer::Cancel;
 
-    std::deque<Reply> Answers;                      // for both questions; No when empty
-    std::deque<std::optional<std::string>> Files;   // for ChooseFile
+    std::deque<Reply> Answers;                    // for both questions; No when empty
+    std::deque<std::optional<std::string>> Files; // for ChooseFile
     std::vector<Shown> Log;
     std::vector<FileDialogRequest> Requests;
     // Runs while a box is up, as a person would act then (may be empty).
@@ -43,5 +43,9 @@ public:
     std::vector<std::string> Texts(Shown::Kind kind) const;
     std::vector<std::string> Infos() const { return Texts(Shown::Info); }
     std::vector<std::string> Failures() const { return Texts(Shown::Failure); }
-    void Clear() { Log.clear(); Requests.clear(); }
+    void Clear()
+    {
+        Log.clear();
+        Requests.clear();
+    }
 };

@@ -30,8 +30,7 @@ void FixedClock::Set(int year, int month, int day, int hours, int minutes, int s
     reading_ = {year, month, day, hours, minutes, seconds, hundredths};
 }
 
-FixedRegionalDates::FixedRegionalDates(DateSettings settings)
-    : previous_ {RegionalDateOrder(), RegionalDateSeparator()}
+FixedRegionalDates::FixedRegionalDates(DateSettings settings) : previous_ {RegionalDateOrder(), RegionalDateSeparator()}
 {
     SetRegionalDateSettings(settings);
 }
@@ -91,7 +90,7 @@ std::string ReadBytes(const std::string& path)
 
 bool Exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(path.c_str(), &info) == 0;
 }
 
@@ -176,8 +175,7 @@ std::string RunInChild(const std::function<std::string()>& fn, const ChildOption
         result.append(buffer, static_cast<std::size_t>(got));
     ::close(pipeEnds[0]);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) { }
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM && options.AlarmSeconds > 0)
         return "did not end";
     if (!WIFEXITED(status))

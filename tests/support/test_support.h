@@ -8,9 +8,9 @@
 #include "host/text_out.h"
 #include "support/event_files.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <functional>
 #include <vector>
 
 // Whether the tests, and so the program they start, are built with
@@ -24,13 +24,12 @@ inline constexpr bool AddressSanitized = false;
 // Fixes the clock at a date and time until the guard ends.
 class FixedClock {
 public:
-    FixedClock(int year, int month, int day, int hours = 12, int minutes = 0, int seconds = 0,
-               int hundredths = 0);
+    FixedClock(int year, int month, int day, int hours = 12, int minutes = 0, int seconds = 0, int hundredths = 0);
     ~FixedClock();
-    void Set(int year, int month, int day, int hours = 12, int minutes = 0, int seconds = 0,
-             int hundredths = 0);
+    void Set(int year, int month, int day, int hours = 12, int minutes = 0, int seconds = 0, int hundredths = 0);
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
+
 private:
     ClockReading reading_;
     ClockSource previous_;
@@ -44,6 +43,7 @@ public:
     ~FixedRegionalDates();
     FixedRegionalDates(const FixedRegionalDates&) = delete;
     FixedRegionalDates& operator=(const FixedRegionalDates&) = delete;
+
 private:
     DateSettings previous_;
 };
@@ -58,6 +58,7 @@ public:
     TempDir& operator=(const TempDir&) = delete;
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
+
 private:
     std::string path_;
 };
@@ -66,10 +67,11 @@ private:
 // std::ostringstream.
 class StringOut final : public TextOut {
 public:
-    void Flush() override {}
+    void Flush() override { }
     bool Good() const override { return true; }
     const std::string& str() const { return text_; }
     void str(std::string text) { text_ = std::move(text); }
+
 private:
     void Put(std::string_view text) override { text_ += text; }
     std::string text_;

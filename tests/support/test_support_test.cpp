@@ -5,8 +5,8 @@
 #include "support/test_support.h"
 
 #include "calendar/date_text.h"
-#include "support/program_run.h"
 #include "events/event_table.h"
+#include "support/program_run.h"
 
 #include <cstdlib>
 #include <functional>
@@ -44,10 +44,12 @@ TEST(RunInChild, UnprivilegedChildDropsToNobodyWithoutGroups)
     if (root) {
         ASSERT_EQ(::setgroups(1, &disk), 0);
     }
-    std::string who = RunInChild([] {
-        return std::to_string(::geteuid()) + " " + std::to_string(::getegid()) + " "
-            + std::to_string(::getgroups(0, nullptr));
-    }, {.Unprivileged = true});
+    std::string who = RunInChild(
+        [] {
+            return std::to_string(::geteuid()) + " " + std::to_string(::getegid()) + " "
+                   + std::to_string(::getgroups(0, nullptr));
+        },
+        {.Unprivileged = true});
     if (root) {
         ASSERT_EQ(::setgroups(groups.size(), groups.data()), 0);
         EXPECT_EQ(who, "65534 65534 0");
@@ -78,7 +80,14 @@ TEST(RunInChild, TheAlarmAndTheDataLimitEndAChildThatRunsAway)
         const char* outcome;
     };
     const Case cases[] = {
-        {"waits for ever", [] { for (;;) ::pause(); return std::string(); }, {.AlarmSeconds = 1}, "did not end"},
+        {"waits for ever",
+         [] {
+             for (;;)
+                 ::pause();
+             return std::string();
+         },
+         {.AlarmSeconds = 1},
+         "did not end"},
         {"grows without end",
          [] {
              std::vector<std::vector<char>> kept;
@@ -87,7 +96,8 @@ TEST(RunInChild, TheAlarmAndTheDataLimitEndAChildThatRunsAway)
              return std::string();
          },
          // The sanitizer's allocator ends the program instead of throwing.
-         {.DataLimitMb = 64}, AddressSanitized ? "child failed: " : "child failed: std::bad_alloc"},
+         {.DataLimitMb = 64},
+         AddressSanitized ? "child failed: " : "child failed: std::bad_alloc"},
         {"within its limits", [] { return std::string("done"); }, {.AlarmSeconds = 10, .DataLimitMb = 64}, "done"},
     };
     for (const Case& c : cases) {
@@ -99,21 +109,23 @@ TEST(RunInChild, TheAlarmAndTheDataLimitEndAChildThatRunsAway)
 TEST(TempDir, RemovesFoldersClosedToTheirOwner)
 {
     // Unprivileged, so that the closed folders would stop a plain removal.
-    std::string outcome = RunInChild([] {
-        std::string path;
-        {
-            TempDir dir;
-            path = dir.Path();
-            ::mkdir(dir.File("closed").c_str(), 0755);
-            ::mkdir(dir.File("closed/inner").c_str(), 0755);
-            WriteBytes(dir.File("closed/inner/file"), "x");
-            ::chmod(dir.File("closed/inner/file").c_str(), 0);
-            ::chmod(dir.File("closed/inner").c_str(), 0);
-            ::chmod(dir.File("closed").c_str(), 0);
-            ::symlink("/etc", dir.File("link").c_str());
-        }
-        return std::string(Exists(path) ? "kept" : "removed") + (Exists("/etc/hostname") ? "" : ", link followed");
-    }, {.Unprivileged = true});
+    std::string outcome = RunInChild(
+        [] {
+            std::string path;
+            {
+                TempDir dir;
+                path = dir.Path();
+                ::mkdir(dir.File("closed").c_str(), 0755);
+                ::mkdir(dir.File("closed/inner").c_str(), 0755);
+                WriteBytes(dir.File("closed/inner/file"), "x");
+                ::chmod(dir.File("closed/inner/file").c_str(), 0);
+                ::chmod(dir.File("closed/inner").c_str(), 0);
+                ::chmod(dir.File("closed").c_str(), 0);
+                ::symlink("/etc", dir.File("link").c_str());
+            }
+            return std::string(Exists(path) ? "kept" : "removed") + (Exists("/etc/hostname") ? "" : ", link followed");
+        },
+        {.Unprivileged = true});
     EXPECT_EQ(outcome, "removed");
 }
 
@@ -134,7 +146,8 @@ TEST(EventFiles, RecordsAreLaidOutByteForByte)
 {
     std::string bytes = EventFileBytes({{"Ann", 728652.0}, {std::string(255, '\xE9'), 1.5}});
     ASSERT_EQ(bytes.size(), 2u * 264);
-    EXPECT_EQ(bytes.substr(0, 4), "\x03" "Ann");
+    EXPECT_EQ(bytes.substr(0, 4), "\x03"
+                                  "Ann");
     EXPECT_EQ(bytes.substr(4, 252), std::string(252, '\0'));
     EXPECT_EQ(bytes.substr(256, 8), std::string("\0\0\0\0\x98\x3C\x26\x41", 8)) << "728652.0, little-endian";
     EXPECT_EQ(bytes.substr(264, 256), "\xFF" + std::string(255, '\xE9'));
@@ -154,7 +167,11 @@ TEST(EventFiles, RecordsAreLaidOutByteForByte)
 
 TEST(EventFiles, SerialsCountFromTheFirstDayOfYearOne)
 {
-    struct Case { const char* name; int year, month, day; TDateTime serial; };
+    struct Case {
+        const char* name;
+        int year, month, day;
+        TDateTime serial;
+    };
     const Case cases[] = {
         {"first day", 1, 1, 1, 1},
         {"Christmas 1995", 1995, 12, 25, 728652},
@@ -176,7 +193,10 @@ TEST(MakeEventFileTool, WritesThePairsInOrder)
     ASSERT_EQ(RunTool("'" + dir.File("empty.evt") + "'"), 0);
     EXPECT_EQ(ReadBytes(dir.File("empty.evt")), "");
 
-    struct Case { const char* name; std::string arguments; };
+    struct Case {
+        const char* name;
+        std::string arguments;
+    };
     const Case refused[] = {
         {"no file", ""},
         {"a message without its date", "'" + dir.File("bad.evt") + "' Ann"},
@@ -198,13 +218,13 @@ TEST(ProgramRunTest, WordsAndFoldersArriveAsGiven)
     TempDir dir;
     const std::string folder = dir.File("it's a \"folder\" $HOME `x` \\");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
-    struct Case { const char* name; std::string text; };
+    struct Case {
+        const char* name;
+        std::string text;
+    };
     const Case cases[] = {
-        {"a single quote", "it's"},
-        {"only quotes", "''\"'"},
-        {"what a shell would expand", "$HOME `date` * ~ \\n"},
-        {"a line end", "one\ntwo"},
-        {"nothing", ""},
+        {"a single quote", "it's"}, {"only quotes", "''\"'"}, {"what a shell would expand", "$HOME `date` * ~ \\n"},
+        {"a line end", "one\ntwo"}, {"nothing", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,8 +235,8 @@ TEST(ProgramRunTest, WordsAndFoldersArriveAsGiven)
 
     // Only PATH, HOME, the given words and the sanitizers' options; an empty
     // word is left out.
-    ProgramRun run = RunProgram(folder, "/usr/bin/env", "",
-                                {.Home = folder, .Environment = {"A=it's $HOME", ""}, .Date = ""});
+    ProgramRun run
+        = RunProgram(folder, "/usr/bin/env", "", {.Home = folder, .Environment = {"A=it's $HOME", ""}, .Date = ""});
     std::string expected = "PATH=/usr/bin:/bin\nHOME=" + folder + "\nA=it's $HOME\n";
     for (const std::string& word : SanitizerEnvironment())
         expected += word + "\n";

@@ -42,8 +42,7 @@ VirtualDisplay::~VirtualDisplay()
         return;
     ::kill(server_, SIGTERM);
     int status = 0;
-    while (::waitpid(server_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(server_, &status, 0) < 0 && errno == EINTR) { }
 }
 
 std::string UnservedDisplayName()
@@ -52,7 +51,7 @@ std::string UnservedDisplayName()
     std::uniform_int_distribution<int> numbers(20000, 60000);
     for (;;) {
         const std::string number = std::to_string(numbers(seed));
-        struct stat info {};
+        struct stat info { };
         if (::stat(("/tmp/.X11-unix/X" + number).c_str(), &info) != 0
             && ::stat(("/tmp/.X" + number + "-lock").c_str(), &info) != 0)
             return ":" + number;

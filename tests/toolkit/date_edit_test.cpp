@@ -56,7 +56,7 @@ protected:
     std::string Shown() const { return field->text().toStdString(); }
 
     ScriptedPrompts prompts;
-    Guard guard{prompts};
+    Guard guard {prompts};
     std::unique_ptr<QWidget> window;
     DateEdit* field = nullptr;
     QLineEdit* other = nullptr;
@@ -175,7 +175,7 @@ TEST_F(DateEditTest, LeavingWithABlankYearAfterAChangeIsRefused)
         QTest::keyClick(field, Qt::Key_Backspace);
         QTest::keyClick(field, Qt::Key_Home);
         c.leave();
-        EXPECT_EQ(prompts.Failures(), std::vector<std::string>{InvalidInput});
+        EXPECT_EQ(prompts.Failures(), std::vector<std::string> {InvalidInput});
         EXPECT_TRUE(field->hasFocus());
         EXPECT_FALSE(other->hasFocus());
         EXPECT_EQ(field->cursorPosition(), 8);
@@ -198,7 +198,7 @@ TEST_F(DateEditTest, UnchangedFieldMayBeLeftWithABlankYear)
     struct Case {
         const char* name;
         const char* text;
-        const char* keys;  // typed and then undone by hand
+        const char* keys; // typed and then undone by hand
     };
     const Case cases[] = {
         {"a three-digit year", "3/7/150", ""},
@@ -242,7 +242,7 @@ TEST_F(DateEditTest, EnterChecksWithoutLeaving)
     QTest::keyClick(field, Qt::Key_Delete);
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(prompts.Failures(), std::vector<std::string>{InvalidInput});
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {InvalidInput});
     EXPECT_EQ(field->cursorPosition(), 8);
     EXPECT_TRUE(field->hasFocus());
 
@@ -298,7 +298,7 @@ TEST_F(DateEditTest, ConfirmLeaveAnswersForTheWindow)
     QTest::keyClick(field, Qt::Key_End);
     QTest::keyClick(field, Qt::Key_Backspace);
     EXPECT_FALSE(field->ConfirmLeave());
-    EXPECT_EQ(prompts.Failures(), std::vector<std::string>{InvalidInput});
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {InvalidInput});
     EXPECT_EQ(field->cursorPosition(), 9);
     QTest::keyClick(field, Qt::Key_1);
     EXPECT_TRUE(field->ConfirmLeave());
@@ -404,16 +404,15 @@ TEST_F(DateEditTest, EnteringFromTheKeyboardSelectsTheWholeDate)
         const char* name;
         std::function<void()> enter;
         bool selected;
-        const char* afterTyping;  // "2.1.2001" typed
+        const char* afterTyping; // "2.1.2001" typed
     };
     const Case cases[] = {
         {"Tab", [this] { QTest::keyClick(other, Qt::Key_Tab); }, true, "2_.1_.2001"},
         {"Shift+Tab", [this] { QTest::keyClick(other, Qt::Key_Backtab); }, true, "2_.1_.2001"},
-        {"the label's short cut", [this] { QTest::keyClick(other, Qt::Key_D, Qt::AltModifier); },
-         true, "2_.1_.2001"},
+        {"the label's short cut", [this] { QTest::keyClick(other, Qt::Key_D, Qt::AltModifier); }, true, "2_.1_.2001"},
         // Typed position by position from the start, old digits stay.
-        {"a click at the start", [this] { QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(1, field->height() / 2)); },
-         false, "20.10.2001"},
+        {"a click at the start",
+         [this] { QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(1, field->height() / 2)); }, false, "20.10.2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -474,10 +473,20 @@ TEST_F(DateEditTest, GroupsFollowTheRegionalOrder)
         int firstBlankYearPosition;
     };
     const Case cases[] = {
-        {"day-month-year with '.'", {DateOrder::DayMonthYear, '.'}, "7.3.1995", "_7._3.1995",
-         "25.12.19", "25.12.1995", 8},
-        {"year-month-day with '-'", {DateOrder::YearMonthDay, '-'}, "1995-3-7", "1995-_3-_7",
-         "-12-25", "1995-12-25", 0},
+        {"day-month-year with '.'",
+         {DateOrder::DayMonthYear, '.'},
+         "7.3.1995",
+         "_7._3.1995",
+         "25.12.19",
+         "25.12.1995",
+         8},
+        {"year-month-day with '-'",
+         {DateOrder::YearMonthDay, '-'},
+         "1995-3-7",
+         "1995-_3-_7",
+         "-12-25",
+         "1995-12-25",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -497,7 +506,7 @@ TEST_F(DateEditTest, GroupsFollowTheRegionalOrder)
         QTest::keyClick(field, Qt::Key_Delete);
         QTest::keyClick(field, Qt::Key_End);
         QTest::keyClick(field, Qt::Key_Tab);
-        EXPECT_EQ(prompts.Failures(), std::vector<std::string>{InvalidInput});
+        EXPECT_EQ(prompts.Failures(), std::vector<std::string> {InvalidInput});
         EXPECT_TRUE(field->hasFocus());
         EXPECT_EQ(field->cursorPosition(), c.firstBlankYearPosition);
     }
@@ -511,4 +520,4 @@ TEST(DateHint, NamesTheRegionalOrderWithItsSeparator)
     EXPECT_EQ(DateHint({DateOrder::YearMonthDay, '-'}).toStdString(), "Date (year-month-day)");
 }
 
-}  // namespace
+} // namespace

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr DateSettings MonthDayYear{DateOrder::MonthDayYear, '/'};
-constexpr DateSettings DayMonthYear{DateOrder::DayMonthYear, '.'};
-constexpr DateSettings YearMonthDay{DateOrder::YearMonthDay, '-'};
+constexpr DateSettings MonthDayYear {DateOrder::MonthDayYear, '/'};
+constexpr DateSettings DayMonthYear {DateOrder::DayMonthYear, '.'};
+constexpr DateSettings YearMonthDay {DateOrder::YearMonthDay, '-'};
 
 // Plays keys on the mask: 'B' Backspace, 'D' Delete, '<' '>' Left and Right,
 // '{' '}' the same with Shift, '^' Home, '$' End, '*' select all; any other
@@ -19,15 +19,33 @@ bool Play(DateMask& mask, const std::string& keys)
     bool refused = false;
     for (char key : keys) {
         switch (key) {
-        case 'B': mask.DeleteBackward(); break;
-        case 'D': mask.DeleteForward(); break;
-        case '<': mask.MoveLeft(); break;
-        case '>': mask.MoveRight(); break;
-        case '{': mask.MoveLeft(true); break;
-        case '}': mask.MoveRight(true); break;
-        case '^': mask.MoveHome(); break;
-        case '$': mask.MoveEnd(); break;
-        case '*': mask.SelectAll(); break;
+        case 'B':
+            mask.DeleteBackward();
+            break;
+        case 'D':
+            mask.DeleteForward();
+            break;
+        case '<':
+            mask.MoveLeft();
+            break;
+        case '>':
+            mask.MoveRight();
+            break;
+        case '{':
+            mask.MoveLeft(true);
+            break;
+        case '}':
+            mask.MoveRight(true);
+            break;
+        case '^':
+            mask.MoveHome();
+            break;
+        case '$':
+            mask.MoveEnd();
+            break;
+        case '*':
+            mask.SelectAll();
+            break;
         default:
             if (!mask.Type(key))
                 refused = true;
@@ -90,51 +108,41 @@ TEST(DateMaskTest, KeysEditPositionByPosition)
         DateSettings settings;
         const char* text;
         const char* keys;
-        const char* expected;  // as shown
+        const char* expected; // as shown
         int cursor;
         bool refused;
     };
     const Case cases[] = {
         // Typing digits.
-        {"digits overwrite from the start and step over the separator", MonthDayYear,
-         "12/25/1990", "0704", "07/04/1990", 6, false},
+        {"digits overwrite from the start and step over the separator", MonthDayYear, "12/25/1990", "0704",
+         "07/04/1990", 6, false},
         {"an empty field typed full", MonthDayYear, "", "12251990", "12/25/1990", 10, false},
-        {"a digit at the end is refused", MonthDayYear, "12/25/1990", "$1", "12/25/1990", 10,
-         true},
+        {"a digit at the end is refused", MonthDayYear, "12/25/1990", "$1", "12/25/1990", 10, true},
         {"typing stops at the end", MonthDayYear, "", "1225199012", "12/25/1990", 10, true},
         // The separator key.
         {"the separator jumps to the next group", MonthDayYear, "", "/", "__/__/____", 3, false},
-        {"the separator jumps from inside a group", MonthDayYear, "12/25/1990", ">>>/",
-         "12/25/1990", 6, false},
-        {"the separator in the last group is refused", MonthDayYear, "", "///", "__/__/____", 6,
-         true},
-        {"a date typed with its separators", MonthDayYear, "", "12/25/1990", "12/25/1990", 10,
+        {"the separator jumps from inside a group", MonthDayYear, "12/25/1990", ">>>/", "12/25/1990", 6, false},
+        {"the separator in the last group is refused", MonthDayYear, "", "///", "__/__/____", 6, true},
+        {"a date typed with its separators", MonthDayYear, "", "12/25/1990", "12/25/1990", 10, false},
+        {"single digits with separators stay where typed", MonthDayYear, "", "3/7/1995", "3_/7_/1995", 10, false},
+        {"a second separator after a full group jumps on", MonthDayYear, "", "12//", "12/__/____", 6, false},
+        {"a separator just after a digit that stepped over it is that separator", MonthDayYear, "", "03/", "03/__/____",
+         3, false},
+        {"a date typed as it reads over a selected one", MonthDayYear, "12/25/1990", "*03/07/1990", "03/07/1990", 10,
          false},
-        {"single digits with separators stay where typed", MonthDayYear, "", "3/7/1995",
-         "3_/7_/1995", 10, false},
-        {"a second separator after a full group jumps on", MonthDayYear, "", "12//", "12/__/____",
-         6, false},
-        {"a separator just after a digit that stepped over it is that separator", MonthDayYear,
-         "", "03/", "03/__/____", 3, false},
-        {"a date typed as it reads over a selected one", MonthDayYear, "12/25/1990",
-         "*03/07/1990", "03/07/1990", 10, false},
         // Refused characters.
         {"a letter is refused", MonthDayYear, "12/25/1990", "a", "12/25/1990", 0, true},
         {"a space is refused", MonthDayYear, "12/25/1990", ">> ", "12/25/1990", 3, true},
         {"another separator is refused", MonthDayYear, "", "3.", "3_/__/____", 1, true},
         {"typing goes on after a refused key", MonthDayYear, "", "1x2", "12/__/____", 3, true},
         // Delete and Backspace.
-        {"Delete blanks the position at the cursor", MonthDayYear, "12/25/1990", ">D",
-         "1_/25/1990", 1, false},
-        {"Delete at the end does nothing", MonthDayYear, "12/25/1990", "$D", "12/25/1990", 10,
+        {"Delete blanks the position at the cursor", MonthDayYear, "12/25/1990", ">D", "1_/25/1990", 1, false},
+        {"Delete at the end does nothing", MonthDayYear, "12/25/1990", "$D", "12/25/1990", 10, false},
+        {"Backspace blanks the position before the separator", MonthDayYear, "12/25/1990", ">>B", "1_/25/1990", 1,
          false},
-        {"Backspace blanks the position before the separator", MonthDayYear, "12/25/1990", ">>B",
-         "1_/25/1990", 1, false},
         {"Backspace from the end", MonthDayYear, "12/25/1990", "$BBBB", "12/25/____", 6, false},
-        {"Backspace across the whole field", MonthDayYear, "12/25/1990", "$BBBBBBBBBB",
-         "__/__/____", 0, false},
-        {"Backspace at the start does nothing", MonthDayYear, "12/25/1990", "B", "12/25/1990", 0,
-         false},
+        {"Backspace across the whole field", MonthDayYear, "12/25/1990", "$BBBBBBBBBB", "__/__/____", 0, false},
+        {"Backspace at the start does nothing", MonthDayYear, "12/25/1990", "B", "12/25/1990", 0, false},
         // Moves.
         {"Right steps over the separators", MonthDayYear, "", ">>>", "__/__/____", 4, false},
         {"Left steps over the separators", MonthDayYear, "", "$<<<<<", "__/__/____", 4, false},
@@ -142,39 +150,30 @@ TEST(DateMaskTest, KeysEditPositionByPosition)
         {"Left stops at the start", MonthDayYear, "", "<", "__/__/____", 0, false},
         {"Home after End", MonthDayYear, "12/25/1990", "$^1", "12/25/1990", 1, false},
         // Selections.
-        {"Delete blanks a selection and keeps its separator", MonthDayYear, "12/25/1990", ">}}}D",
-         "1_/__/1990", 1, false},
-        {"Backspace blanks a selection", MonthDayYear, "12/25/1990", "*B", "__/__/____", 0,
+        {"Delete blanks a selection and keeps its separator", MonthDayYear, "12/25/1990", ">}}}D", "1_/__/1990", 1,
          false},
-        {"a digit replaces a selection", MonthDayYear, "12/25/1990", "*5", "5_/__/____", 1,
+        {"Backspace blanks a selection", MonthDayYear, "12/25/1990", "*B", "__/__/____", 0, false},
+        {"a digit replaces a selection", MonthDayYear, "12/25/1990", "*5", "5_/__/____", 1, false},
+        {"a selection made leftwards", MonthDayYear, "12/25/1990", "${{{{D", "12/25/____", 6, false},
+        {"Left ends a selection at its start", MonthDayYear, "12/25/1990", ">}}<9", "19/25/1990", 3, false},
+        {"Right ends a selection at its end", MonthDayYear, "12/25/1990", "}}>9", "12/95/1990", 4, false},
+        {"the separator blanks a selection and jumps from its start", MonthDayYear, "12/25/1990", "*/", "__/__/____", 3,
          false},
-        {"a selection made leftwards", MonthDayYear, "12/25/1990", "${{{{D", "12/25/____", 6,
-         false},
-        {"Left ends a selection at its start", MonthDayYear, "12/25/1990", ">}}<9", "19/25/1990",
-         3, false},
-        {"Right ends a selection at its end", MonthDayYear, "12/25/1990", "}}>9", "12/95/1990", 4,
-         false},
-        {"the separator blanks a selection and jumps from its start", MonthDayYear, "12/25/1990",
-         "*/", "__/__/____", 3, false},
-        {"the separator over a selection in the year is refused and blanks nothing", MonthDayYear,
-         "12/25/1990", "${{/", "12/25/1990", 8, true},
+        {"the separator over a selection in the year is refused and blanks nothing", MonthDayYear, "12/25/1990", "${{/",
+         "12/25/1990", 8, true},
         // Day-month-year with '.'.
-        {"day-month-year typed with its separators", DayMonthYear, "", "25.12.1990", "25.12.1990",
-         10, false},
+        {"day-month-year typed with its separators", DayMonthYear, "", "25.12.1990", "25.12.1990", 10, false},
         {"'/' is refused under '.'", DayMonthYear, "", "3/", "3_.__.____", 1, true},
         {"Backspace over '.'", DayMonthYear, "25.12.1990", ">>B", "2_.12.1990", 1, false},
-        {"a date typed over a selected one keeps none of its digits", DayMonthYear, "10.10.2000",
-         "*2.1.2001", "2_.1_.2001", 10, false},
-        {"the same keys from the start without a selection keep old digits", DayMonthYear,
-         "10.10.2000", "^2.1.2001", "20.10.2001", 10, false},
+        {"a date typed over a selected one keeps none of its digits", DayMonthYear, "10.10.2000", "*2.1.2001",
+         "2_.1_.2001", 10, false},
+        {"the same keys from the start without a selection keep old digits", DayMonthYear, "10.10.2000", "^2.1.2001",
+         "20.10.2001", 10, false},
         // Year-month-day with '-'.
         {"year-month-day typed full", YearMonthDay, "", "19901225", "1990-12-25", 10, false},
-        {"year-month-day typed with its separators", YearMonthDay, "", "1990-12-25", "1990-12-25",
-         10, false},
-        {"the separator jumps from the year to the month", YearMonthDay, "", "-", "____-__-__", 5,
-         false},
-        {"the separator in the day group is refused", YearMonthDay, "1990-12-25", "$<-",
-         "1990-12-25", 9, true},
+        {"year-month-day typed with its separators", YearMonthDay, "", "1990-12-25", "1990-12-25", 10, false},
+        {"the separator jumps from the year to the month", YearMonthDay, "", "-", "____-__-__", 5, false},
+        {"the separator in the day group is refused", YearMonthDay, "1990-12-25", "$<-", "1990-12-25", 9, true},
         {"Backspace over '-'", YearMonthDay, "1990-12-25", ">>>>>B", "1990-_2-25", 5, false},
         {"Right steps over both '-'", YearMonthDay, "", ">>>>>>", "____-__-__", 8, false},
     };
@@ -224,7 +223,7 @@ TEST(DateMaskTest, MouseSelectionIsBlankedAsOne)
 {
     DateMask mask(MonthDayYear);
     mask.SetText("12/25/1990");
-    mask.Select(8, 2);  // dragged leftwards, ending before the first separator
+    mask.Select(8, 2); // dragged leftwards, ending before the first separator
     EXPECT_EQ(mask.Anchor(), 8);
     EXPECT_EQ(mask.Cursor(), 3);
     mask.DeleteForward();
@@ -264,4 +263,4 @@ TEST(DateMaskTest, FirstBlankRequiredPositionIsTheFirstBlankYearPosition)
     }
 }
 
-}  // namespace
+} // namespace

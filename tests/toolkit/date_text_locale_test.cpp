@@ -67,8 +67,7 @@ TEST(DateTextUnderEveryLocale, ShownDateReadsBackAsTheSameDay)
         const DateSettings settings = DateSettingsFromPicture(picture);
         SCOPED_TRACE(name + " with the picture " + picture + " and the separator " + settings.Separator);
         for (const DateParts& date : dates) {
-            SCOPED_TRACE(std::to_string(date.Year) + "-" + std::to_string(date.Month) + "-"
-                         + std::to_string(date.Day));
+            SCOPED_TRACE(std::to_string(date.Year) + "-" + std::to_string(date.Month) + "-" + std::to_string(date.Day));
             const TDateTime serial = DateFromParts(date.Year, date.Month, date.Day);
             const std::string written = DateFieldText(date, settings);
 

@@ -13,7 +13,12 @@ TEST(FileDialog, NamesThatWouldBreakTheSettingsFileAreRefused)
     TempDir dir;
     const std::string existing = dir.File("dates.evt");
     WriteBytes(existing, "");
-    struct Case { const char* name; std::string chosen; const char* failure; std::string kept; };
+    struct Case {
+        const char* name;
+        std::string chosen;
+        const char* failure;
+        std::string kept;
+    };
     const Case cases[] = {
         {"a plain name gets the extension", dir.File("plain"), "no failure", dir.File("plain.evt")},
         {"a CR", dir.File("a\rb.evt"), "Invalid filename", ""},
@@ -21,7 +26,8 @@ TEST(FileDialog, NamesThatWouldBreakTheSettingsFileAreRefused)
         {"a CR LF at the end", dir.File("a.evt\r\n"), "Invalid filename", ""},
         {"a Ctrl-Z", dir.File("a\x1a.evt"), "Invalid filename", ""},
         {"an LF in a folder's name", dir.File("x\ny/a.evt"), "Invalid filename", ""},
-        {"255 bytes with the extension", "/" + std::string(250, 'n'), "no failure", "/" + std::string(250, 'n') + ".evt"},
+        {"255 bytes with the extension", "/" + std::string(250, 'n'), "no failure",
+         "/" + std::string(250, 'n') + ".evt"},
         {"256 bytes with the extension", "/" + std::string(251, 'n'), "Invalid filename", ""},
     };
     for (FileDialogRequest request : {OpenEventsRequest(), SaveEventsRequest()}) {

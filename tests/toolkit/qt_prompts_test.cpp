@@ -8,10 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -58,8 +58,8 @@ const WideOffscreenScreen wideScreen;
 // How the test closes the box.
 struct Action {
     enum Kind { Key, Click, CloseButton } What;
-    int KeyCode = 0;   // for Key
-    QString Button;    // for Click: the button's text
+    int KeyCode = 0; // for Key
+    QString Button;  // for Click: the button's text
     const char* Name = "";
 };
 
@@ -78,11 +78,11 @@ struct Look {
     QString DefaultButton, EscapeButton;
     Qt::WindowModality Modality = Qt::NonModal;
     QRect Frame, Area, Label;
-    int LineHeight = 0;  // one line of the label's font
-    int OneLineWidth = 0;  // the whole text on one line in that font
-    int WidestWord = 0;    // its widest word in that font
-    QSize TextNeeds;       // the label's text laid out at the label's width
-    int HeightForWidth = 0;  // the label's own need at its width
+    int LineHeight = 0;     // one line of the label's font
+    int OneLineWidth = 0;   // the whole text on one line in that font
+    int WidestWord = 0;     // its widest word in that font
+    QSize TextNeeds;        // the label's text laid out at the label's width
+    int HeightForWidth = 0; // the label's own need at its width
 };
 
 Look LookAt(QMessageBox& box)
@@ -110,8 +110,9 @@ Look LookAt(QMessageBox& box)
         look.OneLineWidth = metrics.horizontalAdvance(box.text());
         for (const QString& word : box.text().split(QLatin1Char(' ')))
             look.WidestWord = std::max(look.WidestWord, metrics.horizontalAdvance(word));
-        look.TextNeeds = metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap,
-                                              label->text()).size();
+        look.TextNeeds
+            = metrics.boundingRect(QRect(0, 0, label->width(), QWIDGETSIZE_MAX), Qt::TextWordWrap, label->text())
+                  .size();
         look.HeightForWidth = label->heightForWidth(label->width());
     }
     return look;
@@ -278,7 +279,10 @@ TEST_F(QtPromptsTest, SavePromptAnswersYesNoOrCancel)
     EXPECT_EQ(look.Modality, Qt::ApplicationModal);
 
     using Answer = Prompts::Answer;
-    struct Case { Action Way; Answer Given; };
+    struct Case {
+        Action Way;
+        Answer Given;
+    };
     const Case cases[] = {
         {PressReturn, Answer::Yes},
         {{Action::Click, 0, QStringLiteral("&Yes"), "a click on Yes"}, Answer::Yes},
@@ -310,7 +314,11 @@ TEST_F(QtPromptsTest, FailureBoxShowsTheMessageWithAFullStop)
 // ampersands show as they are, and every character as itself.
 TEST_F(QtPromptsTest, EveryBoxShowsItsTextLiterally)
 {
-    struct Text { const char* Name; std::string Bytes; QString Shown; };
+    struct Text {
+        const char* Name;
+        std::string Bytes;
+        QString Shown;
+    };
     const Text texts[] = {
         {"Windows-1252", "<b>Caf\xe9</b> & <i>10 \x80</i> \x93ok\x94",
          QString::fromUtf8("<b>Caf\u00e9</b> & <i>10 \u20ac</i> \u201cok\u201d")},
@@ -343,7 +351,11 @@ TEST_F(QtPromptsTest, EveryBoxShowsItsTextLiterally)
 TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
 {
     const QString folder = QDir::tempPath();
-    struct Case { const char* name; std::string start; QString nameBox; };
+    struct Case {
+        const char* name;
+        std::string start;
+        QString nameBox;
+    };
     const Case cases[] = {
         {"the pattern at first", (folder + QStringLiteral("/*.evt")).toStdString(), QStringLiteral("*.evt")},
         {"the name given last", (folder + QStringLiteral("/dates.evt")).toStdString(), QStringLiteral("dates.evt")},
@@ -424,8 +436,7 @@ TEST_F(QtPromptsTest, WordLongerThanALineBreaksAnywhereWithinHalfTheScreen)
          QString::fromStdString(counted)},
         {"notice of a link", [&](QtPrompts& p) { p.ShowInfo(link); }, QString::fromStdString(link)},
         {"question of one long word", [&](QtPrompts& p) { p.AskYesNo(word); }, QString::fromStdString(word)},
-        {"failure of one long word", [&](QtPrompts& p) { p.ShowFailure(word); },
-         QString::fromStdString(word + ".")},
+        {"failure of one long word", [&](QtPrompts& p) { p.ShowFailure(word); }, QString::fromStdString(word + ".")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);

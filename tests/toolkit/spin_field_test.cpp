@@ -20,10 +20,7 @@
 #include <ostream>
 
 // Failures show a QString as its text, not as a list of characters.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -81,8 +78,7 @@ protected:
             if (c.unicode() < 0x80)
                 QTest::keyClick(spin, c.toLatin1());
             else
-                QTest::sendKeyEvent(QTest::Click, spin, Qt::Key(c.unicode()), QString(c),
-                                    Qt::NoModifier);
+                QTest::sendKeyEvent(QTest::Click, spin, Qt::Key(c.unicode()), QString(c), Qt::NoModifier);
         }
     }
 
@@ -108,14 +104,8 @@ TEST_F(SpinFieldTest, ShowValueBringsTheValueIntoTheBounds)
         int value;
         int shown;
     } const cases[] = {
-        {"inside", 7, 7},
-        {"the lowest", 1, 1},
-        {"the highest", 10, 10},
-        {"above", 200, 10},
-        {"zero", 0, 1},
-        {"negative", -5, 1},
-        {"largest int", INT_MAX, 10},
-        {"smallest int", INT_MIN, 1},
+        {"inside", 7, 7}, {"the lowest", 1, 1}, {"the highest", 10, 10},      {"above", 200, 10},
+        {"zero", 0, 1},   {"negative", -5, 1},  {"largest int", INT_MAX, 10}, {"smallest int", INT_MIN, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,11 +119,11 @@ TEST_F(SpinFieldTest, KeysStepWithinTheBounds)
 {
     struct Case {
         const char* name;
-        int shown;           // shown first
-        const char* typed;   // then typed over it, or nullptr
+        int shown;         // shown first
+        const char* typed; // then typed over it, or nullptr
         Qt::Key key;
-        const char* text;    // the text afterwards
-        int value;           // Value() afterwards
+        const char* text; // the text afterwards
+        int value;        // Value() afterwards
     } const cases[] = {
         {"Up from 4", 4, nullptr, Qt::Key_Up, "5", 5},
         {"Down from 4", 4, nullptr, Qt::Key_Down, "3", 3},
@@ -144,10 +134,8 @@ TEST_F(SpinFieldTest, KeysStepWithinTheBounds)
         {"Up from a typed number", 4, "7", Qt::Key_Up, "8", 8},
         {"Down from a typed number with a sign", 4, "+7", Qt::Key_Down, "6", 6},
         {"Up from a typed number above the bounds does nothing", 4, "15", Qt::Key_Up, "15", 4},
-        {"Down from a typed number above the bounds steps from 10", 4, "15", Qt::Key_Down, "9",
-         9},
-        {"Down from a typed number below the bounds does nothing", 4, "-3", Qt::Key_Down, "-3",
-         4},
+        {"Down from a typed number above the bounds steps from 10", 4, "15", Qt::Key_Down, "9", 9},
+        {"Down from a typed number below the bounds does nothing", 4, "-3", Qt::Key_Down, "-3", 4},
         {"Up from a lone sign starts from the value shown", 4, "-", Qt::Key_Up, "5", 5},
         {"Down from an empty field starts from the value shown", 4, "", Qt::Key_Down, "3", 3},
         {"Up from a decimal starts from the value shown", 4, "2,5", Qt::Key_Up, "5", 5},
@@ -276,7 +264,7 @@ TEST_F(SpinFieldTest, ExitedOnlyWhenTheFocusReallyLeaves)
     box.show();
     box.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-    EXPECT_EQ(watch.Reasons, QList<Qt::FocusReason>{Qt::ActiveWindowFocusReason});
+    EXPECT_EQ(watch.Reasons, QList<Qt::FocusReason> {Qt::ActiveWindowFocusReason});
     EXPECT_EQ(exited.count(), 0);
     box.hide();
     Window()->activateWindow();
@@ -315,8 +303,7 @@ TEST_F(SpinFieldTest, DisabledFieldTakesNeitherFocusNorInput)
 
     QTest::keyClicks(spin, "7a");
     QTest::keyClick(spin, Qt::Key_Up);
-    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier,
-                      spin->ArrowCentre(QStyle::SC_SpinBoxUp));
+    QTest::mouseClick(spin, Qt::LeftButton, Qt::NoModifier, spin->ArrowCentre(QStyle::SC_SpinBoxUp));
     EXPECT_EQ(spin->Text(), "4");
     EXPECT_EQ(spin->Value(), 4);
     EXPECT_EQ(refused.count(), 0);
@@ -326,4 +313,4 @@ TEST_F(SpinFieldTest, DisabledFieldTakesNeitherFocusNorInput)
     EXPECT_TRUE(spin->hasFocus());
 }
 
-}  // namespace
+} // namespace

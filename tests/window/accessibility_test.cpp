@@ -17,7 +17,7 @@
 
 namespace {
 
-class Accessibility : public WindowFixture {};
+class Accessibility : public WindowFixture { };
 
 std::string Describe(QAccessibleInterface* object)
 {

@@ -7,14 +7,14 @@
 
 #include <QMenu>
 
-class EventDelete : public WindowFixture {};
+class EventDelete : public WindowFixture { };
 
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
 
-const std::vector<EventEntry> Three = {
-    {"first", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1991, 2, 2)}, {"third", SerialOfDay(1992, 3, 3)}};
+const std::vector<EventEntry> Three
+    = {{"first", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1991, 2, 2)}, {"third", SerialOfDay(1992, 3, 3)}};
 
 std::vector<EventEntry> Pick(const std::vector<int>& kept)
 {
@@ -42,11 +42,11 @@ TEST_F(EventDelete, DeleteClosesUpTheTableAndShowsTheNextEvent)
 {
     struct Case {
         const char* name;
-        int shown;             // the event shown when Delete is chosen
+        int shown; // the event shown when Delete is chosen
         bool yes;
         std::vector<int> left; // the events of the file that remain, in order
         int current;
-        const char* message;   // the message shown afterwards
+        const char* message; // the message shown afterwards
         const char* caption;
     };
     const Case cases[] = {

@@ -9,8 +9,8 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -18,7 +18,7 @@
 #include <functional>
 #include <sys/stat.h>
 
-class EventsPage : public WindowFixture {};
+class EventsPage : public WindowFixture { };
 
 using Kind = ScriptedPrompts::Shown;
 
@@ -49,14 +49,20 @@ void TypeText(QWidget* field, const QString& text)
 
 TEST_F(EventsPage, CaptionAndModifiedFollowEachCommand)
 {
-    std::string file = MakeEventFile("three.evt", {{"a", SerialOfDay(1990, 1, 1)}, {"b", SerialOfDay(1991, 2, 2)},
-                                                   {"c", SerialOfDay(1992, 3, 3)}});
+    std::string file = MakeEventFile(
+        "three.evt", {{"a", SerialOfDay(1990, 1, 1)}, {"b", SerialOfDay(1991, 2, 2)}, {"c", SerialOfDay(1992, 3, 3)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
     EXPECT_EQ(Caption(), "Dayspur");
     EXPECT_FALSE(window.State().Modified);
 
-    struct Step { const char* name; QAction* command; const char* caption; int current; int count; };
+    struct Step {
+        const char* name;
+        QAction* command;
+        const char* caption;
+        int current;
+        int count;
+    };
     const Step steps[] = {
         {"previous on the first event stays", window.Previous1, "Dayspur - 1 of 3 - three.evt", 1, 3},
         {"next", window.Next1, "Dayspur - 2 of 3 - three.evt", 2, 3},
@@ -104,33 +110,76 @@ TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
     std::string other = MakeEventFile("other.evt", {{"other", SerialOfDay(1980, 1, 1)}});
     struct Case {
         const char* name;
-        const char* command;   // "new", "open" or "close"
+        const char* command; // "new", "open" or "close"
         std::deque<ScriptedPrompts::Reply> answers;
         std::deque<std::optional<std::string>> files;
-        bool saved;            // the typed message reached saved.evt
-        bool stopped;          // the command stopped: table, flag and window as they were
-        const char* caption;   // afterwards, while the window is open
-        const char* shown;     // the message shown afterwards
+        bool saved;          // the typed message reached saved.evt
+        bool stopped;        // the command stopped: table, flag and window as they were
+        const char* caption; // afterwards, while the window is open
+        const char* shown;   // the message shown afterwards
     };
     const std::string saved = dir.File("saved.evt");
     const Case cases[] = {
         {"new, No discards", "new", {false}, {}, false, false, "Dayspur - 1 of 1", "An event happens"},
-        {"new, Yes, dialog cancelled: New stops", "new", {true}, {std::nullopt}, false, true, "Dayspur - 1 of 1", "typed"},
+        {"new, Yes, dialog cancelled: New stops",
+         "new",
+         {true},
+         {std::nullopt},
+         false,
+         true,
+         "Dayspur - 1 of 1",
+         "typed"},
         {"new, Yes, saved", "new", {true}, {saved}, true, false, "Dayspur - 1 of 1", "An event happens"},
-        {"open, No, dialog cancelled: table and flag stay", "open", {false}, {std::nullopt}, false, true,
-         "Dayspur - 1 of 1", "typed"},
-        {"open, Yes, save dialog cancelled: Open stops before its dialog", "open", {true}, {std::nullopt, other},
-         false, true, "Dayspur - 1 of 1", "typed"},
-        {"open, Yes, saved, then another file", "open", {true}, {saved, other}, true, false,
-         "Dayspur - 1 of 1 - other.evt", "other"},
+        {"open, No, dialog cancelled: table and flag stay",
+         "open",
+         {false},
+         {std::nullopt},
+         false,
+         true,
+         "Dayspur - 1 of 1",
+         "typed"},
+        {"open, Yes, save dialog cancelled: Open stops before its dialog",
+         "open",
+         {true},
+         {std::nullopt, other},
+         false,
+         true,
+         "Dayspur - 1 of 1",
+         "typed"},
+        {"open, Yes, saved, then another file",
+         "open",
+         {true},
+         {saved, other},
+         true,
+         false,
+         "Dayspur - 1 of 1 - other.evt",
+         "other"},
         {"close, No closes without saving", "close", {false}, {}, false, false, nullptr, nullptr},
-        {"close, Yes, dialog cancelled: the window stays", "close", {true}, {std::nullopt}, false, true,
-         "Dayspur - 1 of 1", "typed"},
+        {"close, Yes, dialog cancelled: the window stays",
+         "close",
+         {true},
+         {std::nullopt},
+         false,
+         true,
+         "Dayspur - 1 of 1",
+         "typed"},
         {"close, Yes saves and closes", "close", {true}, {saved}, true, false, nullptr, nullptr},
         {"new, Cancel: New stops", "new", {ScriptedPrompts::Cancel}, {}, false, true, "Dayspur - 1 of 1", "typed"},
-        {"open, Cancel: Open stops before its dialog", "open", {ScriptedPrompts::Cancel}, {other}, false, true,
-         "Dayspur - 1 of 1", "typed"},
-        {"close, Cancel: the window stays", "close", {ScriptedPrompts::Cancel}, {}, false, true, "Dayspur - 1 of 1",
+        {"open, Cancel: Open stops before its dialog",
+         "open",
+         {ScriptedPrompts::Cancel},
+         {other},
+         false,
+         true,
+         "Dayspur - 1 of 1",
+         "typed"},
+        {"close, Cancel: the window stays",
+         "close",
+         {ScriptedPrompts::Cancel},
+         {},
+         false,
+         true,
+         "Dayspur - 1 of 1",
          "typed"},
     };
     for (const Case& c : cases) {
@@ -145,9 +194,12 @@ TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
         prompts.Answers = c.answers;
         prompts.Files = c.files;
         bool closed = false;
-        if (std::string(c.command) == "new") window.New1->trigger();
-        else if (std::string(c.command) == "open") window.Open1->trigger();
-        else closed = CloseWindow();
+        if (std::string(c.command) == "new")
+            window.New1->trigger();
+        else if (std::string(c.command) == "open")
+            window.Open1->trigger();
+        else
+            closed = CloseWindow();
         // The first file saved is offered for the empty list of files to test.
         std::vector<std::string> asked = {"Save changes?"};
         if (c.saved)
@@ -184,7 +236,8 @@ TEST_F(EventsPage, SavePromptAtNewOpenAndClose)
 
 TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
 {
-    std::string file = MakeEventFile("good.evt", {{"kept", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1990, 2, 2)}});
+    std::string file
+        = MakeEventFile("good.evt", {{"kept", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1990, 2, 2)}});
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, EventFileBytes({{"x", SerialOfDay(1990, 1, 1)}}) + "tail");
@@ -194,7 +247,11 @@ TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
     TypeInto(window.Edit1, "edited");
     TabOut();
 
-    struct Case { const char* name; std::string path; const char* message; };
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* message;
+    };
     const Case cases[] = {
         {"partial record", damaged, "Read beyond end of file"},
         {"missing file", dir.File("gone.evt"), "File not found"},
@@ -277,24 +334,38 @@ TEST_F(EventsPage, DateFieldLeftUnchangedKeepsTheStoredDate)
     std::string file = MakeEventFile("old.evt", {{"year 50", yearFifty}, {"evening", withTime}});
     struct Case {
         const char* name;
-        const char* file;  // or a new table
+        const char* file; // or a new table
         int event;
         const char* shown;
-        std::vector<Qt::Key> keys;  // typed after Tab into the field
-        TDateTime stored;           // 0: as it was
+        std::vector<Qt::Key> keys; // typed after Tab into the field
+        TDateTime stored;          // 0: as it was
         bool modified;
     };
     const Case cases[] = {
         {"a new event keeps its time of day", nullptr, 1, "_3/10/1997", {}, 0, false},
         {"year 50 from a file stays year 50", "old", 1, "_1/_1/__50", {}, 0, false},
         {"a time of day from a file stays", "old", 2, "12/25/1990", {}, 0, false},
-        {"the same date typed over it is no change", "old", 2, "12/25/1990",
-         {Qt::Key_1, Qt::Key_2, Qt::Key_2, Qt::Key_5, Qt::Key_1, Qt::Key_9, Qt::Key_9, Qt::Key_0}, 0, false},
-        {"a changed year below 100 is read by the 1900 rule", "old", 1, "_1/_1/__50",
+        {"the same date typed over it is no change",
+         "old",
+         2,
+         "12/25/1990",
+         {Qt::Key_1, Qt::Key_2, Qt::Key_2, Qt::Key_5, Qt::Key_1, Qt::Key_9, Qt::Key_9, Qt::Key_0},
+         0,
+         false},
+        {"a changed year below 100 is read by the 1900 rule",
+         "old",
+         1,
+         "_1/_1/__50",
          {Qt::Key_End, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_0, Qt::Key_0},
-         SerialOfDay(1950, 1, 1), true},
-        {"a changed date is stored at midnight", "old", 2, "12/25/1990",
-         {Qt::Key_End, Qt::Key_Backspace, Qt::Key_1}, SerialOfDay(1991, 12, 25), true},
+         SerialOfDay(1950, 1, 1),
+         true},
+        {"a changed date is stored at midnight",
+         "old",
+         2,
+         "12/25/1990",
+         {Qt::Key_End, Qt::Key_Backspace, Qt::Key_1},
+         SerialOfDay(1991, 12, 25),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -330,7 +401,11 @@ TEST_F(EventsPage, DateFieldLeftUnchangedKeepsTheStoredDate)
 // shown day, in every regional order and for every year from 100 to 9999.
 TEST_F(EventsPage, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
 {
-    struct Case { const char* name; DateSettings settings; const char* shown; };
+    struct Case {
+        const char* name;
+        DateSettings settings;
+        const char* shown;
+    };
     const Case cases[] = {
         {"month-day-year with /", {DateOrder::MonthDayYear, '/'}, " 3/ 7/1995"},
         {"day-month-year with .", {DateOrder::DayMonthYear, '.'}, " 7. 3.1995"},
@@ -349,8 +424,7 @@ TEST_F(EventsPage, DateFieldTextReadsBackTheShownDayInEveryRegionalOrder)
             event.SetDate(shown);
             window.Freshen();
             if (ParseDateText(window.DateEdit->FieldText()) != shown && ++wrong < 5)
-                ADD_FAILURE() << "year " << year << " read back as "
-                              << ParseDateText(window.DateEdit->FieldText());
+                ADD_FAILURE() << "year " << year << " read back as " << ParseDateText(window.DateEdit->FieldText());
         }
         EXPECT_EQ(wrong, 0);
         // The field shows the groups in the regional order with its separator.
@@ -373,10 +447,16 @@ TEST_F(EventsPage, DateTypedOverTheShownOneAfterTab)
         TDateTime stored;
     };
     const Case cases[] = {
-        {"day-month-year, shorter numbers than shown", {DateOrder::DayMonthYear, '.'}, SerialOfDay(2000, 10, 10),
-         "2.1.2001", SerialOfDay(2001, 1, 2)},
-        {"month-day-year with its separators after full groups", {DateOrder::MonthDayYear, '/'},
-         SerialOfDay(1990, 12, 25), "03/07/1990", SerialOfDay(1990, 3, 7)},
+        {"day-month-year, shorter numbers than shown",
+         {DateOrder::DayMonthYear, '.'},
+         SerialOfDay(2000, 10, 10),
+         "2.1.2001",
+         SerialOfDay(2001, 1, 2)},
+        {"month-day-year with its separators after full groups",
+         {DateOrder::MonthDayYear, '/'},
+         SerialOfDay(1990, 12, 25),
+         "03/07/1990",
+         SerialOfDay(1990, 3, 7)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -405,9 +485,9 @@ TEST_F(EventsPage, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
     const std::string blankYear = "Invalid input value.  Use escape key to abandon changes";
     struct Case {
         const char* name;
-        std::vector<Qt::Key> keys;  // typed after Tab into the field
+        std::vector<Qt::Key> keys; // typed after Tab into the field
         std::function<void(TForm1&)> leave;
-        const char* failure;  // empty for none
+        const char* failure; // empty for none
     };
     auto tab = [](TForm1&) { TabOut(); };
     auto click = [](TForm1& window) { QTest::mouseClick(window.Edit1, Qt::LeftButton); };
@@ -416,8 +496,8 @@ TEST_F(EventsPage, EscapeAfterARefusalOrEnterBringsBackTheEnteredDate)
         QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
     };
     auto enter = [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
-    const std::vector<Qt::Key> noDay = {Qt::Key_1, Qt::Key_3, Qt::Key_4, Qt::Key_0,
-                                        Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_0};
+    const std::vector<Qt::Key> noDay
+        = {Qt::Key_1, Qt::Key_3, Qt::Key_4, Qt::Key_0, Qt::Key_2, Qt::Key_0, Qt::Key_2, Qt::Key_0};
     const std::vector<Qt::Key> yearBlanked = {Qt::Key_End, Qt::Key_Backspace};
     const std::vector<Qt::Key> monthFromTheStart = {Qt::Key_Home, Qt::Key_0};
     const std::vector<Qt::Key> overTheSelection = {Qt::Key_0};
@@ -509,15 +589,21 @@ TEST_F(EventsPage, RefusedDateIsNoRestorePointWhenTheFocusComesBackLater)
 // Cancel, and the typed event stays in a window that stays open.
 TEST_F(EventsPage, EscapeAtTheSavePromptKeepsTheTyping)
 {
-    struct Case { const char* name; std::function<void(QMessageBox&)> answer; bool closes; };
+    struct Case {
+        const char* name;
+        std::function<void(QMessageBox&)> answer;
+        bool closes;
+    };
     const Case cases[] = {
         {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, false},
         {"the box closed", [](QMessageBox& box) { box.close(); }, false},
-        {"No", [](QMessageBox& box) {
+        {"No",
+         [](QMessageBox& box) {
              for (QAbstractButton* button : box.buttons())
                  if (button->text() == QStringLiteral("&No"))
                      QTest::mouseClick(button, Qt::LeftButton);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -558,10 +644,14 @@ TEST_F(EventsPage, EscapeAtTheSavePromptKeepsTheTyping)
 // leave does: Escape then brings back the date as stored, not the one before.
 TEST_F(EventsPage, EditTakenOverIsTheNewRestorePoint)
 {
-    struct Case { const char* name; std::function<void(TForm1&)> takeOver; };
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> takeOver;
+    };
     const Case cases[] = {
         {"Save by Ctrl+S", [](TForm1& window) { QTest::keyClick(window.DateEdit, Qt::Key_S, Qt::ControlModifier); }},
-        {"a page change and back", [](TForm1& window) {
+        {"a page change and back",
+         [](TForm1& window) {
              QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(1).center());
              QTest::mouseClick(window.TabSet1, Qt::LeftButton, {}, window.TabSet1->tabRect(0).center());
              QTest::mouseClick(window.DateEdit, Qt::LeftButton);
@@ -596,9 +686,14 @@ TEST_F(EventsPage, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
 {
     std::string polish;
     for (int i = 0; i < 86; ++i)
-        polish += "\u0141";  // 172 bytes
+        polish += "\u0141"; // 172 bytes
     // The reminder's count goes as far as 255 bytes allow.
-    struct Case { const char* name; std::string typed; std::string stored; const char* counted; };
+    struct Case {
+        const char* name;
+        std::string typed;
+        std::string stored;
+        const char* counted;
+    };
     const Case cases[] = {
         {"ASCII", "Lena's birthday", "Lena's birthday", " (7)"},
         {"Latin-1", "Jos\u00e9", "Jos\xe9", " (7)"},
@@ -643,9 +738,9 @@ TEST_F(EventsPage, MessagesKeepTheirCharactersThroughSaveOpenAndTest)
 // through the field, whichever form another writer gave them.
 TEST_F(EventsPage, MessagesFromAFileKeepTheirBytes)
 {
-    const std::string utf8Latin = "Jos\xc3\xa9";  // another program wrote UTF-8
-    std::string file = MakeEventFile("old.evt", {{"Caf\xe9 \x80", SerialOfDay(1990, 1, 1)},
-                                                 {utf8Latin, SerialOfDay(1990, 1, 2)}});
+    const std::string utf8Latin = "Jos\xc3\xa9"; // another program wrote UTF-8
+    std::string file
+        = MakeEventFile("old.evt", {{"Caf\xe9 \x80", SerialOfDay(1990, 1, 1)}, {utf8Latin, SerialOfDay(1990, 1, 2)}});
     const std::string before = ReadBytes(file);
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});
     TForm1& window = Start();
@@ -676,9 +771,10 @@ TEST_F(EventsPage, AddStopsAt400Events)
     window.Next1->trigger();
     std::string caption = Caption();
     window.Add1->trigger();
-    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {
-        "Dayspur does not support more than 400 events in a file.  You can make a new file and add it to the "
-        "list of files to test."});
+    EXPECT_EQ(prompts.Infos(),
+              std::vector<std::string> {
+                  "Dayspur does not support more than 400 events in a file.  You can make a new file and add it to the "
+                  "list of files to test."});
     EXPECT_EQ(window.State().Events.NumEvents, 400);
     EXPECT_EQ(window.State().CurEvent, 2);
     EXPECT_EQ(Caption(), caption);
@@ -712,29 +808,40 @@ TEST_F(EventsPage, TypingAfterACommandLandsInTheMessageField)
     std::string empty = dir.File("empty.evt");
     WriteBytes(empty, "");
     std::string two = MakeEventFile("two.evt", {{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1990, 2, 2)}});
-    struct Case { const char* name; std::function<void(TForm1&)> command; const char* typed; const char* shown; };
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> command;
+        const char* typed;
+        const char* shown;
+    };
     const Case cases[] = {
         {"Add by F3 from the date field", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); },
          "Lena's birthday", "Lena's birthday"},
         {"New by Ctrl+N", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier); },
          "Lena's birthday", "Lena's birthday"},
-        {"Add after an empty file was opened", [&](TForm1& window) {
+        {"Add after an empty file was opened",
+         [&](TForm1& window) {
              prompts.Files = {empty};
              window.Open1->trigger();
              ASSERT_FALSE(window.Edit1->isEnabled());
              QTest::keyClick(&window, Qt::Key_F3);
-         }, "Lena's birthday", "Lena's birthday"},
-        {"Open", [&](TForm1& window) {
+         },
+         "Lena's birthday", "Lena's birthday"},
+        {"Open",
+         [&](TForm1& window) {
              prompts.Files = {two};
              window.Open1->trigger();
-         }, "X", "Xone"},
-        {"Delete", [&](TForm1& window) {
+         },
+         "X", "Xone"},
+        {"Delete",
+         [&](TForm1& window) {
              prompts.Files = {two};
              window.Open1->trigger();
              window.DateEdit->setFocus(Qt::TabFocusReason);
              prompts.Answers = {true};
              window.Delete1->trigger();
-         }, "X", "Xtwo"},
+         },
+         "X", "Xtwo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -766,7 +873,12 @@ TEST_F(EventsPage, FirstFileSavedIsOfferedForTheListOfFilesToTest)
     const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1990, 1, 1)}});
     const std::string first = dir.File("birthdays.evt");
     const std::string second = dir.File("other.evt");
-    struct Case { const char* name; std::vector<std::string> list; bool yes; std::vector<std::string> kept; };
+    struct Case {
+        const char* name;
+        std::vector<std::string> list;
+        bool yes;
+        std::vector<std::string> kept;
+    };
     const Case cases[] = {
         {"Yes puts it on the list", {}, true, {first}},
         {"No leaves the list empty", {}, false, {}},
@@ -838,10 +950,10 @@ TEST_F(EventsPage, CommandsTakeOverThePendingEdit)
 
 TEST_F(EventsPage, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
 {
-    std::string bytes = EventFileBytes({{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1991, 2, 2)},
-                                        {"three", SerialOfDay(1992, 3, 3)}});
-    bytes[1 * 264 + 200] = 'S';  // slack of the second record
-    bytes[2 * 264 + 100] = 'S';  // slack of the third
+    std::string bytes = EventFileBytes(
+        {{"one", SerialOfDay(1990, 1, 1)}, {"two", SerialOfDay(1991, 2, 2)}, {"three", SerialOfDay(1992, 3, 3)}});
+    bytes[1 * 264 + 200] = 'S'; // slack of the second record
+    bytes[2 * 264 + 100] = 'S'; // slack of the third
     std::string file = dir.File("trip.evt");
     WriteBytes(file, bytes);
     WriteSettingsLines({file, "3", "3", "F", "F", "T"});

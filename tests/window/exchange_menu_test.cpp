@@ -9,11 +9,12 @@ using Kind = ScriptedPrompts::Shown;
 
 namespace {
 
-const std::vector<EventEntry> Three = {
-    {"first", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1991, 2, 2)}, {"third", SerialOfDay(1992, 2, 29)}};
+const std::vector<EventEntry> Three
+    = {{"first", SerialOfDay(1990, 1, 1)}, {"second", SerialOfDay(1991, 2, 2)}, {"third", SerialOfDay(1992, 2, 29)}};
 
-const char Contacts[] = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nBDAY:1980-01-05\r\nEND:VCARD\r\n"
-                        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY:--0415\r\nANNIVERSARY:2005-06-18\r\nEND:VCARD\r\n";
+const char Contacts[]
+    = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nBDAY:1980-01-05\r\nEND:VCARD\r\n"
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY:--0415\r\nANNIVERSARY:2005-06-18\r\nEND:VCARD\r\n";
 
 class ExchangeMenu : public WindowFixture {
 protected:
@@ -36,8 +37,8 @@ TEST_F(ExchangeMenu, ImportAppendsTheEventsAfterAPendingEditAndShowsTheFirst)
 
     prompts.Files = {dir.File("contacts.vcf")};
     window.Import1->trigger();
-    EXPECT_EQ(prompts.Log, (std::vector<Kind> {{Kind::Dialog, "Import Events"},
-                                               {Kind::Info, "Imported 2 event(s); 1 skipped."}}));
+    EXPECT_EQ(prompts.Log,
+              (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 2 event(s); 1 skipped."}}));
     const EventTable& events = window.State().Events;
     ASSERT_EQ(events.NumEvents, 5);
     EXPECT_EQ(events[1].Message(), "typed");
@@ -55,14 +56,21 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
 {
     WriteBytes(dir.File("notes.txt"), "1990-01-01,not a kind the program reads\n");
     WriteBytes(dir.File("none.csv"), "date,message\n--0415,no year\n");
-    struct Case { const char* name; std::optional<std::string> chosen; std::vector<Kind> log; };
+    struct Case {
+        const char* name;
+        std::optional<std::string> chosen;
+        std::vector<Kind> log;
+    };
     const Case cases[] = {
         {"the dialog cancelled", std::nullopt, {{Kind::Dialog, "Import Events"}}},
-        {"a file of no kind", dir.File("notes.txt"),
+        {"a file of no kind",
+         dir.File("notes.txt"),
          {{Kind::Dialog, "Import Events"}, {Kind::Failure, "Not a vCard, iCalendar or CSV file"}}},
-        {"a file that is not there", dir.File("gone.vcf"),
+        {"a file that is not there",
+         dir.File("gone.vcf"),
          {{Kind::Dialog, "Import Events"}, {Kind::Failure, "File not found"}}},
-        {"no entry to take", dir.File("none.csv"),
+        {"no entry to take",
+         dir.File("none.csv"),
          {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 0 event(s); 1 skipped."}}},
     };
     for (const Case& c : cases) {
@@ -83,14 +91,25 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
 TEST_F(ExchangeMenu, ExportWritesTheKindItsNameEndsIn)
 {
     TForm1& window = StartWithThree();
-    struct Case { const char* name; const char* file; std::vector<Kind> log; const char* start; };
+    struct Case {
+        const char* name;
+        const char* file;
+        std::vector<Kind> log;
+        const char* start;
+    };
     const Case cases[] = {
-        {"CSV", "out.csv", {{Kind::Dialog, "Export Events"}, {Kind::Info, "Exported 3 event(s); 0 skipped."}},
+        {"CSV",
+         "out.csv",
+         {{Kind::Dialog, "Export Events"}, {Kind::Info, "Exported 3 event(s); 0 skipped."}},
          "1990-01-01,first\r\n1991-02-02,second\r\n"},
-        {"iCalendar", "out.ics", {{Kind::Dialog, "Export Events"}, {Kind::Info, "Exported 3 event(s); 0 skipped."}},
+        {"iCalendar",
+         "out.ics",
+         {{Kind::Dialog, "Export Events"}, {Kind::Info, "Exported 3 event(s); 0 skipped."}},
          "BEGIN:VCALENDAR\r\n"},
-        {"another ending", "out.txt",
-         {{Kind::Dialog, "Export Events"}, {Kind::Failure, "Export writes iCalendar (.ics) or CSV (.csv) files"}}, ""},
+        {"another ending",
+         "out.txt",
+         {{Kind::Dialog, "Export Events"}, {Kind::Failure, "Export writes iCalendar (.ics) or CSV (.csv) files"}},
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,15 +2,15 @@
 
 #include "toolkit/exit_edit.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 
-class FilesPage : public WindowFixture {};
+class FilesPage : public WindowFixture { };
 
 TEST_F(FilesPage, FilesAreAddedToTheListOnce)
 {
@@ -56,9 +56,9 @@ TEST_F(FilesPage, DeleteKeyTakesTheLineUnderTheCursorOffTheList)
     struct Case {
         const char* name;
         std::vector<std::string> listed;
-        int down;     // Down presses from the first line
-        bool atEnd;   // the cursor at the end of its line rather than the start
-        int deletes;  // Delete presses
+        int down;    // Down presses from the first line
+        bool atEnd;  // the cursor at the end of its line rather than the start
+        int deletes; // Delete presses
         std::vector<std::string> left;
     };
     const Case cases[] = {
@@ -203,7 +203,11 @@ TEST_F(FilesPage, NameWithALineBreakIsOneLineOfTheList)
     const std::string a = MakeEventFile("a.evt", {});
     const std::string broken = MakeEventFile("two\nrows.evt", {});
     const std::string c = MakeEventFile("c.evt", {});
-    struct Case { const char* name; int down; std::vector<std::string> left; };
+    struct Case {
+        const char* name;
+        int down;
+        std::vector<std::string> left;
+    };
     const Case cases[] = {
         {"the name's first row", 1, {a, c}},
         {"the name's second row", 2, {a, c}},

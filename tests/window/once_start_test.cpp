@@ -11,8 +11,8 @@ class OnceStartTest : public WindowFixture {
 protected:
     OnceStartTest()
     {
-        const std::string family = MakeEventFile("family.evt", {{"Ann", SerialOfDay(1990, 3, 10)},
-                                                                {"Bob", SerialOfDay(1985, 3, 5)}});
+        const std::string family
+            = MakeEventFile("family.evt", {{"Ann", SerialOfDay(1990, 3, 10)}, {"Bob", SerialOfDay(1985, 3, 5)}});
         WriteSettingsLines({family, "3", "3", "F", "F", "T", family});
     }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-class OneWindowTest : public WindowFixture {};
+class OneWindowTest : public WindowFixture { };
 
 } // namespace
 
@@ -34,7 +34,8 @@ TEST_F(OneWindowTest, AStartThatFindsTheLockHeldShowsTheBox)
 
 TEST_F(OneWindowTest, AGivenFileIsOpenedAsOpenDoes)
 {
-    const std::string bob = MakeEventFile("bob.evt", {{"Bob", SerialOfDay(1980, 6, 15)}, {"Ann", SerialOfDay(1990, 1, 2)}});
+    const std::string bob
+        = MakeEventFile("bob.evt", {{"Bob", SerialOfDay(1980, 6, 15)}, {"Ann", SerialOfDay(1990, 1, 2)}});
     Start();
     // An edit still in its field is taken over, and the unsaved change is
     // offered for saving first; No drops it.

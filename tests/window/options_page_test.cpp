@@ -5,7 +5,7 @@
 #include <QCheckBox>
 #include <QTabBar>
 
-class OptionsPage : public WindowFixture {};
+class OptionsPage : public WindowFixture { };
 
 TEST_F(OptionsPage, CheckBoxesSetTheirSwitchesAndEnableTheDayCounts)
 {
@@ -40,7 +40,12 @@ TEST_F(OptionsPage, DayCountIsReadWhenTheFieldIsLeft)
     WriteSettingsLines({"", "3", "3", "T", "F", "T"});
     TForm1& window = Start();
     window.TabSet1->setCurrentIndex(1);
-    struct Case { const char* name; const char* typed; int stored; const char* shown; };
+    struct Case {
+        const char* name;
+        const char* typed;
+        int stored;
+        const char* shown;
+    };
     const Case cases[] = {
         {"above the range", "15", 10, "10"},
         {"below the range", "0", 1, "1"},
@@ -123,4 +128,3 @@ TEST_F(OptionsPage, PendingDayCountIsTakenOverBeforeTestAndClose)
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(ReadBytes(SettingsFile()), file + "\r\n6\r\n3\r\nT\r\nF\r\nT\r\n");
 }
-

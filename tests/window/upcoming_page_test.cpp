@@ -7,7 +7,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-class UpcomingPage : public WindowFixture {};
+class UpcomingPage : public WindowFixture { };
 
 namespace {
 
@@ -40,8 +40,8 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
                                                             {"listed too late", SerialOfDay(1980, 4, 9)}});
     const std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, std::string(100, 'x'));
-    const std::string current = MakeEventFile("current.evt", {{"on disk", SerialOfDay(1990, 3, 10)},
-                                                              {"current tomorrow", SerialOfDay(1996, 3, 11)}});
+    const std::string current = MakeEventFile(
+        "current.evt", {{"on disk", SerialOfDay(1990, 3, 10)}, {"current tomorrow", SerialOfDay(1996, 3, 11)}});
     WriteSettingsLines({current, "3", "3", "F", "F", "F", listed, damaged});
     TForm1& window = Start();
     ASSERT_EQ(prompts.Texts(ScriptedPrompts::Shown::Failure), std::vector<std::string> {"Read beyond end of file"});
@@ -54,12 +54,12 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
     ToUpcoming(window);
     EXPECT_EQ(window.State().Events[1].Message(), "\xc5\x81ucja today") << "the page change took the edit over";
     EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {
-        damaged + ": Read beyond end of file.",
-        "1997-03-10 \u0141ucja today (7)",
-        "1997-03-11 listed tomorrow (17)",
-        "1997-03-11 current tomorrow (1)",
-        "1997-04-08 listed next month (17)",
-    }));
+                                                 damaged + ": Read beyond end of file.",
+                                                 "1997-03-10 \u0141ucja today (7)",
+                                                 "1997-03-11 listed tomorrow (17)",
+                                                 "1997-03-11 current tomorrow (1)",
+                                                 "1997-04-08 listed next month (17)",
+                                             }));
     EXPECT_TRUE(prompts.Log.empty());
     EXPECT_EQ(QApplication::focusWidget(), window.UpcomingList1)
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
@@ -71,11 +71,11 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
     window.TabSet1->setCurrentIndex(0);
     window.TabSet1->setCurrentIndex(3);
     EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {
-        damaged + ": File not found.",
-        "1997-03-10 \u0141ucja today (7)",
-        "1997-03-11 current tomorrow (1)",
-        "1997-03-12 listed again (17)",
-    }));
+                                                 damaged + ": File not found.",
+                                                 "1997-03-10 \u0141ucja today (7)",
+                                                 "1997-03-11 current tomorrow (1)",
+                                                 "1997-03-12 listed again (17)",
+                                             }));
 }
 
 // Enter or a double click on a line of the table in memory shows that event
@@ -83,14 +83,14 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
 TEST_F(UpcomingPage, ChoosingALineShowsItsEvent)
 {
     const std::string listed = MakeEventFile("listed.evt", {{"listed", SerialOfDay(1980, 3, 11)}});
-    const std::string current = MakeEventFile("current.evt", {{"far", SerialOfDay(1990, 9, 1)},
-                                                              {"soon", SerialOfDay(1990, 3, 20)},
-                                                              {"sooner", SerialOfDay(1990, 3, 12)}});
+    const std::string current = MakeEventFile(
+        "current.evt",
+        {{"far", SerialOfDay(1990, 9, 1)}, {"soon", SerialOfDay(1990, 3, 20)}, {"sooner", SerialOfDay(1990, 3, 12)}});
     WriteSettingsLines({current, "3", "3", "F", "F", "F", listed});
     TForm1& window = Start();
     ToUpcoming(window);
-    ASSERT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {
-        "1997-03-11 listed (17)", "1997-03-12 sooner (7)", "1997-03-20 soon (7)"}));
+    ASSERT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"1997-03-11 listed (17)", "1997-03-12 sooner (7)", "1997-03-20 soon (7)"}));
     QListWidget* list = window.UpcomingList1;
 
     // The first line is another file's: Enter leaves the page as it is.

@@ -31,7 +31,7 @@ inline void TabOut()
 
 class WindowFixture : public ::testing::Test {
 protected:
-    WindowFixture() : clock(1997, 3, 10, 9, 30) {}
+    WindowFixture() : clock(1997, 3, 10, 9, 30) { }
 
     std::string SettingsFile() const { return dir.File("dayspur.dat"); }
 
@@ -42,7 +42,10 @@ protected:
     }
 
     // Settings lines, each ended by CR LF.
-    void WriteSettingsLines(const std::vector<std::string>& lines) const { ::WriteSettingsLines(SettingsFile(), lines); }
+    void WriteSettingsLines(const std::vector<std::string>& lines) const
+    {
+        ::WriteSettingsLines(SettingsFile(), lines);
+    }
 
     // Makes the window, runs the start-up work and shows it.
     TForm1& Start()

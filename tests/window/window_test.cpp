@@ -5,11 +5,11 @@
 #include "toolkit/spin_field.h"
 
 #include <QAction>
-#include <QColor>
-#include <QPalette>
 #include <QCheckBox>
+#include <QColor>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSessionManager>
@@ -18,14 +18,14 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWindow>
-#include <functional>
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
 
-class WindowTest : public WindowFixture {};
+class WindowTest : public WindowFixture { };
 
 using Kind = ScriptedPrompts::Shown;
 
@@ -56,7 +56,12 @@ TEST_F(WindowTest, ClientAreaIsFixedAndHasNoMaximiseButton)
 TEST_F(WindowTest, ControlsStandWhereDesigned)
 {
     TForm1& window = Start();
-    struct Case { const char* name; QWidget* control; QRect geometry; const char* hint; };
+    struct Case {
+        const char* name;
+        QWidget* control;
+        QRect geometry;
+        const char* hint;
+    };
     const Case cases[] = {
         {"notebook", window.Notebook1, {0, 0, 497, 47}, ""},
         {"tab strip", window.TabSet1, {0, 47, 497, 21}, ""},
@@ -98,13 +103,18 @@ TEST_F(WindowTest, ControlsStandWhereDesigned)
 TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
 {
     TForm1& window = Start();
-    struct Case { QAction* item; const char* caption; const char* shortCut; };
+    struct Case {
+        QAction* item;
+        const char* caption;
+        const char* shortCut;
+    };
     const Case cases[] = {
-        {window.New1, "&New", "Ctrl+N"}, {window.Open1, "&Open...", "Ctrl+O"},
-        {window.Save1, "&Save", "Ctrl+S"}, {window.SaveAs1, "Save &As...", "Ctrl+Shift+S"},
-        {window.Exit1, "E&xit", "Ctrl+Q"}, {window.Previous1, "&Previous", "F1"},
-        {window.Next1, "&Next", "F2"}, {window.Add1, "&Add", "F3"}, {window.Delete1, "&Delete", ""},
-        {window.Test1, "&Test", "F4"}, {window.Import1, "&Import...", ""}, {window.Export1, "&Export...", ""},
+        {window.New1, "&New", "Ctrl+N"},    {window.Open1, "&Open...", "Ctrl+O"},
+        {window.Save1, "&Save", "Ctrl+S"},  {window.SaveAs1, "Save &As...", "Ctrl+Shift+S"},
+        {window.Exit1, "E&xit", "Ctrl+Q"},  {window.Previous1, "&Previous", "F1"},
+        {window.Next1, "&Next", "F2"},      {window.Add1, "&Add", "F3"},
+        {window.Delete1, "&Delete", ""},    {window.Test1, "&Test", "F4"},
+        {window.Import1, "&Import...", ""}, {window.Export1, "&Export...", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.caption);
@@ -116,7 +126,7 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
     EXPECT_TRUE(window.N1->isSeparator());
     EXPECT_TRUE(window.N2->isSeparator());
     EXPECT_EQ(window.File1->actions(), (QList<QAction*> {window.New1, window.Open1, window.Save1, window.SaveAs1,
-                                                          window.Import1, window.Export1, window.N1, window.Exit1}));
+                                                         window.Import1, window.Export1, window.N1, window.Exit1}));
     EXPECT_EQ(window.Event1->actions(),
               (QList<QAction*> {window.Previous1, window.Next1, window.N2, window.Add1, window.Delete1, window.Test1}));
 }
@@ -125,8 +135,9 @@ TEST_F(WindowTest, MenusCarryTheirCaptionsAndShortCuts)
 // that page's first control, the key runs its command.
 TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
 {
-    std::string file = MakeEventFile("three.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 5, 1)},
-                                                   {"third", SerialOfDay(1970, 6, 2)}});
+    std::string file = MakeEventFile(
+        "three.evt",
+        {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 5, 1)}, {"third", SerialOfDay(1970, 6, 2)}});
     // Listed, so that a save has no list to offer it for.
     WriteSettingsLines({file, "3", "3", "F", "F", "T", file});
     TForm1& window = Start();
@@ -135,10 +146,10 @@ TEST_F(WindowTest, ShortCutsRunTheirCommandsFromEveryPage)
     for (int page = 0; page < 4; ++page) {
         SCOPED_TRACE("page " + std::to_string(page));
         window.TabSet1->setCurrentIndex(page);
-        QWidget* first = page == 0 ? static_cast<QWidget*>(window.Edit1)
-                       : page == 1 ? static_cast<QWidget*>(window.BeforeBox)
-                       : page == 2 ? static_cast<QWidget*>(window.FileAddButton)
-                                   : static_cast<QWidget*>(window.UpcomingList1);
+        QWidget* first = page == 0   ? static_cast<QWidget*>(window.Edit1)
+                         : page == 1 ? static_cast<QWidget*>(window.BeforeBox)
+                         : page == 2 ? static_cast<QWidget*>(window.FileAddButton)
+                                     : static_cast<QWidget*>(window.UpcomingList1);
         first->setFocus();
         QApplication::processEvents();
         ASSERT_EQ(QApplication::focusWidget(), first);
@@ -180,7 +191,12 @@ TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
     std::string file = MakeEventFile("current.evt", {{"current", SerialOfDay(1990, 1, 1)}});
     WriteSettingsLines({file, "3", "3", "T", "T", "T"});
     TForm1& window = Start();
-    struct Key { const char* name; Qt::Key key; Qt::KeyboardModifiers modifiers; int step; };
+    struct Key {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    };
     const Key keys[] = {
         {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1},
         {"Ctrl+PgDn", Qt::Key_PageDown, Qt::ControlModifier, 1},
@@ -188,13 +204,22 @@ TEST_F(WindowTest, DesktopKeysTurnThePagesFromEveryControl)
         {"Ctrl+Shift+Tab", Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
         {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, -1},
     };
-    struct Control { const char* name; int page; QWidget* widget; };
+    struct Control {
+        const char* name;
+        int page;
+        QWidget* widget;
+    };
     const Control controls[] = {
-        {"message", 0, window.Edit1},          {"date", 0, window.DateEdit},
-        {"advance box", 1, window.BeforeBox},  {"same-day box", 1, window.SameDayBox},
-        {"belated box", 1, window.AfterBox},   {"days before", 1, window.BeforeSpin},
-        {"days after", 1, window.AfterSpin},   {"add file", 2, window.FileAddButton},
-        {"list", 2, window.Memo1},             {"upcoming", 3, window.UpcomingList1},
+        {"message", 0, window.Edit1},
+        {"date", 0, window.DateEdit},
+        {"advance box", 1, window.BeforeBox},
+        {"same-day box", 1, window.SameDayBox},
+        {"belated box", 1, window.AfterBox},
+        {"days before", 1, window.BeforeSpin},
+        {"days after", 1, window.AfterSpin},
+        {"add file", 2, window.FileAddButton},
+        {"list", 2, window.Memo1},
+        {"upcoming", 3, window.UpcomingList1},
     };
     for (const Key& k : keys) {
         for (const Control& c : controls) {
@@ -270,7 +295,8 @@ TEST_F(WindowTest, DesktopKeysForNewSaveAsAndExit)
 
 TEST_F(WindowTest, ToolButtonsRunTheHandlersOfTheirMenuItems)
 {
-    std::string file = MakeEventFile("two.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 3, 12)}});
+    std::string file
+        = MakeEventFile("two.evt", {{"first", SerialOfDay(1990, 3, 10)}, {"second", SerialOfDay(1980, 3, 12)}});
     WriteSettingsLines({file, "3", "3", "T", "F", "T"});
     TForm1& window = Start();
     QTest::mouseClick(window.SBNext, Qt::LeftButton);
@@ -314,9 +340,14 @@ TEST_F(WindowTest, TestPassesOverAnEventThatIsNoDayAndRemindsTheRest)
 // stays in the field.
 TEST_F(WindowTest, CommandStopsWhenTheDateFieldRefusesToGiveUpItsEdit)
 {
-    struct Case { const char* name; std::vector<Qt::Key> keys; const char* failure; };
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        const char* failure;
+    };
     const Case cases[] = {
-        {"a blank year position", {Qt::Key_End, Qt::Key_Backspace},
+        {"a blank year position",
+         {Qt::Key_End, Qt::Key_Backspace},
          "Invalid input value.  Use escape key to abandon changes"},
         {"a month that is no month", {Qt::Key_Home, Qt::Key_1, Qt::Key_3}, "'13/10/1997' is not a valid date"},
     };
@@ -339,11 +370,16 @@ TEST_F(WindowTest, TabOrderOfEachPage)
 {
     WriteSettingsLines({"", "3", "3", "T", "T", "T"});
     TForm1& window = Start();
-    struct Case { const char* name; int page; std::vector<QWidget*> order; };
+    struct Case {
+        const char* name;
+        int page;
+        std::vector<QWidget*> order;
+    };
     const Case cases[] = {
         {"events", 0, {window.Edit1, window.DateEdit, window.Edit1}},
-        {"reminder options", 1, {window.BeforeBox, window.SameDayBox, window.AfterBox, window.BeforeSpin,
-                                 window.AfterSpin, window.BeforeBox}},
+        {"reminder options",
+         1,
+         {window.BeforeBox, window.SameDayBox, window.AfterBox, window.BeforeSpin, window.AfterSpin, window.BeforeBox}},
         {"files to test", 2, {window.FileAddButton, window.Memo1}},
     };
     for (const Case& c : cases) {
@@ -487,18 +523,19 @@ TEST_F(WindowTest, AStartWithoutSettingsFileWritesTheDefaultsAtClose)
 
 TEST_F(WindowTest, StartUpTestsListedFilesBeforeLoadingTheCurrentOne)
 {
-    std::string listed1 = MakeEventFile("one.evt", {{"one today", SerialOfDay(1990, 3, 10)},
-                                                    {"one later", SerialOfDay(1990, 3, 12)}});
+    std::string listed1
+        = MakeEventFile("one.evt", {{"one today", SerialOfDay(1990, 3, 10)}, {"one later", SerialOfDay(1990, 3, 12)}});
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, "short");
     std::string listed2 = MakeEventFile("two.evt", {{"two today", SerialOfDay(1995, 3, 10)}});
-    std::string current = MakeEventFile("current.evt", {{"current today", SerialOfDay(1980, 3, 10)},
-                                                        {"x", SerialOfDay(1980, 1, 1)}});
+    std::string current
+        = MakeEventFile("current.evt", {{"current today", SerialOfDay(1980, 3, 10)}, {"x", SerialOfDay(1980, 1, 1)}});
     WriteSettingsLines({current, "3", "3", "T", "F", "T", listed1, damaged, listed2});
     TForm1& window = Start();
-    EXPECT_EQ(prompts.Log, (std::vector<Kind> {
-        {Kind::Info, "one today (7)"}, {Kind::Info, "It is 2 day(s) before one later (7)"},
-        {Kind::Failure, "Read beyond end of file"}, {Kind::Info, "two today (2)"}}));
+    EXPECT_EQ(prompts.Log, (std::vector<Kind> {{Kind::Info, "one today (7)"},
+                                               {Kind::Info, "It is 2 day(s) before one later (7)"},
+                                               {Kind::Failure, "Read beyond end of file"},
+                                               {Kind::Info, "two today (2)"}}));
     EXPECT_EQ(window.State().Events.NumEvents, 2);
     EXPECT_EQ(window.Edit1->text(), "current today");
     EXPECT_EQ(Caption(), "Dayspur");
@@ -521,7 +558,7 @@ TEST_F(WindowTest, UnreadableSettingsFileIsReportedAndLeftAsItWas)
 
 TEST_F(WindowTest, CloseReportsAFailingSettingsWriteAndClosesAllTheSame)
 {
-    ::mkdir(SettingsFile().c_str(), 0755);  // a folder where the settings file belongs
+    ::mkdir(SettingsFile().c_str(), 0755); // a folder where the settings file belongs
     form = std::make_unique<TForm1>(prompts, SettingsFile());
     form->FormCreate();
     form->show();
@@ -573,9 +610,9 @@ TEST_F(WindowTest, DesktopShutdownAsksToSaveAndKeepsTheSettings)
         bool interaction;
         std::deque<ScriptedPrompts::Reply> answers;
         std::deque<std::optional<std::string>> files;
-        bool goesOn;           // the shutdown may go on
-        const char* failure;   // the box the person saw, if any
-        bool saved;            // the typing reached the event file
+        bool goesOn;         // the shutdown may go on
+        const char* failure; // the box the person saw, if any
+        bool saved;          // the typing reached the event file
     };
     const Case cases[] = {
         {"No", true, {false}, {}, true, nullptr, false},
@@ -583,7 +620,13 @@ TEST_F(WindowTest, DesktopShutdownAsksToSaveAndKeepsTheSettings)
         {"no interaction allowed: nothing asked", false, {}, {}, true, nullptr, false},
         {"Cancel: called off", true, {ScriptedPrompts::Cancel}, {}, false, nullptr, false},
         {"Yes, dialog cancelled: called off", true, {true}, {std::nullopt}, false, nullptr, false},
-        {"Yes, the write fails: called off", true, {true}, {dir.File("folder.evt")}, false, "File access denied", false},
+        {"Yes, the write fails: called off",
+         true,
+         {true},
+         {dir.File("folder.evt")},
+         false,
+         "File access denied",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -672,7 +715,10 @@ TEST_F(WindowTest, EndSignalsWriteTheSettingsAndNeverTheEventFile)
 TEST_F(WindowTest, CloseAfterACancelledShutdownIsAnOrdinaryOne)
 {
     QuitStopper stopper;
-    struct Case { const char* name; std::function<void(TForm1&)> close; };
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> close;
+    };
     const Case cases[] = {
         {"the window system's close, as Alt+F4 sends it", [](TForm1& w) { w.windowHandle()->close(); }},
         {"Ctrl+Q", [](TForm1& w) { QTest::keyClick(w.Edit1, Qt::Key_Q, Qt::ControlModifier); }},
@@ -727,7 +773,11 @@ TEST_F(WindowTest, CloseAfterACancelledShutdownIsAnOrdinaryOne)
 // handler: the state and the guard are still there, and no box appears.
 TEST_F(WindowTest, WindowGoesWithAnEditPendingInTheFocusedDateField)
 {
-    struct Case { const char* name; std::vector<Qt::Key> keys; const char* shown; };
+    struct Case {
+        const char* name;
+        std::vector<Qt::Key> keys;
+        const char* shown;
+    };
     const Case cases[] = {
         {"a whole date, never stored", {Qt::Key_Home, Qt::Key_1, Qt::Key_2}, "12/10/1997"},
         {"a blank year position, which refuses a leave", {Qt::Key_End, Qt::Key_Backspace}, " 3/10/199 "},
@@ -754,10 +804,14 @@ TEST_F(WindowTest, WindowGoesWithAnEditPendingInTheFocusedDateField)
 // event keeps its time of day and the close asks nothing.
 TEST_F(WindowTest, PageComingBackIsNoLeaveOfTheDateField)
 {
-    struct Case { const char* name; std::function<void(TForm1&)> replaceTable; };
+    struct Case {
+        const char* name;
+        std::function<void(TForm1&)> replaceTable;
+    };
     const Case cases[] = {
         {"Add by F3", [](TForm1&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3); }},
-        {"New from the File menu", [](TForm1& window) {
+        {"New from the File menu",
+         [](TForm1& window) {
              QTest::keyClick(&window, Qt::Key_F, Qt::AltModifier);
              ASSERT_TRUE(window.File1->isVisible());
              QTest::keyClick(window.File1, Qt::Key_N);
