@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,16 +161,17 @@ Fallback TheFallback;
 [[noreturn]] void CannotOpenDisplay()
 {
     if (!TheFallback.Test) {
-        ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName());
+        ReportTerminalFailure(StandardError(), "", "cannot open the display " + DisplayName());
         ::_exit(1);
     }
-    ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName() + "; testing in the terminal");
+    ReportTerminalFailure(StandardError(), "",
+                          "cannot open the display " + DisplayName() + "; testing in the terminal");
     std::vector<char*> argv;
     for (std::string& argument : TheFallback.Terminal)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    ReportTerminalFailure(std::cerr, "", std::string("cannot test in the terminal: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
     ::_exit(1);
 }
 
@@ -194,7 +194,7 @@ int main(int argc, char** argv)
     int qtArgc = static_cast<int>(given.size());
 
     if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, std::cout, std::cerr);
+        return RunExchangeCommand(command, StandardOutput(), StandardError());
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)

@@ -23,8 +23,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-#include <iostream>
-
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -270,7 +268,7 @@ void TForm1::CloseUnattended()
         return;
     RunGuarded([this] { WriteSettings(settingsPath_, state_.Settings); },
                [this](const std::string& message) {
-                   ReportTerminalFailure(std::cerr, settingsPath_, MessageToUtf8(message));
+                   ReportTerminalFailure(StandardError(), settingsPath_, MessageToUtf8(message));
                });
 }
 
