@@ -6,13 +6,17 @@
 
 namespace {
 
-std::string Counted(const std::string& head, const std::string& message, int number)
+// The head, the message and " (N)", as far as each fits in 255 bytes; no
+// " (N)" for an event whose year is not known.
+std::string Counted(const std::string& head, const std::string& message, std::optional<int> number)
 {
     std::string text;
     AppendCut(text, head);
     AppendCut(text, message);
+    if (!number)
+        return text;
     AppendCut(text, " (");
-    AppendCut(text, std::to_string(number));
+    AppendCut(text, std::to_string(*number));
     AppendCut(text, ")");
     return text;
 }
@@ -72,14 +76,17 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
     ReminderRun(settings, ReadToday()).Test(table, show);
 }
 
-std::string SameDayReminderText(const std::string& message, int number) { return Counted("", message, number); }
+std::string SameDayReminderText(const std::string& message, std::optional<int> number)
+{
+    return Counted("", message, number);
+}
 
-std::string AdvanceReminderText(int days, const std::string& message, int number)
+std::string AdvanceReminderText(int days, const std::string& message, std::optional<int> number)
 {
     return Counted("It is " + std::to_string(days) + " day(s) before ", message, number);
 }
 
-std::string BelatedReminderText(int days, const std::string& message, int number)
+std::string BelatedReminderText(int days, const std::string& message, std::optional<int> number)
 {
     return Counted("It is " + std::to_string(days) + " day(s) after ", message, number);
 }
