@@ -46,7 +46,7 @@ FileDialogRequest ImportEventsRequest()
 {
     FileDialogRequest request;
     request.Title = "Import Events";
-    request.Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
+    request.Filter = "Contacts and calendars (*.vcf *.ics *.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
     request.StartName = "*.vcf";
     request.MustExist = true;
     return request;
