@@ -150,6 +150,7 @@ int StartWindowPart(const CommandLine& command, bool terminal)
         .Settings = SettingsPath(), .Caption = FileNamePart(self), .Terminal = terminal, .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

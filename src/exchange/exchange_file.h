@@ -8,6 +8,7 @@
 #include "events/event_table.h"
 #include "exchange/imported_events.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,5 +50,10 @@ std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::
 // with "Export writes iCalendar (.ics) or CSV (.csv) files" for any other
 // ending, or with the file-system message.
 ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventFileName, const std::string& path);
+// The export loop of every kind: each event of the table whose date stands
+// for a day, in the order of its slots, goes to write with its day, and
+// write tells whether it could be written. Those written count as done, the
+// others as skipped.
+ExchangeCount ForEachExported(const EventTable& table, const std::function<bool(const TEvent&, DateParts)>& write);
 // "Exported N event(s); M skipped."
 std::string ExportedText(ExchangeCount count);

@@ -112,7 +112,9 @@ protected:
     {
         if (event->type() != QEvent::LayoutRequest)
             return QMessageBox::event(event);
-        bool handled = QDialog::event(event);
+        // QMessageBox's own answer to a layout request is passed over on
+        // purpose: FitToText sizes the box.
+        bool handled = QDialog::event(event); // NOLINT(bugprone-parent-virtual-call)
         if (isVisible())
             FitToText();
         return handled;

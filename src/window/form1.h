@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -203,6 +204,11 @@ private:
     };
 
     void CreateMenu();
+    void CreateFileMenu();
+    void CreateEventMenu();
+    void AddWindowShortcuts(std::initializer_list<QAction*> actions);
+    void BindMenuCommands();
+    void CreatePageKeys();
     void CreateEventsPage(QWidget* page);
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
@@ -265,7 +271,8 @@ void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...
                 if constexpr (requires { sender->ExitRefused(); })
                     sender->ExitRefused();
             }
-        }
+        } else
+            (void)sender; // an action has no focus to take back
     });
 }
 
