@@ -4,7 +4,7 @@
 #pragma once
 
 #include "events/event_table.h"
-#include "exchange/imported_events.h"
+#include "exchange/exported_events.h"
 
 #include <string_view>
 

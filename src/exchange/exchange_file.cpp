@@ -134,22 +134,6 @@ UtcStamp UtcNow()
     return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
 }
 
-ExchangeCount ForEachExported(const EventTable& table, const std::function<bool(const TEvent&, DateParts)>& write)
-{
-    ExchangeCount count;
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year != 0 && write(event, day))
-            ++count.Done;
-        else
-            ++count.Skipped;
-    }
-    return count;
-}
-
 std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::string& eventFileName,
                          const UtcStamp& stamp, ExchangeCount& count)
 {
