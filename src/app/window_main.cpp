@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <sys/mman.h>
@@ -163,38 +164,34 @@ Fallback TheFallback;
     ::_exit(1);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Qt sees the program's own arguments, as it would have in one executable:
+// the name it was started by, then the arguments it handed over.
+std::vector<const char*> GivenArguments(const char* self, const Handover& handover)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const Handover handover = ReadHandover(argc, argv);
-    // Qt sees the program's own arguments, as it would have in one
-    // executable.
-    std::vector<const char*> given = {argv[0]};
+    std::vector<const char*> given = {self};
+    given.reserve(handover.Arguments.size() + 1);
     for (const std::string& argument : handover.Arguments)
         given.push_back(argument.c_str());
-    const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
-    std::vector<char*> qtArguments;
+    return given;
+}
+
+// The same as Qt takes them, ending in a null.
+std::vector<char*> QtArguments(const std::vector<const char*>& given)
+{
+    std::vector<char*> arguments;
+    arguments.reserve(given.size() + 1);
     for (const char* argument : given)
-        qtArguments.push_back(const_cast<char*>(argument));
-    qtArguments.push_back(nullptr);
-    int qtArgc = static_cast<int>(given.size());
+        arguments.push_back(const_cast<char*>(argument));
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
-    if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, StandardOutput(), StandardError());
-    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
-    std::optional<std::string> shownRecord;
-    if (command.Once)
-        shownRecord = ShownRecordPath(settings);
-    if (handover.Terminal) {
-        if (!handover.Boxes.empty())
-            return PrintBoxes(handover.Boxes);
-        DesktopNotifications desktop;
-        return RunTerminalTest(settings, StandardOutput(), StandardError(),
-                               command.Notify ? ToDesktop(desktop) : SendReminders(), shownRecord);
-    }
-
+// Makes Qt's application object for the window. A display that cannot be
+// opened ends the process in CannotOpenDisplay, after the fallback is set up
+// for it.
+std::unique_ptr<QApplication> StartApplication(const Handover& handover, const CommandLine& command,
+                                               const std::string& settings, int& argc, char** argv)
+{
     Handover inTerminal = handover;
     inTerminal.Settings = settings;
     inTerminal.Terminal = true;
@@ -208,13 +205,53 @@ int main(int argc, char** argv)
     // Positions and sizes are pixels as designed at the desktop's scale: Qt
     // scales the whole window by the screen's ratio (under X11 from Xft.dpi,
     // as QT_SCALE_FACTOR would), fonts and controls in proportion.
-    QApplication application(qtArgc, qtArguments.data());
+    auto application = std::make_unique<QApplication>(argc, argv);
     start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
     // Every box carries the program's icon, also one shown before the window
     // is made ("Dayspur is already running.").
     QApplication::setWindowIcon(MainIcon());
+    return application;
+}
 
+// The start-up work in the window part, with its reminders in boxes or as
+// notifications. With --once the record is held through the work and
+// written once it is over, before the window shows.
+void RunStartupWork(TForm1& form, QtPrompts& prompts, const CommandLine& command,
+                    const std::optional<std::string>& shownRecord)
+{
+    std::optional<OnceRun> once;
+    if (shownRecord)
+        once.emplace(*shownRecord, ReadToday(), StandardError());
+    OnceRun* const oncePointer = once ? &*once : nullptr;
+    if (command.Notify) {
+        DesktopNotifications desktop;
+        FormCreateNotified(form, desktop, prompts, StandardError(), oncePointer);
+    } else
+        form.FormCreate({}, oncePointer);
+    if (once)
+        once->Finish();
+}
+
+void ShowWindow(TForm1& form, const CommandLine& command)
+{
+    form.FollowSessionEnd();
+    if (command.Argument == "hide") {
+        // Window managers may pass over the initial iconic state of a new
+        // window, so the window is made an icon once it is mapped, without
+        // being made the active window.
+        form.setAttribute(Qt::WA_ShowWithoutActivating);
+        form.show();
+        QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
+    } else
+        form.show();
+}
+
+// The start-up work and then the window, until it closes; with "test" the
+// start-up work alone.
+int RunWindowPart(QApplication& application, const Handover& handover, const CommandLine& command,
+                  const std::string& settings, const std::optional<std::string>& shownRecord)
+{
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
     if (!handover.Boxes.empty()) {
         for (const BoxToShow& box : handover.Boxes)
@@ -230,34 +267,41 @@ int main(int argc, char** argv)
             return *status;
     }
     TForm1 form(prompts, settings);
-    // With --once the record is held through the start-up work and written
-    // once it is over, before the window shows.
-    std::optional<OnceRun> once;
-    if (shownRecord)
-        once.emplace(*shownRecord, ReadToday(), StandardError());
-    OnceRun* const oncePointer = once ? &*once : nullptr;
-    if (command.Notify) {
-        DesktopNotifications desktop;
-        FormCreateNotified(form, desktop, prompts, StandardError(), oncePointer);
-    } else
-        form.FormCreate({}, oncePointer);
-    if (once)
-        once->Finish();
+    RunStartupWork(form, prompts, command, shownRecord);
     if (command.Argument == "test")
         return 0;
-
-    form.FollowSessionEnd();
-    if (command.Argument == "hide") {
-        // Window managers may pass over the initial iconic state of a new
-        // window, so the window is made an icon once it is mapped, without
-        // being made the active window.
-        form.setAttribute(Qt::WA_ShowWithoutActivating);
-        form.show();
-        QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
-    } else
-        form.show();
+    ShowWindow(form, command);
     one.Serve(form);
     if (!file.empty())
         QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Handover handover = ReadHandover(argc, argv);
+    const std::vector<const char*> given = GivenArguments(argv[0], handover);
+    const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    std::vector<char*> qtArguments = QtArguments(given);
+    int qtArgc = static_cast<int>(given.size());
+
+    if (IsExchangeCommand(command.Argument))
+        return RunExchangeCommand(command, StandardOutput(), StandardError());
+    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    std::optional<std::string> shownRecord;
+    if (command.Once)
+        shownRecord = ShownRecordPath(settings);
+    if (handover.Terminal) {
+        if (!handover.Boxes.empty())
+            return PrintBoxes(handover.Boxes);
+        DesktopNotifications desktop;
+        return RunTerminalTest(settings, StandardOutput(), StandardError(),
+                               command.Notify ? ToDesktop(desktop) : SendReminders(), shownRecord);
+    }
+    const std::unique_ptr<QApplication> application
+        = StartApplication(handover, command, settings, qtArgc, qtArguments.data());
+    return RunWindowPart(*application, handover, command, settings, shownRecord);
 }

@@ -1,11 +1,14 @@
 // Reminders gathered over a run and handed to the desktop at once; those it
-// does not take are shown the ordinary way, with one note.
+// does not take are shown the ordinary way, with one note. And the bounded
+// look at the session bus, against sockets of the test's own at the kinds of
+// address a session names.
 #include "notify/desktop_reminders.h"
 
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
