@@ -228,23 +228,14 @@ ImportReading ReadCsv(std::string_view text)
 std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
 {
     std::string text;
-    count = {};
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year == 0) {
-            ++count.Skipped;
-            continue;
-        }
+    count = ForEachExported(table, [&](const TEvent& event, DateParts day) {
         // A day whose year is not known is written without one, as
         // address books write it.
         text += day.Year == YearNotKnown ? IsoDate(day).replace(0, 4, "-") : IsoDate(day);
         text += ',';
         text += Quoted(MessageToUtf8(event.Message()));
         text += "\r\n";
-        ++count.Done;
-    }
+        return true;
+    });
     return text;
 }

@@ -13,7 +13,8 @@
 // The separator is "," or ";", whichever the first line has first.
 #pragma once
 
-#include "exchange/exchange_file.h"
+#include "events/event_table.h"
+#include "exchange/exported_events.h"
 
 #include <string_view>
 
