@@ -10,13 +10,16 @@
 #include "dbus/desktop_notifications.h"
 #include "host/paths.h"
 #include "host/terminal_failure.h"
+#include "host/translate.h"
 #include "notify/session_bus.h"
 #include "once/once_run.h"
 #include "once/shown_record.h"
+#include "places/install_tree.h"
 #include "places/record_path.h"
 #include "places/settings_path.h"
 #include "settings/settings.h"
 #include "toolkit/qt_prompts.h"
+#include "toolkit/translated.h"
 #include "window/form1.h"
 #include "window/notified_start.h"
 #include "window/one_window.h"
@@ -180,6 +183,7 @@ Fallback TheFallback;
 int main(int argc, char** argv)
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     const Handover handover = ReadHandover(argc, argv);
     // Qt sees the program's own arguments, as it would have in one
     // executable.
@@ -220,6 +224,7 @@ int main(int argc, char** argv)
     // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     QApplication application(qtArgc, qtArguments.data());
     start.reset();
+    LoadQtTranslations(application);
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
     // Every box carries the program's icon, also one shown before the window
     // is made ("Dayspur is already running.").
