@@ -9,7 +9,11 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 
+#include <cerrno>
 #include <ctime>
+#include <sys/stat.h>
+
+const char TooLargeToImport[] = "The file is too large to import";
 
 namespace {
 
@@ -33,13 +37,24 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
+// The file whole, refused before a byte is read when it is larger than any
+// address book or calendar a person keeps, and again should it grow past
+// that while it is read.
 std::string ReadWholeFile(const std::string& path)
 {
-    ReadOnlyFile file(path);
+    struct stat info { };
+    if (::stat(path.c_str(), &info) != 0)
+        FailFileError(errno, path);
+    if (S_ISREG(info.st_mode) && info.st_size > MaxImportSize)
+        throw Failure(TooLargeToImport);
+    ReadOnlyFile file(path, info);
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         std::size_t got = file.Read(buffer, sizeof buffer);
+        if (bytes.size() + got > static_cast<std::size_t>(MaxImportSize))
+            throw Failure(TooLargeToImport);
         bytes.append(buffer, got);
         if (got < sizeof buffer)
             break;
