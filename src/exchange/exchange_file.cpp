@@ -9,9 +9,7 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 
-#include <cerrno>
 #include <ctime>
-#include <sys/stat.h>
 
 const char TooLargeToImport[] = "The file is too large to import";
 
@@ -38,29 +36,13 @@ std::string FirstLine(std::string_view text)
 }
 
 // The file whole, refused before a byte is read when it is larger than any
-// address book or calendar a person keeps, and again should it grow past
-// that while it is read.
-std::string ReadWholeFile(const std::string& path)
+// address book or calendar a person keeps.
+std::string ReadImportBytes(const std::string& path)
 {
-    struct stat info { };
-    if (::stat(path.c_str(), &info) != 0)
-        FailFileError(errno, path);
-    if (S_ISREG(info.st_mode) && info.st_size > MaxImportSize)
+    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
+    if (!bytes)
         throw Failure(TooLargeToImport);
-    ReadOnlyFile file(path, info);
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = file.Read(buffer, sizeof buffer);
-        if (bytes.size() + got > static_cast<std::size_t>(MaxImportSize))
-            throw Failure(TooLargeToImport);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    file.Close();
-    return bytes;
+    return std::move(*bytes);
 }
 
 std::string CountText(const char* done, ExchangeCount count)
@@ -112,7 +94,7 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes) { return
 ImportReading ReadImportFile(const std::string& path)
 {
     // Decoded once: telling the kind and reading the entries take the same text.
-    const std::string text = FileText(ReadWholeFile(path));
+    const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
         throw Failure("Not a vCard, iCalendar or CSV file");
@@ -162,22 +144,6 @@ UtcStamp UtcNow()
     std::tm utc {};
     ::gmtime_r(&now, &utc);
     return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
-}
-
-ExchangeCount ForEachExported(const EventTable& table, const std::function<bool(const TEvent&, DateParts)>& write)
-{
-    ExchangeCount count;
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year != 0 && write(event, day))
-            ++count.Done;
-        else
-            ++count.Skipped;
-    }
-    return count;
 }
 
 std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::string& eventFileName,
