@@ -1,8 +1,10 @@
 #include "exchange/vcard_file.h"
 
 #include "events/event_table.h"
+#include "exchange/component_scan.h"
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
+#include "host/failure.h"
 
 #include <algorithm>
 
@@ -168,6 +170,8 @@ ImportReading ReadVCards(std::string_view text)
     for (const ContentLine& line : ReadContentLines(text)) {
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
+            if (depth == MaxNesting)
+                throw Failure("Invalid file format");
             if (depth++ == 0)
                 card = Card();
         } else if (line.Name == "END" && isCard) {
