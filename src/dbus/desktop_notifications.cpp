@@ -1,5 +1,6 @@
 #include "dbus/desktop_notifications.h"
 
+#include "host/application_id.h"
 #include "host/text.h"
 #include "notify/session_bus.h"
 
@@ -14,9 +15,6 @@ namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
 const char Path[] = "/org/freedesktop/Notifications";
-// The application id: the icon's name, and the launcher that a service may
-// look up (for its settings, or to group the notifications).
-const char AppId[] = "org.dayspur.dayspur";
 // A service answers at once; one that does not within this time is taken as
 // not answering, so a hung service holds up the start only once. It is
 // longer than an answer takes, so that a service that the bus starts on
@@ -131,9 +129,12 @@ std::string DesktopNotifications::Send(const QString& summary, const QString& bo
     // of normal urgency, and never expiring: a reminder stays until the
     // person has seen it.
     QVariantMap hints;
-    hints.insert(QStringLiteral("desktop-entry"), QLatin1String(AppId));
+    // The application id is the icon's name, and the launcher that a service
+    // may look up (for its settings, or to group the notifications).
+    hints.insert(QStringLiteral("desktop-entry"), QLatin1String(ApplicationId));
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(1)));
-    call << QStringLiteral("Dayspur") << 0u << QLatin1String(AppId) << summary << body << QStringList() << hints << 0;
+    call << QStringLiteral("Dayspur") << 0u << QLatin1String(ApplicationId) << summary << body << QStringList() << hints
+         << 0;
     QDBusMessage reply = bus_->call(call, QDBus::Block, ReplyTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage ? std::string() : Reason(reply);
 }
