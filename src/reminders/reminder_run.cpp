@@ -45,14 +45,10 @@ void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
 
 void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) const
 {
-    const int count = table.NumEvents;
-    for (int i = 1; i <= count; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
+    table.ForEachEvent([&](int i, const TEvent& event) {
         const AnniversaryDays::Found found = days_.Of(DateToParts(event.Date()));
         if (found.Count == 0)
-            continue;
+            return;
         const Anniversary& anniversary = found.At[0];
         const std::int32_t days = anniversary.Day - today_;
         if (days == 0) {
@@ -64,7 +60,7 @@ void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) co
         } else if (settings_.AfterOn && -days <= settings_.AfterDays) {
             show(ReminderKind::Belated, i, BelatedReminderText(-days, event.Message(), anniversary.Number));
         }
-    }
+    });
 }
 
 void RunReminders(const EventTable& table, const ReminderSettings& settings, const ShowReminder& show)
