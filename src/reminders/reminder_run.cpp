@@ -45,10 +45,17 @@ void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
 
 void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) const
 {
-    table.ForEachEvent([&](int i, const TEvent& event) {
+    // A loop of its own rather than EventTable::ForEachEvent: the compiler
+    // keeps this long body out of line there, a call for each event of the
+    // start-up's hot path.
+    const int count = table.NumEvents;
+    for (int i = 1; i <= count; ++i) {
+        if (!table.Holds(i))
+            continue;
+        const TEvent& event = table[i];
         const AnniversaryDays::Found found = days_.Of(DateToParts(event.Date()));
         if (found.Count == 0)
-            return;
+            continue;
         const Anniversary& anniversary = found.At[0];
         const std::int32_t days = anniversary.Day - today_;
         if (days == 0) {
@@ -60,7 +67,7 @@ void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) co
         } else if (settings_.AfterOn && -days <= settings_.AfterDays) {
             show(ReminderKind::Belated, i, BelatedReminderText(-days, event.Message(), anniversary.Number));
         }
-    });
+    }
 }
 
 void RunReminders(const EventTable& table, const ReminderSettings& settings, const ShowReminder& show)
