@@ -10,6 +10,7 @@
 #include "reminders/reminder_run.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,10 +18,12 @@
 
 // What the desktop made of the reminders handed to it: the first Taken of
 // them reached it; the rest did not, for the reason Why, in a few words for
-// a person (empty when all were taken).
+// a person (empty when all were taken). Ids are the ids the desktop gave to
+// the notifications it took, by which they can be closed later.
 struct DesktopAnswer {
     std::size_t Taken = 0;
     std::string Why;
+    std::vector<std::uint32_t> Ids = {};
 };
 
 // Hands the reminder texts (Windows-1252 bytes), in order, to the desktop.
