@@ -37,6 +37,7 @@
 #include "host/standard_streams.h"
 #include "host/terminal_failure.h"
 #include "host/text_out.h"
+#include "host/translate.h"
 #include "notify/desktop_notifications.h"
 #include "once/shown_record.h"
 #include "places/install_tree.h"
@@ -240,6 +241,7 @@ int StartWindow(const CommandLine& command)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptors();
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     // A reader that went away fails the write with EPIPE, reported like any
     // output that never arrived, instead of ending the program unseen.
     std::signal(SIGPIPE, SIG_IGN);
