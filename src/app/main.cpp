@@ -162,11 +162,7 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
                              .Boxes = std::move(boxes),
                              .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,

@@ -158,10 +158,7 @@ Fallback TheFallback;
     }
     ReportTerminalFailure(StandardError(), "",
                           "cannot open the display " + DisplayName() + "; testing in the terminal");
-    std::vector<char*> argv;
-    for (std::string& argument : TheFallback.Terminal)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
     ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
     ::_exit(1);

@@ -51,6 +51,9 @@ void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
 
 void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) const
 {
+    // A loop of its own rather than EventTable::ForEachEvent: the compiler
+    // keeps this long body out of line there, a call for each event of the
+    // start-up's hot path.
     const int count = table.NumEvents;
     for (int i = 1; i <= count; ++i) {
         if (!table.Holds(i))
