@@ -50,12 +50,12 @@ int RunTerminalNotified(const std::string& settings, const std::optional<std::st
     std::unique_ptr<DesktopNotifications> desktop;
     const int status = RunTerminalTest(
         settings, StandardOutput(), StandardError(),
-        [&](const std::vector<std::string>& texts) {
+        [&](const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close) {
             if (!desktop) {
                 application = std::make_unique<QCoreApplication>(argc, argv);
                 desktop = std::make_unique<DesktopNotifications>();
             }
-            return desktop->Notify(texts);
+            return desktop->Notify(texts, close);
         },
         shownRecord);
     if (desktop) {

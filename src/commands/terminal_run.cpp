@@ -37,9 +37,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         once ? &*once : nullptr);
     out.Flush();
     if (desktop) {
-        for (bool taken : toDesktop.Send())
-            if (once)
-                taken ? once->Reached() : once->Missed();
+        SendToDesktop(toDesktop, once ? &*once : nullptr, false);
         out.Flush();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader

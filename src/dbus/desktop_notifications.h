@@ -8,10 +8,14 @@
 #include "notify/desktop_reminders.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,18 +30,26 @@ public:
     DesktopNotifications(const DesktopNotifications&) = delete;
     DesktopNotifications& operator=(const DesktopNotifications&) = delete;
 
-    // Sends the reminders of a run (Windows-1252 bytes), in order. The
-    // service's capabilities are asked once, at the first call.
-    DesktopAnswer Notify(const std::vector<std::string>& texts);
+    // Closes those of the earlier notifications that this service showed,
+    // then sends the reminders of a run (Windows-1252 bytes), in order, all
+    // within DesktopRunBound. The service's capabilities and its name on the
+    // bus are asked once, at the first call.
+    DesktopAnswer Notify(const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close = {});
 
 private:
     // Empty when connected and the capabilities are known, otherwise why not.
     std::string Ready();
-    std::string Send(const QString& summary, const QString& body);
+    // A call to the service, answered within what is left of the run's time.
+    QDBusMessage Call(const QString& method, const QVariantList& arguments, const QString& service);
+    void Close(const std::vector<DesktopNotices>& close);
+    std::string Send(const QString& summary, const QString& body, std::uint32_t& id);
 
     std::string address_;
     std::optional<QDBusConnection> bus_;
     std::optional<QStringList> capabilities_;
+    // The bus's id and the service's unique name on it.
+    std::string service_;
+    std::chrono::steady_clock::time_point deadline_;
 };
 
 // Above this many reminders at once, a service that shows bodies gets them
