@@ -5,9 +5,10 @@
 // The program is two executables. This one links only the Qt-free core, and
 // carries its own copy of the C++ runtime: a terminal "dayspur test" maps no
 // Qt library and never pays for relocating the shared C++ runtime, which
-// takes longer than testing a few files. Everything that needs Qt (the
-// window, and the desktop's notification service for "test --notify") is the
-// window part, libexec/dayspur/dayspur-window, which links Qt and the C++
+// takes longer than testing a few files. It sends notifications itself,
+// through sd-bus, which it loads only when it has something to send. Everything
+// that needs Qt (the window, and boxes) is the window part,
+// libexec/dayspur/dayspur-window, which links Qt and the C++
 // runtime as the system ships them, so it takes the system's updates of
 // them, and can be run by itself under a debugger or a sanitizer. This
 // program hands over with execv, so the window part is this process from
@@ -29,12 +30,14 @@
 // test of one file, so this program links no stream at all.
 #include "app/handover.h"
 #include "commands/command_line.h"
+#include "commands/files_command.h"
 #include "commands/list_command.h"
 #include "commands/terminal_run.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
 #include "host/terminal_failure.h"
 #include "host/text_out.h"
+#include "notify/desktop_notifications.h"
 #include "once/shown_record.h"
 #include "places/install_tree.h"
 #include "places/record_path.h"
@@ -50,6 +53,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -83,6 +87,7 @@ bool BoxesCanBeSeen()
 const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
                      "       dayspur import FILE EVENTFILE\n"
                      "       dayspur export EVENTFILE FILE\n"
+                     "       dayspur files [add PATH... | remove PATH...]\n"
                      "       dayspur [--notify] [--once] FILE\n"
                      "Reminds of the events in the listed event files that fall today, lie a few\n"
                      "days ahead or a few days behind, then opens the window to edit events.\n"
@@ -98,6 +103,9 @@ const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] 
                      "             which is made when it is not there\n"
                      "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
                      "             each recurring every year, or as CSV (.csv)\n"
+                     "  files      print Files to Test, one path a line; add puts each PATH\n"
+                     "             there (an event file, a vCard file or a folder of them),\n"
+                     "             remove takes each out\n"
                      "  FILE       an event file that exists: the window opens it as Open does;\n"
                      "             a window already open for the same settings opens it there\n"
                      "  --notify   send the reminders of the start to the desktop's notification\n"
@@ -111,7 +119,7 @@ const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] 
                      "\n"
                      "Every --notify is taken out of the command line first, and so is every\n"
                      "--once; of the words left only the first counts (and the words after\n"
-                     "list, import and export), and case matters.\n"
+                     "list, import, export and files), and case matters.\n"
                      "\n"
                      "Example: dayspur list --days 7\n";
 
@@ -127,7 +135,8 @@ int Print(const std::string& text)
 // cannot be started. The installed program takes the one of its own install
 // tree, a copy the one beside itself, and neither takes one that anybody but
 // root or this program's owner could have put there or changed.
-int StartWindowPart(const CommandLine& command, bool terminal)
+int StartWindowPart(const CommandLine& command, bool terminal, const std::string& settings,
+                    std::vector<BoxToShow> boxes = {})
 {
     const std::string self = OwnExecutablePath();
     const std::string part = WindowPartOf(self);
@@ -146,8 +155,11 @@ int StartWindowPart(const CommandLine& command, bool terminal)
         ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
         return 1;
     }
-    const Handover handover {
-        .Settings = SettingsPath(), .Caption = FileNamePart(self), .Terminal = terminal, .Arguments = command.Given};
+    const Handover handover {.Settings = settings,
+                             .Caption = FileNamePart(self),
+                             .Terminal = terminal,
+                             .Boxes = std::move(boxes),
+                             .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -168,16 +180,25 @@ int Help(const CommandLine&) { return Print(Usage); }
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
-// "test": the start-up work and the end. Its reminders are boxes where they
-// can be seen, lines on standard output elsewhere, and desktop notifications
-// with --notify, which need the window part's Qt either way.
+// "test": the start-up work and the end. Its reminders are lines on standard
+// output, or with --notify notifications sent from here. Where boxes can be
+// seen the window part shows them: every reminder without --notify; with it
+// only the reminders that the desktop did not take, and the failures, so
+// that a run with nothing due never starts it.
 int Test(const CommandLine& command)
 {
-    if (BoxesCanBeSeen() || command.Notify)
-        return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
-    return RunTerminalTest(settings, StandardOutput(), StandardError(), {},
-                           command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
+    const bool boxes = BoxesCanBeSeen();
+    if (boxes && !command.Notify)
+        return StartWindowPart(command, false, settings);
+    const std::optional<std::string> record = command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt;
+    if (!command.Notify)
+        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, record);
+    DesktopNotifications desktop;
+    std::vector<BoxToShow> shown;
+    const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
+                                       boxes ? &shown : nullptr);
+    return shown.empty() ? status : StartWindowPart(command, false, settings, std::move(shown));
 }
 
 // "list": what is coming, always in the terminal.
@@ -186,10 +207,16 @@ int List(const CommandLine& command)
     return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError());
 }
 
+// "files": Files to Test, always in the terminal.
+int Files(const CommandLine& command)
+{
+    return RunFilesCommand(command.More, SettingsPath(), StandardOutput(), StandardError());
+}
+
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
 // does the work, in the terminal and without Qt.
-int Exchange(const CommandLine& command) { return StartWindowPart(command, true); }
+int Exchange(const CommandLine& command) { return StartWindowPart(command, true, SettingsPath()); }
 
 struct TerminalCommand {
     const char* Word;
@@ -197,8 +224,8 @@ struct TerminalCommand {
 };
 
 const TerminalCommand TerminalCommands[] = {
-    {"--help", Help}, {"--version", Version}, {"test", Test},
-    {"list", List},   {"import", Exchange},   {"export", Exchange},
+    {"--help", Help}, {"--version", Version}, {"test", Test},       {"list", List},
+    {"files", Files}, {"import", Exchange},   {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)
@@ -209,7 +236,7 @@ int StartWindow(const CommandLine& command)
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;
     }
-    return StartWindowPart(command, false);
+    return StartWindowPart(command, false, SettingsPath());
 }
 
 } // namespace

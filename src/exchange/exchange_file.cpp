@@ -33,21 +33,6 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    ReadOnlyFile file(path);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = file.Read(buffer, sizeof buffer);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    file.Close();
-    return bytes;
-}
-
 std::string CountText(const char* done, ExchangeCount count)
 {
     return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
@@ -147,22 +132,6 @@ UtcStamp UtcNow()
     std::tm utc {};
     ::gmtime_r(&now, &utc);
     return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec};
-}
-
-ExchangeCount ForEachExported(const EventTable& table, const std::function<bool(const TEvent&, DateParts)>& write)
-{
-    ExchangeCount count;
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year != 0 && write(event, day))
-            ++count.Done;
-        else
-            ++count.Skipped;
-    }
-    return count;
 }
 
 std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::string& eventFileName,

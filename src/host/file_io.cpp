@@ -476,6 +476,21 @@ std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t c
     return done;
 }
 
+std::string ReadWholeFile(const std::string& path)
+{
+    ReadOnlyFile file(path);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = file.Read(buffer, sizeof buffer);
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+    file.Close();
+    return bytes;
+}
+
 const char InPlaceNote[] = "; the file was rewritten in place and may be incomplete";
 
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk)

@@ -9,7 +9,6 @@
 
 #include "reminders/reminder_run.h"
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,16 +16,11 @@
 #include <string>
 #include <vector>
 
-// Everything a run asks of the notification service, closing included, is
-// over within this time; what is not sent by then is shown as if no service
-// had answered.
-constexpr std::chrono::milliseconds DesktopRunBound = std::chrono::seconds(5);
-
 // Notifications on the desktop: the service that showed them, as the bus
 // tells it (the bus's id and the service's unique name there, so that a
 // service started anew, which may have given the same numbers to other
-// programs' notifications, is never asked to close them), and the numbers
-// it gave them.
+// programs' notifications, is never asked to close them), and the ids it
+// gave them.
 struct DesktopNotices {
     std::string Service;
     std::vector<std::uint32_t> Ids;
@@ -36,17 +30,17 @@ struct DesktopNotices {
 // What the desktop made of the reminders handed to it: the first Taken of
 // them reached it; the rest did not, for the reason Why, in a few words for
 // a person (empty when all were taken). Shown holds the notifications that
-// carry the taken ones.
+// carry the taken ones, by which they can be closed later.
 struct DesktopAnswer {
     std::size_t Taken = 0;
     std::string Why;
-    DesktopNotices Shown;
+    DesktopNotices Shown = {};
 };
 
 // Asks the desktop to close the notifications of close that its service
 // showed (those of another service are gone with it), and only then hands
 // it the reminder texts (Windows-1252 bytes), in order; all of it within
-// DesktopRunBound.
+// one bound for the run.
 using SendReminders
     = std::function<DesktopAnswer(const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close)>;
 

@@ -1,7 +1,7 @@
 #include "window/notified_start.h"
 
-#include "dbus/desktop_notifications.h"
 #include "host/text_out.h"
+#include "notify/desktop_notifications.h"
 #include "notify/desktop_reminders.h"
 #include "once/once_run.h"
 #include "toolkit/prompts.h"

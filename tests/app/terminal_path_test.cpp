@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
+TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQtOrLibical)
 {
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -79,6 +79,10 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         {"test without a display", "test", "", "1997-03-10 12:00:00", false, "due (7)\n"},
         {"--help on a display", "--help", "QT_QPA_PLATFORM=offscreen", "1997-03-10 12:00:00", false, nullptr},
         {"--version on a display", "--version", "DISPLAY=:97", "1997-03-10 12:00:00", false, nullptr},
+        {"list without a display", "list", "", "1997-03-10 12:00:00", false, nullptr},
+        {"list on a display", "list", window.c_str(), "1997-03-10 12:00:00", false, nullptr},
+        {"test --notify on a display, nothing due", "test --notify", window.c_str(), "1997-08-10 12:00:00", false, ""},
+        {"test --once without a display", "test --once", "", "1997-03-10 12:00:00", false, "due (7)\n"},
         {"test in a window", "test", window.c_str(), "1997-08-10 12:00:00", true, ""},
     };
     const FileState before = StateOf(Settings());
@@ -91,6 +95,13 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         }
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
         EXPECT_EQ(Loaded(run, "libQt6"), c.window);
+        // libical brings ICU with it; the bus library is for a run with
+        // something to send (Qt maps it for a window anyway).
+        EXPECT_EQ(Loaded(run, "libical"), c.window);
+        EXPECT_EQ(Loaded(run, "libicu"), c.window);
+        if (!c.window) {
+            EXPECT_FALSE(Loaded(run, "libsystemd"));
+        }
         EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
     }
 }

@@ -6,12 +6,7 @@
 #pragma once
 
 #include "notify/desktop_reminders.h"
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QString>
-#include <QStringList>
-#include <QVariantList>
+#include "notify/session_bus.h"
 
 #include <chrono>
 #include <cstddef>
@@ -20,47 +15,55 @@
 #include <string>
 #include <vector>
 
+// The most time the notifications of one run take in all, from the first
+// look at the bus: what is not sent by then is shown as if no service
+// answered. It is longer than an answer takes, so that a service that the
+// bus starts on demand (at the first reminder after a login) has the time
+// to start.
+constexpr std::chrono::milliseconds NotificationBound = std::chrono::seconds(5);
+
 class DesktopNotifications {
 public:
     // The session bus that the environment names, or a bus at the given
-    // address. The bus is connected at the first reminder, so a run with
-    // nothing due never opens it.
-    explicit DesktopNotifications(std::string busAddress = {});
-    ~DesktopNotifications();
-    DesktopNotifications(const DesktopNotifications&) = delete;
-    DesktopNotifications& operator=(const DesktopNotifications&) = delete;
+    // address. The bus is connected at the first call that needs it, so a
+    // run with nothing to send or close never opens it.
+    explicit DesktopNotifications(std::string busAddress = {}, std::chrono::milliseconds bound = NotificationBound);
 
     // Closes those of the earlier notifications that this service showed,
-    // then sends the reminders of a run (Windows-1252 bytes), in order, all
-    // within DesktopRunBound. The service's capabilities and its name on the
-    // bus are asked once, at the first call.
+    // then sends the reminders of a run (stored message bytes), in order.
+    // The service's capabilities and its name on the bus are asked once, at
+    // the first call.
     DesktopAnswer Notify(const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close = {});
+
+    // Asks the service to close the notifications of these ids. One that is
+    // gone already (the person closed it) is no failure; returns why the
+    // service could not be asked, empty when it could.
+    std::string Close(const std::vector<std::uint32_t>& ids);
 
 private:
     // Empty when connected and the capabilities are known, otherwise why not.
     std::string Ready();
-    // A call to the service, answered within what is left of the run's time.
-    QDBusMessage Call(const QString& method, const QVariantList& arguments, const QString& service);
-    void Close(const std::vector<DesktopNotices>& close);
-    std::string Send(const QString& summary, const QString& body, std::uint32_t& id);
+    std::string Send(const std::string& summary, const std::string& body, std::uint32_t& id);
+    SessionBus& Bus();
 
     std::string address_;
-    std::optional<QDBusConnection> bus_;
-    std::optional<QStringList> capabilities_;
+    std::chrono::milliseconds bound_;
+    std::optional<SessionBus> bus_;
+    std::optional<std::vector<std::string>> capabilities_;
     // The bus's id and the service's unique name on it.
     std::string service_;
-    std::chrono::steady_clock::time_point deadline_;
 };
 
 // Above this many reminders at once, a service that shows bodies gets them
 // in one notification.
 constexpr std::size_t MostNotificationsAtOnce = 5;
 
-// One notification of a run, and how many of its reminders it carries.
+// One notification of a run (UTF-8), and how many of its reminders it carries.
 struct PlannedNotification {
-    QString Summary;
-    QString Body;
+    std::string Summary;
+    std::string Body;
     std::size_t Reminders = 1;
+    bool operator==(const PlannedNotification&) const = default;
 };
 
 // How the reminders of a run become notifications for a service with these
@@ -69,13 +72,13 @@ struct PlannedNotification {
 // one reminder a line, escaped for markup only where the service reads it
 // ("body-markup").
 std::vector<PlannedNotification> PlanNotifications(const std::vector<std::string>& texts,
-                                                   const QStringList& capabilities);
+                                                   const std::vector<std::string>& capabilities);
 
-// The reminder text as its box shows it: Unicode, control characters as "?".
-QString ReminderText(const std::string& text);
+// The reminder text as its box shows it: UTF-8, control characters as "?".
+std::string ReminderText(const std::string& text);
 
 // "&", "<" and ">" as the entities a markup reader expects.
-QString MarkupEscaped(const QString& text);
+std::string MarkupEscaped(const std::string& text);
 
 // The way to the desktop for the reminders of a run.
 SendReminders ToDesktop(DesktopNotifications& desktop);
