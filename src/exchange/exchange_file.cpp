@@ -11,6 +11,8 @@
 
 #include <ctime>
 
+const char TooLargeToImport[] = "The file is too large to import";
+
 namespace {
 
 std::string Ending(const std::string& path)
@@ -31,6 +33,16 @@ std::string FirstLine(std::string_view text)
     while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
         line.remove_suffix(1);
     return UpperCase(line);
+}
+
+// The file whole, refused before a byte is read when it is larger than any
+// address book or calendar a person keeps.
+std::string ReadImportBytes(const std::string& path)
+{
+    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
+    if (!bytes)
+        throw Failure(TooLargeToImport);
+    return std::move(*bytes);
 }
 
 std::string CountText(const char* done, ExchangeCount count)
@@ -82,7 +94,7 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes) { return
 ImportReading ReadImportFile(const std::string& path)
 {
     // Decoded once: telling the kind and reading the entries take the same text.
-    const std::string text = FileText(ReadWholeFile(path));
+    const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
         throw Failure("Not a vCard, iCalendar or CSV file");

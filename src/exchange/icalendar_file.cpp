@@ -1,5 +1,6 @@
 #include "exchange/icalendar_file.h"
 
+#include "exchange/component_scan.h"
 #include "exchange/imported_text.h"
 #include "host/paths.h"
 #include "host/text.h"
@@ -130,16 +131,19 @@ ImportReading ReadICalendar(std::string_view text)
         if (c == '\0')
             c = ' ';
 
+    // Each component is parsed by itself and let go before the next, so
+    // what the parser builds stays the size of one event, not of the file.
     ImportReading reading;
-    std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
-    if (!parser)
-        throw std::bad_alloc();
-    LineSource source {lines};
-    icalparser_set_gen_data(parser.get(), &source);
-    // Several calendars in one file come inside one root.
-    Component root(icalparser_parse(parser.get(), NextLine));
-    if (root)
-        TakeEvents(root.get(), reading);
+    for (std::string_view piece : StandaloneComponents(lines)) {
+        std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
+        if (!parser)
+            throw std::bad_alloc();
+        LineSource source {piece};
+        icalparser_set_gen_data(parser.get(), &source);
+        Component component(icalparser_parse(parser.get(), NextLine));
+        if (component)
+            TakeEvents(component.get(), reading);
+    }
     return reading;
 }
 

@@ -246,10 +246,7 @@ void OnceRun::CatchUp(const std::string& file, const EventTable& table, const Re
         return;
     const AnniversaryDays days(first, last);
     const int belatedReach = settings.AfterOn ? settings.AfterDays : 0;
-    for (int slot = 1; slot <= table.NumEvents; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int, const TEvent& event) {
         const DateParts date = EventDate(event);
         const AnniversaryDays::Found found = days.Of(date);
         for (int i = 0; i < found.Count; ++i) {
@@ -258,7 +255,7 @@ void OnceRun::CatchUp(const std::string& file, const EventTable& table, const Re
                 candidates.push_back({{ReminderKind::CaughtUp, file, event.Message(), date},
                                       BelatedReminderText(behind, event.Message(), found.At[i].Number)});
         }
-    }
+    });
 }
 
 void OnceRun::Test(const std::string& file, const EventTable& table, const ReminderSettings& settings,
