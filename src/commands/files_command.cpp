@@ -114,6 +114,25 @@ int ChangeList(bool add, const std::vector<std::string>& paths, const std::strin
 
 } // namespace
 
+Listing ListFileToTest(const std::string& path, const std::string& settingsPath, TextOut& err)
+{
+    WindowLock lock(settingsPath);
+    if (lock.Result() == WindowLock::State::Held)
+        return Listing::WindowOpen;
+    Settings settings;
+    if (!ReadList(settingsPath, settings, err))
+        return Listing::Failed;
+    auto& list = settings.FilesToTest;
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const std::string& listed) { return AbsoluteListedPath(listed) == path; }))
+        return Listing::AlreadyListed;
+    list.push_back(path);
+    const bool written = RunGuarded(
+        [&] { WriteSettings(settingsPath, settings); },
+        [&](const std::string& message) { ReportTerminalFailure(err, settingsPath, MessageToUtf8(message)); });
+    return written ? Listing::Added : Listing::Failed;
+}
+
 std::string AbsoluteListedPath(const std::string& path)
 {
     std::filesystem::path absolute(path);
