@@ -1,0 +1,10 @@
+#include "events/event_file_lock.h"
+
+#include "host/failure.h"
+
+EventFileLock::EventFileLock(const std::string& eventFile, std::chrono::milliseconds wait)
+    : lock_(eventFile + ".lock", wait)
+{
+    if (lock_.Result() == FileLock::State::Held)
+        throw Failure("The event file is being written by another run");
+}
