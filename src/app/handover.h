@@ -28,3 +28,7 @@ std::vector<std::string> HandoverArguments(const std::string& windowPart, const 
 
 // The handover read from the window part's command line.
 Handover ReadHandover(int argc, const char* const* argv);
+
+// The arguments as execv takes them, ending in a null; they point into
+// arguments, which must outlive them.
+std::vector<char*> ExecArguments(const std::vector<std::string>& arguments);

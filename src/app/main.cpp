@@ -37,6 +37,7 @@
 #include "host/standard_streams.h"
 #include "host/terminal_failure.h"
 #include "host/text_out.h"
+#include "host/translate.h"
 #include "notify/desktop_notifications.h"
 #include "once/shown_record.h"
 #include "places/install_tree.h"
@@ -161,11 +162,7 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
                              .Boxes = std::move(boxes),
                              .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,
@@ -244,6 +241,7 @@ int StartWindow(const CommandLine& command)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptors();
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     // A reader that went away fails the write with EPIPE, reported like any
     // output that never arrived, instead of ending the program unseen.
     std::signal(SIGPIPE, SIG_IGN);

@@ -11,14 +11,17 @@
 #include "host/standard_streams.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "notify/desktop_notifications.h"
 #include "notify/session_bus.h"
 #include "once/once_run.h"
 #include "once/shown_record.h"
+#include "places/install_tree.h"
 #include "places/record_path.h"
 #include "places/settings_path.h"
 #include "settings/settings.h"
 #include "toolkit/qt_prompts.h"
+#include "toolkit/translated.h"
 #include "window/form1.h"
 #include "window/notified_start.h"
 #include "window/one_window.h"
@@ -155,10 +158,7 @@ Fallback TheFallback;
     }
     ReportTerminalFailure(StandardError(), "",
                           "cannot open the display " + DisplayName() + "; testing in the terminal");
-    std::vector<char*> argv;
-    for (std::string& argument : TheFallback.Terminal)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
     ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
     ::_exit(1);
@@ -207,6 +207,7 @@ std::unique_ptr<QApplication> StartApplication(const Handover& handover, const C
     // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     auto application = std::make_unique<QApplication>(argc, argv);
     start.reset();
+    LoadQtTranslations(*application);
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
     // Every box carries the program's icon, also one shown before the window
     // is made ("Dayspur is already running.").
@@ -282,6 +283,7 @@ int RunWindowPart(QApplication& application, const Handover& handover, const Com
 int main(int argc, char** argv)
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     const Handover handover = ReadHandover(argc, argv);
     const std::vector<const char*> given = GivenArguments(argv[0], handover);
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());

@@ -75,7 +75,10 @@ void ReadContactFolder(const std::string& folder, int depth, std::vector<Importe
     for (const std::string& name : FolderNames(folder)) {
         if (name.front() == '.' || EndsWith(name, ".tmp"))
             continue;
-        const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+        std::string path = folder;
+        if (path.back() != '/')
+            path += '/';
+        path += name;
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0)
             continue;

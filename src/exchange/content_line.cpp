@@ -1,5 +1,7 @@
 #include "exchange/content_line.h"
 
+#include "host/text.h"
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -116,17 +118,6 @@ ContentLine ParseLine(std::string_view line, std::size_t valueStart)
     }
     content.Value = std::string(line.substr(valueStart + 1));
     return content;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string DecodeBase64(std::string_view value)

@@ -1,5 +1,6 @@
 #include "notify/desktop_notifications.h"
 
+#include "host/application_id.h"
 #include "host/text.h"
 
 #include <cstdlib>
@@ -9,9 +10,6 @@ namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
 const char Path[] = "/org/freedesktop/Notifications";
-// The application id: the icon's name, and the launcher that a service may
-// look up (for its settings, or to group the notifications).
-const char AppId[] = "org.dayspur.dayspur";
 
 bool Has(const std::vector<std::string>& capabilities, const char* name)
 {
@@ -102,12 +100,14 @@ std::string DesktopNotifications::Send(const std::string& summary, const std::st
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
     // expire_timeout): a new notification each time, no actions to answer,
     // of normal urgency, and never expiring: a reminder stays until the
-    // person has seen it.
+    // person has seen it. The application id is the icon's name, and the
+    // launcher that a service may look up (for its settings, or to group the
+    // notifications).
     return Bus().Call(
         Service, Path, Service, "Notify",
         [&](const SdBus& f, sd_bus_message* call) {
-            return f.sd_bus_message_append(call, "susssasa{sv}i", "Dayspur", 0u, AppId, summary.c_str(), body.c_str(),
-                                           0, 2, "desktop-entry", "s", AppId, "urgency", "y",
+            return f.sd_bus_message_append(call, "susssasa{sv}i", "Dayspur", 0u, ApplicationId, summary.c_str(),
+                                           body.c_str(), 0, 2, "desktop-entry", "s", ApplicationId, "urgency", "y",
                                            static_cast<std::uint8_t>(1), 0);
         },
         [&id](const SdBus& f, sd_bus_message* reply) { return f.sd_bus_message_read(reply, "u", &id); });

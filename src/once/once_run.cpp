@@ -110,10 +110,7 @@ void OnceRun::Test(const std::string& file, const EventTable& table, const Remin
         return;
     const AnniversaryDays days(first, last);
     const int belatedReach = settings.AfterOn ? settings.AfterDays : 0;
-    for (int slot = 1; slot <= table.NumEvents; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int, const TEvent& event) {
         const DateParts date = EventDate(event);
         const AnniversaryDays::Found found = days.Of(date);
         for (int i = 0; i < found.Count; ++i) {
@@ -123,7 +120,7 @@ void OnceRun::Test(const std::string& file, const EventTable& table, const Remin
             Offer({ReminderKind::CaughtUp, file, event.Message(), date},
                   BelatedReminderText(behind, event.Message(), found.At[i].Number), show);
         }
-    }
+    });
 }
 
 void OnceRun::Reached()

@@ -1,6 +1,7 @@
 #include "once/shown_record.h"
 
 #include "host/paths.h"
+#include "host/text.h"
 
 #include <array>
 #include <cstdio>
@@ -64,14 +65,8 @@ std::string EncodeField(std::string_view bytes)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The record's escapes have upper-case digits only.
+int UpperHexDigit(char c) { return c >= 'a' && c <= 'f' ? -1 : HexDigit(c); }
 
 // Only the form EncodeField writes: an escape for exactly the bytes it
 // escapes, in upper-case digits.
@@ -85,7 +80,7 @@ std::optional<std::string> DecodeField(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+        int high = UpperHexDigit(text[i + 1]), low = UpperHexDigit(text[i + 2]);
         if (high < 0 || low < 0 || !Escaped(static_cast<unsigned char>(high * 16 + low)))
             return std::nullopt;
         bytes += static_cast<char>(high * 16 + low);

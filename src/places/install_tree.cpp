@@ -15,6 +15,7 @@ namespace {
 // Relative to the prefix, each ending with "/".
 const std::string BinFolder = DAYSPUR_BINDIR "/";
 const std::string PartFolder = DAYSPUR_LIBEXECDIR "/dayspur/";
+const std::string CatalogueFolder = DAYSPUR_LOCALEDIR "/";
 
 // The prefix when folder is PREFIX/relative (both ending with "/").
 bool PrefixBefore(const std::string& folder, const std::string& relative, std::string& prefix)
@@ -50,6 +51,14 @@ std::string WindowPartOf(const std::string& executable)
 {
     const std::string prefix = InstallPrefixOf(executable);
     return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + WindowPartName;
+}
+
+std::string CatalogueFolderOf(const std::string& executable)
+{
+    if (executable.empty())
+        return {};
+    const std::string prefix = InstallPrefixOf(executable);
+    return prefix.empty() ? DirectoryPart(executable) + "locale/" : prefix + CatalogueFolder;
 }
 
 std::string WhyUntrusted(const std::string& path, uid_t owner)

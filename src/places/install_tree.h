@@ -22,6 +22,12 @@ std::string InstallPrefixOf(const std::string& executable);
 // its own install tree when it is installed, otherwise the one beside it.
 std::string WindowPartOf(const std::string& executable);
 
+// The folder of the compiled message catalogues (LANG/LC_MESSAGES/dayspur.mo
+// below it) for the executable at that resolved path: PREFIX/share/locale of
+// its install tree when it is installed, otherwise "locale" beside it, where
+// the build puts them. Empty when the executable is not known.
+std::string CatalogueFolderOf(const std::string& executable);
+
 // Whether the file at path may be trusted to run as a part of a program owned
 // by owner: the file, resolved, and every folder above it belong to root or
 // owner, and none of them may be written by anyone else (a folder above the

@@ -2,6 +2,7 @@
 
 #include "host/paths.h"
 #include "places/settings_path.h"
+#include "places/xdg_path.h"
 
 #include <cstdlib>
 
@@ -9,17 +10,7 @@ std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, 
 {
     if (!installed)
         return DirectoryPart(settingsPath) + "dayspur.shown";
-    auto absolute = [](const char* path) { return path && path[0] == '/'; };
-    std::string folder;
-    if (absolute(stateHome))
-        folder = stateHome;
-    else if (absolute(home))
-        folder = std::string(home) + (std::string(home).back() == '/' ? "" : "/") + ".local/state";
-    else
-        return {};
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder + "/dayspur/shown";
+    return XdgPath(stateHome, home ? home : "", ".local/state", "dayspur/shown");
 }
 
 std::string ShownRecordPath(const std::string& settingsPath)

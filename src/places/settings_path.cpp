@@ -5,28 +5,16 @@
 #include "host/terminal_failure.h"
 #include "host/text.h"
 #include "places/install_tree.h"
+#include "places/xdg_path.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
 const char* const FileName = "dayspur.dat";
-
-bool Absolute(const char* path) { return path && path[0] == '/'; }
-
-// folder + "/" + name, without a doubled "/" when folder ends with one.
-std::string InFolder(std::string folder, const std::string& name)
-{
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder + "/" + name;
-}
 
 // The folder of the running program when it lies in its install tree,
 // otherwise empty: a copy.
@@ -47,19 +35,6 @@ std::string SettingsPathOf(const std::string& executable)
 
 } // namespace
 
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    if (Absolute(home))
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && Absolute(found->pw_dir))
-        return found->pw_dir;
-    return {};
-}
-
 std::string SettingsPathFor(const std::string& executable, const std::string& installedBinDir, const char* configHome,
                             const char* home)
 {
@@ -69,13 +44,10 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
         installed += '/';
     if (installed.empty() || folder != installed)
         return folder + FileName;
-    if (Absolute(configHome))
-        return InFolder(configHome, std::string("dayspur/") + FileName);
-    if (Absolute(home))
-        return InFolder(home, std::string(".config/dayspur/") + FileName);
+    std::string path = XdgPath(configHome, home ? home : "", ".config", std::string("dayspur/") + FileName);
     // Nowhere to keep a file for the person: the installed folder, whose
     // write then fails with the file system's message.
-    return folder + FileName;
+    return path.empty() ? folder + FileName : path;
 }
 
 std::string SettingsPath() { return SettingsPathOf(OwnExecutablePath()); }

@@ -41,15 +41,11 @@ struct FileIdentity {
 // Every anniversary of the table's events among the days.
 void Collect(const EventTable& table, const AnniversaryDays& days, int source, std::vector<UpcomingLine>& lines)
 {
-    const int count = table.NumEvents;
-    for (int slot = 1; slot <= count; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int slot, const TEvent& event) {
         const AnniversaryDays::Found found = days.Of(DateToParts(event.Date()));
         for (int i = 0; i < found.Count; ++i)
             lines.push_back({found.At[i].Day, found.At[i].Number, event.Message(), source, slot});
-    }
+    });
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 
 class DateEdit;
 class ExitEdit;
+class QAbstractScrollArea;
 class QAction;
 class QCheckBox;
 class QListWidget;
@@ -206,6 +207,9 @@ private:
         std::function<void()> TakenOver;
     };
 
+    // A list that fills its page, named for the tests and for assistive
+    // technology, with a scroll bar for up and down only.
+    static void SetUpPageList(QAbstractScrollArea* list, const QString& name, const QString& accessibleName);
     void CreateMenu();
     void CreateFileMenu();
     void CreateEventMenu();

@@ -48,6 +48,9 @@ std::string PlaceProgram(const std::string& folder)
                                    std::filesystem::copy_options::overwrite_existing);
         ::chmod(copy.c_str(), 0755);
     }
+    // The message catalogues, which a copy finds beside itself.
+    std::filesystem::copy(BuildDir() + "/src/app/locale", folder + "/locale",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     return folder + "/dayspur";
 }
 
