@@ -16,11 +16,11 @@
 #include <vector>
 
 struct Handover {
-    std::string Settings;  // the settings path the program chose; empty: work it out
-    std::string Caption;   // the program's file name, the caption of reminder boxes
-    bool Terminal = false; // no display: "test --notify" in the terminal
-    std::vector<BoxToShow> Boxes;
-    std::vector<std::string> Arguments;
+    std::string Settings = {}; // the settings path the program chose; empty: work it out
+    std::string Caption = {};  // the program's file name, the caption of reminder boxes
+    bool Terminal = false;     // no display: "test --notify" in the terminal
+    std::vector<BoxToShow> Boxes = {};
+    std::vector<std::string> Arguments = {};
 };
 
 // The window part's arguments, its own path first.

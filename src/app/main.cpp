@@ -132,15 +132,25 @@ int Print(const std::string& text)
     return out ? 0 : 1;
 }
 
-// Starts the window part in this process's place; returns only when it
-// cannot be started. The installed program takes the one of its own install
-// tree, a copy the one beside itself, and neither takes one that anybody but
-// root or this program's owner could have put there or changed.
-int StartWindowPart(const CommandLine& command, bool terminal, const std::string& settings,
-                    std::vector<BoxToShow> boxes = {})
+// The parts that the program starts in its own place.
+struct Part {
+    const char* Name;
+    const char* What;
+};
+const Part WindowPart {WindowPartName, "window part"};
+// "import" and "export" read and write iCalendar through libical, which
+// brings ICU and the shared C++ runtime with it, so they are a part of their
+// own, without Qt (bench/README.md has the figures that chose it).
+const Part ExchangePart {ExchangePartName, "exchange part"};
+
+// Starts a part in this process's place; returns only when it cannot be
+// started. The installed program takes the one of its own install tree, a
+// copy the one beside itself, and neither takes one that anybody but root or
+// this program's owner could have put there or changed.
+int StartPart(const Part& which, Handover handover, const CommandLine& command)
 {
-    const std::string self = OwnExecutablePath();
-    const std::string part = WindowPartOf(self);
+    const std::string& self = OwnExecutablePath();
+    const std::string part = PartOf(self, which.Name);
     struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
         ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
@@ -148,26 +158,28 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
     }
     if (::access(part.c_str(), F_OK) != 0) {
         ReportTerminalFailure(StandardError(), part,
-                              std::string("The window part is not there (") + WindowPartName
+                              std::string("The ") + which.What + " is not there (" + which.Name
                                   + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, std::string("The ") + which.What + " is not started: " + why);
         return 1;
     }
-    const Handover handover {.Settings = settings,
-                             .Caption = FileNamePart(self),
-                             .Terminal = terminal,
-                             .Boxes = std::move(boxes),
-                             .Arguments = command.Given};
+    handover.Caption = FileNamePart(self);
+    handover.Arguments = command.Given;
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
     std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,
-                          std::string("The window part cannot be started: ") + std::strerror(errno));
+                          std::string("The ") + which.What + " cannot be started: " + std::strerror(errno));
     return 1;
+}
+
+int StartWindowPart(const CommandLine& command, const std::string& settings, std::vector<BoxToShow> boxes = {})
+{
+    return StartPart(WindowPart, {.Settings = settings, .Boxes = std::move(boxes)}, command);
 }
 
 // The commands that the program answers in the terminal, each by one
@@ -187,7 +199,7 @@ int Test(const CommandLine& command)
     const std::string settings = SettingsPath();
     const bool boxes = BoxesCanBeSeen();
     if (boxes && !command.Notify)
-        return StartWindowPart(command, false, settings);
+        return StartWindowPart(command, settings);
     const std::optional<std::string> record = command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt;
     if (!command.Notify)
         return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, record);
@@ -195,7 +207,7 @@ int Test(const CommandLine& command)
     std::vector<BoxToShow> shown;
     const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
                                        boxes ? &shown : nullptr);
-    return shown.empty() ? status : StartWindowPart(command, false, settings, std::move(shown));
+    return shown.empty() ? status : StartWindowPart(command, settings, std::move(shown));
 }
 
 // "list": what is coming, always in the terminal.
@@ -210,10 +222,11 @@ int Files(const CommandLine& command)
     return RunFilesCommand(command.More, SettingsPath(), StandardOutput(), StandardError());
 }
 
-// "import" and "export": other programs' files. libical, which reads and
-// writes iCalendar, comes with the shared C++ runtime, so the window part
-// does the work, in the terminal and without Qt.
-int Exchange(const CommandLine& command) { return StartWindowPart(command, true, SettingsPath()); }
+// "import" and "export": other programs' files, in the terminal.
+int Exchange(const CommandLine& command)
+{
+    return StartPart(ExchangePart, {.Settings = SettingsPath(), .Terminal = true}, command);
+}
 
 struct TerminalCommand {
     const char* Word;
@@ -233,7 +246,7 @@ int StartWindow(const CommandLine& command)
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;
     }
-    return StartWindowPart(command, false, SettingsPath());
+    return StartWindowPart(command, SettingsPath());
 }
 
 } // namespace

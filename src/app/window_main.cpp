@@ -5,7 +5,6 @@
 // why).
 #include "app/handover.h"
 #include "commands/command_line.h"
-#include "commands/exchange_commands.h"
 #include "commands/terminal_run.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
@@ -292,8 +291,6 @@ int main(int argc, char** argv)
     std::vector<char*> qtArguments = QtArguments(given);
     int qtArgc = static_cast<int>(given.size());
 
-    if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, StandardOutput(), StandardError());
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)
