@@ -10,6 +10,8 @@ namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
 const char Path[] = "/org/freedesktop/Notifications";
+const char BusService[] = "org.freedesktop.DBus";
+const char BusPath[] = "/org/freedesktop/DBus";
 
 bool Has(const std::vector<std::string>& capabilities, const char* name)
 {
@@ -79,8 +81,11 @@ std::string DesktopNotifications::Ready()
     if (capabilities_)
         return {};
     std::vector<std::string> capabilities;
+    std::string sender;
     std::string why = Bus().Call(Service, Path, Service, "GetCapabilities", {},
-                                 [&capabilities](const SdBus& f, sd_bus_message* reply) {
+                                 [&capabilities, &sender](const SdBus& f, sd_bus_message* reply) {
+                                     if (const char* name = f.sd_bus_message_get_sender(reply))
+                                         sender = name;
                                      char** names = nullptr;
                                      const int result = f.sd_bus_message_read_strv(reply, &names);
                                      for (char** name = names; name && *name; ++name) {
@@ -90,9 +95,23 @@ std::string DesktopNotifications::Ready()
                                      std::free(names);
                                      return result;
                                  });
-    if (why.empty())
-        capabilities_ = std::move(capabilities);
-    return why;
+    if (!why.empty())
+        return why;
+    // The service is known by its unique name on this bus, the sender of its
+    // answer; a bus started anew has another id.
+    std::string busId;
+    why = Bus().Call(BusService, BusPath, BusService, "GetId", {}, [&busId](const SdBus& f, sd_bus_message* reply) {
+        const char* id = nullptr;
+        const int result = f.sd_bus_message_read(reply, "s", &id);
+        if (id)
+            busId = id;
+        return result;
+    });
+    if (!why.empty())
+        return why;
+    service_ = busId + "/" + sender;
+    capabilities_ = std::move(capabilities);
+    return {};
 }
 
 std::string DesktopNotifications::Send(const std::string& summary, const std::string& body, std::uint32_t& id)
@@ -113,39 +132,44 @@ std::string DesktopNotifications::Send(const std::string& summary, const std::st
         [&id](const SdBus& f, sd_bus_message* reply) { return f.sd_bus_message_read(reply, "u", &id); });
 }
 
-DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts)
+DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts,
+                                           const std::vector<DesktopNotices>& close)
 {
     DesktopAnswer answer;
-    if (texts.empty())
+    if (texts.empty() && close.empty())
         return answer;
     answer.Why = Ready();
     if (!answer.Why.empty())
         return answer;
+    for (const DesktopNotices& notices : close)
+        if (notices.Service == service_)
+            Close(notices.Ids);
+    answer.Shown.Service = service_;
     for (const PlannedNotification& notification : PlanNotifications(texts, *capabilities_)) {
         std::uint32_t id = 0;
         answer.Why = Send(notification.Summary, notification.Body, id);
         if (!answer.Why.empty())
             break;
         answer.Taken += notification.Reminders;
-        answer.Ids.push_back(id);
+        answer.Shown.Ids.push_back(id);
     }
     return answer;
 }
 
-std::size_t DesktopNotifications::Close(const std::vector<std::uint32_t>& ids, std::string& why)
+std::string DesktopNotifications::Close(const std::vector<std::uint32_t>& ids)
 {
-    std::size_t closed = 0;
-    for (const std::uint32_t id : ids) {
-        why = Bus().Call(Service, Path, Service, "CloseNotification",
-                         [id](const SdBus& f, sd_bus_message* call) { return f.sd_bus_message_append(call, "u", id); });
-        if (!why.empty())
-            break;
-        ++closed;
-    }
-    return closed;
+    if (std::string why = Ready(); !why.empty())
+        return why;
+    // The service answers an id it no longer shows with an error.
+    for (const std::uint32_t id : ids)
+        Bus().Call(Service, Path, Service, "CloseNotification",
+                   [id](const SdBus& f, sd_bus_message* call) { return f.sd_bus_message_append(call, "u", id); });
+    return {};
 }
 
 SendReminders ToDesktop(DesktopNotifications& desktop)
 {
-    return [&desktop](const std::vector<std::string>& texts) { return desktop.Notify(texts); };
+    return [&desktop](const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close) {
+        return desktop.Notify(texts, close);
+    };
 }

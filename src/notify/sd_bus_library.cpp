@@ -46,6 +46,7 @@ Loaded Load()
     resolve("sd_bus_message_append", f.sd_bus_message_append);
     resolve("sd_bus_message_read", f.sd_bus_message_read);
     resolve("sd_bus_message_read_strv", f.sd_bus_message_read_strv);
+    resolve("sd_bus_message_get_sender", f.sd_bus_message_get_sender);
     resolve("sd_bus_message_unref", f.sd_bus_message_unref);
     resolve("sd_bus_call", f.sd_bus_call);
     resolve("sd_bus_error_free", f.sd_bus_error_free);

@@ -5,6 +5,7 @@
 #include "host/terminal_failure.h"
 #include "host/text.h"
 #include "places/install_tree.h"
+#include "places/own_folder.h"
 #include "places/xdg_path.h"
 
 #include <cerrno>
@@ -75,40 +76,6 @@ void CheckSettingsPlace(const std::string& path, TextOut& err)
 {
     if (!PersonsSettingsFile(path))
         return;
-    std::string folder = DirectoryPart(path);
-    while (folder.size() > 1 && folder.back() == '/')
-        folder.pop_back();
-    const uid_t person = ::geteuid();
-
-    struct stat entry { };
-    if (::lstat(folder.c_str(), &entry) != 0) {
-        if (errno == ENOENT)
-            return;
-        FailFileError(errno, path);
-    }
-    // A link in the folder's place counts as the folder it names, and only
-    // when the person made it: a link that names nothing is nobody's folder.
-    struct stat info = entry;
-    if (S_ISLNK(entry.st_mode) && (entry.st_uid != person || ::stat(folder.c_str(), &info) != 0))
-        FailFileError(EACCES, path);
-    if (!S_ISDIR(info.st_mode))
-        FailFileError(ENOTDIR, path);
-    if (info.st_uid != person)
-        FailFileError(EACCES, path);
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) {
-        if (::chmod(folder.c_str(), 0700) != 0)
-            FailFileError(errno, path);
-        ReportTerminalFailure(err, "", folder + " could be written by others; it is now private to you (mode 0700)");
-    }
-
-    // The file, or a link in its place, and what such a link names.
-    if (::lstat(path.c_str(), &entry) != 0) {
-        if (errno == ENOENT)
-            return;
-        FailFileError(errno, path);
-    }
-    if (entry.st_uid != person)
-        FailFileError(EACCES, path);
-    if (S_ISLNK(entry.st_mode) && ::stat(path.c_str(), &info) == 0 && info.st_uid != person)
-        FailFileError(EACCES, path);
+    CheckOwnFolder(DirectoryPart(path), path, err);
+    CheckOwnFile(path);
 }
