@@ -1,6 +1,7 @@
 #include "commands/exchange_commands.h"
 
 #include "commands/files_command.h"
+#include "events/event_file_lock.h"
 #include "exchange/exchange_file.h"
 #include "host/failure.h"
 #include "host/paths.h"
@@ -9,6 +10,7 @@
 #include "host/translate.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -82,6 +84,11 @@ int Import(const std::string& from, const std::string& eventFile, const std::str
            TextOut& err)
 {
     EventTable table;
+    // Held from the read of the event file to its write, so that another
+    // run writing it meanwhile loses nothing, nor this one.
+    std::optional<EventFileLock> lock;
+    if (!Step(eventFile, err, [&] { lock.emplace(eventFile); }))
+        return 1;
     // A missing event file is made; one that is there must load.
     const bool made = Missing(eventFile);
     if (!made && !Step(eventFile, err, [&] { OpenEventFile(table, eventFile); }))

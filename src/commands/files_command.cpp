@@ -9,6 +9,8 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <filesystem>
 #include <unistd.h>
@@ -116,7 +118,13 @@ int ChangeList(bool add, const std::vector<std::string>& paths, const std::strin
 
 Listing ListFileToTest(const std::string& path, const std::string& settingsPath, TextOut& err)
 {
+    // Another import holds the lock only for as long as it writes the list;
+    // a window holds it for as long as it is open.
     WindowLock lock(settingsPath);
+    for (int tries = 0; tries < 50 && lock.Result() == WindowLock::State::Held; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.TryAgain();
+    }
     if (lock.Result() == WindowLock::State::Held)
         return Listing::WindowOpen;
     Settings settings;
