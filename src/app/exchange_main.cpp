@@ -9,6 +9,7 @@
 #include "commands/command_line.h"
 #include "commands/exchange_commands.h"
 #include "host/standard_streams.h"
+#include "places/settings_path.h"
 
 #include <csignal>
 #include <string>
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
     if (!command.Unknown.empty())
         return ReportUnknownOption(command, StandardError());
-    return RunExchangeCommand(command, StandardOutput(), StandardError());
+    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    return RunExchangeCommand(command, settings, StandardOutput(), StandardError());
 }
