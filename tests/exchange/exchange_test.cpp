@@ -181,6 +181,10 @@ TEST(ICalendarImport, ExporterShapes)
          "SUMMARY:Late\r\nEND:VEVENT\r\n"
          "END:VCALENDAR\r\n",
          "1980-01-05 Early\n1980-01-05 Late\nskipped 0"},
+        {"other X- parameters beside the date, short or long, leave the year in", ExchangeKind::ICalendar,
+         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:x\nDTSTART;VALUE=DATE;X-A=1980;X-SOME-OTHER-YEAR=1980:"
+         "19800105\nSUMMARY:Kept\nEND:VEVENT\nEND:VCALENDAR\n",
+         "1980-01-05 Kept\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }
