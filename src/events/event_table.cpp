@@ -153,16 +153,13 @@ std::string EncodeEventFile(const EventTable& table)
     std::string bytes;
     int count = table.NumEvents;
     bytes.reserve(static_cast<std::size_t>(count < 0 ? 0 : count) * EventRecordSize);
-    for (int i = 1; i <= count; ++i) {
-        if (!table.Holds(i))
-            continue;
+    table.ForEachEvent([&](int, const TEvent& event) {
         TEvent record {};
-        const TEvent& event = table[i];
         record.MessageLength = event.MessageLength;
         std::memcpy(record.MessageText, event.MessageText, event.MessageLength);
         std::memcpy(record.DateBytes, event.DateBytes, sizeof record.DateBytes);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
+    });
     return bytes;
 }
 

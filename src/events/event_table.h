@@ -41,6 +41,15 @@ public:
     bool Holds(int n) const { return n >= 1 && n <= MaxEvents && held_[n - 1]; }
     TEvent& operator[](int n) { return records_[n - 1]; }
     const TEvent& operator[](int n) const { return records_[n - 1]; }
+    // Calls visit(slot, event) for each event of the table, in slot order.
+    template <typename Visit>
+    void ForEachEvent(Visit visit) const
+    {
+        const int count = NumEvents;
+        for (int slot = 1; slot <= count; ++slot)
+            if (Holds(slot))
+                visit(slot, records_[slot - 1]);
+    }
     // Slot n's record, made (all zero) when the slot has none yet.
     TEvent& Record(int n);
     // Takes event n (1 to NumEvents) out of the table: the events after it

@@ -11,6 +11,8 @@
 
 #include <ctime>
 
+const char TooLargeToImport[] = "The file is too large to import";
+
 namespace {
 
 std::string Ending(const std::string& path)
@@ -33,19 +35,14 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
-std::string ReadWholeFile(const std::string& path)
+// The file whole, refused before a byte is read when it is larger than any
+// address book or calendar a person keeps.
+std::string ReadImportBytes(const std::string& path)
 {
-    ReadOnlyFile file(path);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = file.Read(buffer, sizeof buffer);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    file.Close();
-    return bytes;
+    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
+    if (!bytes)
+        throw Failure(TooLargeToImport);
+    return std::move(*bytes);
 }
 
 std::string CountText(const char* done, ExchangeCount count)
@@ -97,7 +94,7 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes) { return
 ImportReading ReadImportFile(const std::string& path)
 {
     // Decoded once: telling the kind and reading the entries take the same text.
-    const std::string text = FileText(ReadWholeFile(path));
+    const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
         throw Failure("Not a vCard, iCalendar or CSV file");

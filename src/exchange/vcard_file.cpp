@@ -1,7 +1,9 @@
 #include "exchange/vcard_file.h"
 
+#include "exchange/component_scan.h"
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
+#include "host/failure.h"
 
 #include <algorithm>
 
@@ -153,6 +155,8 @@ ImportReading ReadVCards(std::string_view text)
     for (const ContentLine& line : ReadContentLines(text)) {
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
+            if (depth == MaxNesting)
+                throw Failure("Invalid file format");
             if (depth++ == 0)
                 card = Card();
         } else if (line.Name == "END" && isCard) {

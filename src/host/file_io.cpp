@@ -476,6 +476,31 @@ std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t c
     return done;
 }
 
+std::string ReadWholeFile(const std::string& path) { return *ReadWholeFile(path, SIZE_MAX); }
+
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit)
+{
+    struct stat info { };
+    if (Retried([&] { return Calls().Stat(path.c_str(), &info); }) != 0)
+        FailFileError(errno, path);
+    if (S_ISREG(info.st_mode) && static_cast<std::uint64_t>(info.st_size) > limit)
+        return std::nullopt;
+    ReadOnlyFile file(path, info);
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = file.Read(buffer, sizeof buffer);
+        if (got > limit - bytes.size())
+            return std::nullopt;
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+    file.Close();
+    return bytes;
+}
+
 const char InPlaceNote[] = "; the file was rewritten in place and may be incomplete";
 
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -39,6 +40,11 @@ private:
 // Reads the regular file from its start until the buffer is full or the file
 // ends; returns the number of bytes read.
 std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t capacity);
+// The whole regular file's bytes.
+std::string ReadWholeFile(const std::string& path);
+// The same, or nothing when the file is larger than limit: told by its size
+// before a byte is read, and by what came should it grow while it is read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
 // Replaces the file's content with bytes, never leaving a half-written file.
 // The new content goes to an unnamed file in the target's folder where the

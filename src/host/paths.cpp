@@ -34,6 +34,12 @@ bool FileFound(const std::string& name)
     return FileFound(name, info);
 }
 
+bool ListedFileFound(const std::string& name)
+{
+    struct stat info { };
+    return FileFound(name, info) || (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
 bool FileFound(const std::string& name, struct stat& info)
 {
     if (name.empty())
@@ -50,11 +56,14 @@ void CheckKeepableName(const std::string& name)
         throw Failure("Invalid filename");
 }
 
-std::string OwnExecutablePath()
+const std::string& OwnExecutablePath()
 {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return {};
-    return std::string(buffer, static_cast<std::size_t>(length));
+    // The link names the file that was started; a program that execs another
+    // is a new process, which reads its own.
+    static const std::string path = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return length <= 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(length));
+    }();
+    return path;
 }

@@ -1,5 +1,6 @@
 #include "startup/upcoming_list.h"
 
+#include "contacts/listed_file.h"
 #include "host/failure.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
@@ -8,6 +9,7 @@
 #include "startup/startup_work.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -39,15 +41,11 @@ struct FileIdentity {
 // Every anniversary of the table's events among the days.
 void Collect(const EventTable& table, const AnniversaryDays& days, int source, std::vector<UpcomingLine>& lines)
 {
-    const int count = table.NumEvents;
-    for (int slot = 1; slot <= count; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int slot, const TEvent& event) {
         const AnniversaryDays::Found found = days.Of(DateToParts(event.Date()));
         for (int i = 0; i < found.Count; ++i)
             lines.push_back({found.At[i].Day, found.At[i].Number, event.Message(), source, slot});
-    }
+    });
 }
 
 } // namespace
@@ -88,12 +86,14 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
             continue;
         }
         try {
-            LoadEventFileToTest(read, from.Path);
+            // A listed file that is gone is said so here, where the list is
+            // shown as it stands.
+            if (!TestListedFile(read, from.Path,
+                                [&](const EventTable& table) { Collect(table, run, source, list.Lines); }))
+                FailFileError(ENOENT, from.Path);
         } catch (const Failure& failure) {
             list.Failures.push_back({source, from.Path, failure.Message()});
-            continue;
         }
-        Collect(read, run, source, list.Lines);
     }
     // The lines were made in source and slot order.
     std::stable_sort(list.Lines.begin(), list.Lines.end(),

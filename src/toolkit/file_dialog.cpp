@@ -6,7 +6,13 @@ FileDialog::FileDialog(FileDialogRequest request) : request_(std::move(request))
 
 bool FileDialog::Execute(Prompts& prompts, const std::string& folder)
 {
+    return Execute(prompts, folder, request_.Filter);
+}
+
+bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std::string& filter)
+{
     FileDialogRequest request = request_;
+    request.Filter = filter;
     request.StartName = folder.empty() ? fileName_ : folder + FileNamePart(fileName_);
     std::optional<std::string> chosen = prompts.ChooseFile(request);
     if (!chosen || chosen->empty())
@@ -24,12 +30,21 @@ bool FileDialog::Execute(Prompts& prompts, const std::string& folder)
 
 FileDialogRequest OpenEventsRequest()
 {
+    return {.Title = "Open Events",
+            .DefaultExtension = "evt",
+            .Filter = "Event files (*.evt)|*.evt",
+            .StartName = "*.evt",
+            .MustExist = true};
+}
+
+const char AddFileFilter[] = "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf";
+
+FileDialogRequest AddContactsFolderRequest()
+{
     FileDialogRequest request;
-    request.Title = "Open Events";
-    request.DefaultExtension = "evt";
-    request.Filter = "Event files (*.evt)|*.evt";
-    request.StartName = "*.evt";
+    request.Title = "Add Folder of Contacts";
     request.MustExist = true;
+    request.Folder = true;
     return request;
 }
 
@@ -44,21 +59,18 @@ FileDialogRequest SaveEventsRequest()
 
 FileDialogRequest ImportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = "Import Events";
-    request.Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
-    request.StartName = "*.vcf";
-    request.MustExist = true;
-    return request;
+    return {.Title = "Import Events",
+            .DefaultExtension = "", // a typed name stands as it is
+            .Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*",
+            .StartName = "*.vcf",
+            .MustExist = true};
 }
 
 FileDialogRequest ExportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = "Export Events";
-    request.DefaultExtension = "ics";
-    request.Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv";
-    request.StartName = "*.ics";
-    request.AskBeforeReplacing = true;
-    return request;
+    return {.Title = "Export Events",
+            .DefaultExtension = "ics",
+            .Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv",
+            .StartName = "*.ics",
+            .AskBeforeReplacing = true};
 }

@@ -1,6 +1,8 @@
-// The Files to Test page: the list of event files tested at every start,
-// Add... to put one more on it, and Remove from list (also the Delete key) to
-// take the line under the text cursor off it.
+// The Files to Test page: the list of event files, vCard files and folders of
+// contacts tested at every start, Add... to put one more file on it, Add
+// folder of contacts... (in the list's menu) to put a folder on it, and Remove
+// from list (also the Delete key) to take the line under the text cursor off
+// it.
 #include "window/form1.h"
 
 #include "toolkit/path_text.h"
@@ -40,16 +42,12 @@ int LineStart(const QStringList& lines, qsizetype n)
 void TForm1::CreateFilesPage(QWidget* page)
 {
     Memo1 = new QPlainTextEdit(page);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QStringLiteral("Files to Test"));
-    Memo1->setGeometry(0, 0, ClientWidth, PageHeight);
+    SetUpPageList(Memo1, QStringLiteral("Memo1"), QStringLiteral("Files to Test"));
     Memo1->setReadOnly(true);
     // Nothing can be typed into the list, but the arrow keys move its text
     // cursor, which shows the line that Remove from list takes off.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The Delete key is the item's short cut only while the list has the
     // focus, so it stays the text key everywhere else.
@@ -58,6 +56,8 @@ void TForm1::CreateFilesPage(QWidget* page)
     RemoveFile1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(RemoveFile1);
     Bind(RemoveFile1, &QAction::triggered, &TForm1::RemoveFile1Click, PendingEdit::TakenOver);
+    AddFolder1 = new QAction(QStringLiteral("Add &folder of contacts..."), Memo1);
+    Bind(AddFolder1, &QAction::triggered, &TForm1::AddFolder1Click, PendingEdit::TakenOver);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     Bind(Memo1, &QWidget::customContextMenuRequested, &TForm1::ShowFilesMenu, PendingEdit::LeftAlone);
 
@@ -88,18 +88,28 @@ void TForm1::ShowFilesMenu(const QPoint& position)
     QMenu* menu = Memo1->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
+    menu->addAction(AddFolder1);
     menu->addAction(RemoveFile1);
     menu->popup(Memo1->viewport()->mapToGlobal(position));
 }
 
 void TForm1::FileAddButtonClick()
 {
-    if (!ODlg.Execute(prompts_, CurrentFolder()))
-        return;
-    const std::string& chosen = ODlg.FileName();
+    if (ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter))
+        AddFileToTest(ODlg.FileName(), "That file is already on the list.");
+}
+
+void TForm1::AddFolder1Click()
+{
+    if (FDlg.Execute(prompts_, CurrentFolder()))
+        AddFileToTest(FDlg.FileName(), "That folder is already on the list.");
+}
+
+void TForm1::AddFileToTest(const std::string& chosen, const char* alreadyThere)
+{
     for (const std::string& listed : state_.Settings.FilesToTest) {
         if (listed == chosen) {
-            prompts_.ShowInfo("That file is already on the list.");
+            prompts_.ShowInfo(alreadyThere);
             return;
         }
     }

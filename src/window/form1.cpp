@@ -11,6 +11,7 @@
 #include "window/session_end.h"
 #include "window/window_style.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -93,7 +94,24 @@ TForm1::~TForm1()
     qDeleteAll(controls);
 }
 
+void TForm1::SetUpPageList(QAbstractScrollArea* list, const QString& name, const QString& accessibleName)
+{
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    list->setGeometry(0, 0, ClientWidth, PageHeight);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 void TForm1::CreateMenu()
+{
+    CreateFileMenu();
+    CreateEventMenu();
+    BindMenuCommands();
+    CreatePageKeys();
+}
+
+void TForm1::CreateFileMenu()
 {
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
@@ -109,7 +127,10 @@ void TForm1::CreateMenu()
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
 
+void TForm1::CreateEventMenu()
+{
     Event1 = menuBar()->addMenu(QStringLiteral("&Event"));
     Previous1 = Event1->addAction(QStringLiteral("&Previous"));
     Previous1->setShortcut(QKeySequence(Qt::Key_F1));
@@ -121,13 +142,23 @@ void TForm1::CreateMenu()
     Delete1 = Event1->addAction(QStringLiteral("&Delete"));
     Test1 = Event1->addAction(QStringLiteral("&Test"));
     Test1->setShortcut(QKeySequence(Qt::Key_F4));
+    // With no event in the table the item is shown greyed.
+    connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
+}
 
-    // The short cuts belong to the window, whichever page and control has the
-    // focus; the actions live on the window so they work with the menu shut.
-    for (QAction* action : {New1, Open1, Save1, SaveAs1, Exit1, Previous1, Next1, Add1, Test1}) {
+// The short cuts belong to the window, whichever page and control has the
+// focus; the actions live on the window so they work with the menu shut.
+void TForm1::AddWindowShortcuts(std::initializer_list<QAction*> actions)
+{
+    for (QAction* action : actions) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+}
+
+void TForm1::BindMenuCommands()
+{
+    AddWindowShortcuts({New1, Open1, Save1, SaveAs1, Exit1, Previous1, Next1, Add1, Test1});
     struct Command {
         QAction* item;
         void (TForm1::*handler)();
@@ -140,20 +171,18 @@ void TForm1::CreateMenu()
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
-    // With no event in the table the item is shown greyed.
-    connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
+}
 
-    // The desktop's keys for turning the pages, beside the tab strip. They
-    // are in no menu; the page change decides about a pending edit itself.
+// The desktop's keys for turning the pages, beside the tab strip. They are in
+// no menu; the page change decides about a pending edit itself.
+void TForm1::CreatePageKeys()
+{
     NextPage = new QAction(this);
     NextPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     PreviousPage = new QAction(this);
     PreviousPage->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
-    for (QAction* action : {NextPage, PreviousPage}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    AddWindowShortcuts({NextPage, PreviousPage});
     Bind(NextPage, &QAction::triggered, &TForm1::NextPageClick, PendingEdit::LeftAlone);
     Bind(PreviousPage, &QAction::triggered, &TForm1::PreviousPageClick, PendingEdit::LeftAlone);
 }

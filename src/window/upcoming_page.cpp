@@ -29,12 +29,8 @@ QString TextShown(const std::string& bytes) { return QString::fromStdString(Mess
 void TForm1::CreateUpcomingPage(QWidget* page)
 {
     UpcomingList1 = new QListWidget(page);
-    UpcomingList1->setObjectName(QStringLiteral("UpcomingList1"));
-    UpcomingList1->setAccessibleName(QStringLiteral("Upcoming"));
     // Fills the page as the list of files to test does.
-    UpcomingList1->setGeometry(0, 0, ClientWidth, PageHeight);
-    UpcomingList1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    UpcomingList1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SetUpPageList(UpcomingList1, QStringLiteral("UpcomingList1"), QStringLiteral("Upcoming"));
     UpcomingList1->setUniformItemSizes(true);
     // A line is chosen by Enter or a double click (or a single click, on a
     // desktop set to open items so).

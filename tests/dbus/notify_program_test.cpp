@@ -41,13 +41,14 @@ protected:
     // Runs the program with a clean environment on the given bus address;
     // no display unless the environment gives one.
     ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
-                     const std::string& date = "1997-03-10 12:00:00") const
+                     const std::string& date = "1997-03-10 12:00:00", const std::string& more = "") const
     {
-        return ProgramFixture::Start(arguments, {.Home = dir.Path(),
-                                                 .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
-                                                                 "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-                                                                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
-                                                 .Date = date});
+        return ProgramFixture::Start(
+            arguments,
+            {.Home = dir.Path(),
+             .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                             "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment, more},
+             .Date = date});
     }
 
     // The three due reminders as terminal lines and as notification bodies.
@@ -301,27 +302,38 @@ TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
     EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
 }
 
-// The terminal's "test" maps no Qt library; "test --notify" is the window
-// part's, which sends over Qt's D-Bus part.
-TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendNotifications)
+// The program sends the notifications itself: neither "test" nor
+// "test --notify" maps a Qt library, on a display or not, and libsystemd is
+// loaded only by a run that has something to send.
+TEST_F(NotifyProgramTest, TheProgramSendsWithoutQtAndLoadsTheBusLibraryOnlyToSend)
 {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     NotificationService service(bus, dir.Path());
     struct Case {
         const char* name;
         const char* arguments;
-        bool qt;
+        std::string display;
+        const char* date;
+        bool bus;
     };
     const Case cases[] = {
-        {"test", "test", false},
-        {"test --notify", "test --notify", true},
+        {"test", "test", "", "1997-03-10 12:00:00", false},
+        {"test --notify, three due", "test --notify", "", "1997-03-10 12:00:00", true},
+        {"test --notify on a display, three due", "test --notify", "DISPLAY=" + display.Name(), "1997-03-10 12:00:00",
+         true},
+        {"test --notify on a display, nothing due", "test --notify", "DISPLAY=" + display.Name(), "1997-08-10 12:00:00",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", "1997-03-10 12:00:00");
+        service.Forget();
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date, c.display);
         EXPECT_EQ(run.Status, 0);
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
-        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qt);
-        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qt);
+        EXPECT_FALSE(Loaded(run, "libQt6Core"));
+        EXPECT_EQ(Loaded(run, "libsystemd.so.0"), c.bus);
+        EXPECT_EQ(service.Calls().size(), c.bus ? calls.size() : 0u);
     }
 }
 
@@ -367,4 +379,22 @@ TEST_F(NotifyProgramTest, HelpNamesTheOption)
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("  --notify   send the reminders"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("Every --notify is taken out of the command line first"), std::string::npos) << run.Out;
+}
+
+// On a display, what no service takes is handed to the window part as
+// boxes; where that display then cannot be opened they come out as lines
+// after all, each once.
+TEST_F(NotifyProgramTest, OnADisplayWhatNoServiceTakesGoesToTheWindowPartsBoxes)
+{
+    ProgramRun run = Start("test --notify", bus.Address(), "DISPLAY=:97", "1997-03-10 12:00:00", "LD_DEBUG=libs");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_TRUE(Loaded(run, "libQt6Core")) << run;
+    ProgramRun quiet = Start("test --notify", bus.Address(), "DISPLAY=:97");
+    EXPECT_EQ(quiet.Status, 0) << quiet;
+    EXPECT_EQ(quiet.Out, LinesFrom(0));
+    EXPECT_EQ(quiet.Err.rfind(Note, 0), 0u) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("); the reminders are shown in boxes.\n"), std::string::npos) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("dayspur: cannot open the display :97; testing in the terminal.\n"), std::string::npos)
+        << quiet.Err;
+    EXPECT_EQ(LineCount(quiet.Err), 2) << quiet.Err;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -249,4 +250,83 @@ TEST_F(ExchangeProgram, AnImportWithNoEntriesMakesAMissingEventFileEmptyAndWrite
         EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     }
     EXPECT_EQ(EventsIn(kept), "1990-01-01 kept\n");
+}
+
+TEST_F(ExchangeProgram, AHostileFileIsRefusedWholeAndQuietly)
+{
+    const auto calendars = [](int levels, const std::string& inner, const char* name = "VCALENDAR") {
+        std::string text;
+        for (int i = 0; i < levels; ++i)
+            text += std::string("BEGIN:") + name + "\r\n";
+        text += inner;
+        for (int i = 0; i < levels; ++i)
+            text += std::string("END:") + name + "\r\n";
+        return text;
+    };
+    // Every BEGIN:VEVENT folded in its name.
+    const auto Folded = [](std::string text) {
+        for (std::size_t at = text.find("BEGIN:VEVENT"); at != std::string::npos; at = text.find("BEGIN:VEVENT", at))
+            text.replace(at, 5, "BEG\r\n IN");
+        return text;
+    };
+    const std::string event = "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\nSUMMARY:Deep\r\nEND:VEVENT\r\n";
+    const std::string card = "BEGIN:VCARD\r\nFN:Deep\r\nBDAY:19800105\r\nEND:VCARD\r\n";
+    const std::string kept = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    const std::string keptBytes = ReadBytes(kept);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"50,000 calendars in each other", "deep.ics", calendars(50000, event), 1, "",
+         "dayspur: deep.ics: Invalid file format.\n"},
+        {"50,000 events in each other", "events.ics", calendars(1, calendars(50000, "", "VEVENT")), 1, "",
+         "dayspur: events.ics: Invalid file format.\n"},
+        {"an event at level 65", "65.ics", calendars(64, event), 1, "", "dayspur: 65.ics: Invalid file format.\n"},
+        {"an event at level 64, the deepest taken", "64.ics", calendars(63, event), 0,
+         "Imported 1 event(s); 0 skipped.\n", ""},
+        {"a folded BEGIN counts as any other", "folded.ics", Folded(calendars(1, calendars(64, "", "VEVENT"))), 1, "",
+         "dayspur: folded.ics: Invalid file format.\n"},
+        {"50,000 cards in each other", "deep.vcf", calendars(50000, card, "VCARD"), 1, "",
+         "dayspur: deep.vcf: Invalid file format.\n"},
+        {"what makes the calendar library warn is read without a word", "stray.ics",
+         "BEGIN:VCALENDAR\r\nEND:VEVENT\r\n" + event + "END:VCALENDAR\r\nEND:VCALENDAR\r\nEND:VTODO\r\n", 0,
+         "Imported 1 event(s); 0 skipped.\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(kept, keptBytes);
+        WriteBytes(dir.File(c.file), c.bytes);
+        ProgramRun run = Start(std::string("import ") + c.file + " events.evt");
+        EXPECT_EQ(run.Status, c.status) << run;
+        EXPECT_EQ(run.Out, c.out);
+        EXPECT_EQ(run.Err, c.err);
+        EXPECT_EQ(ReadBytes(kept) == keptBytes, c.status != 0);
+    }
+}
+
+TEST_F(ExchangeProgram, AFileOver64MiBIsRefusedBeforeItIsRead)
+{
+    const std::string kept = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    const std::string keptBytes = ReadBytes(kept);
+    // A sparse file: its size alone must refuse it, whatever it holds.
+    for (const long long size : {64LL << 20, (64LL << 20) + 1}) {
+        SCOPED_TRACE(size);
+        WriteBytes(kept, keptBytes);
+        const std::string big = dir.File("big.csv");
+        WriteBytes(big, "1980-01-05,Big\n");
+        ASSERT_EQ(::truncate(big.c_str(), size), 0);
+        ProgramRun run = Start("import big.csv events.evt");
+        if (size > (64LL << 20)) {
+            EXPECT_EQ(run.Status, 1) << run;
+            EXPECT_EQ(run.Err, "dayspur: big.csv: The file is too large to import.\n");
+            EXPECT_EQ(ReadBytes(kept), keptBytes);
+        } else {
+            EXPECT_EQ(run.Status, 0) << run;
+            EXPECT_EQ(run.Err, "");
+        }
+    }
 }

@@ -5,6 +5,8 @@
 
 #include "toolkit/exit_edit.h"
 
+#include <unistd.h>
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -85,6 +87,40 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
         EXPECT_EQ(window.State().CurEvent, 2);
         EXPECT_FALSE(window.State().Modified);
         EXPECT_EQ(Caption(), "Dayspur - 2 of 3 - three.evt");
+    }
+}
+
+TEST_F(ExchangeMenu, AFileRefusedWholeKeepsTheTableAndTheTyping)
+{
+    std::string deep;
+    for (int i = 0; i < 50000; ++i)
+        deep += "BEGIN:VCALENDAR\r\n";
+    WriteBytes(dir.File("deep.ics"), deep + "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\nEND:VEVENT\r\n");
+    WriteBytes(dir.File("big.vcf"), Contacts);
+    ASSERT_EQ(::truncate(dir.File("big.vcf").c_str(), (64LL << 20) + 1), 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"calendars nested 50,000 deep", "deep.ics", "Invalid file format"},
+        {"a file over 64 MiB", "big.vcf", "The file is too large to import"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        TForm1& window = StartWithThree();
+        Focus(window.Edit1);
+        window.Edit1->selectAll();
+        QTest::keyClicks(window.Edit1, "typed");
+        prompts.Files = {dir.File(c.file)};
+        window.Import1->trigger();
+        EXPECT_EQ(prompts.Log, (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Failure, c.failure}}));
+        EXPECT_EQ(window.State().Events.NumEvents, 3);
+        EXPECT_EQ(window.State().CurEvent, 1);
+        EXPECT_EQ(window.Edit1->text().toStdString(), "typed");
+        EXPECT_EQ(window.State().Events[2].Message(), "second");
     }
 }
 
