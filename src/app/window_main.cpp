@@ -37,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -103,9 +104,10 @@ public:
         char buffer[4096];
         ssize_t got;
         ::lseek(keptAside_, 0, SEEK_SET);
-        while ((got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
-            if (::write(2, buffer, static_cast<std::size_t>(got)) != got)
-                break;
+        TextOut& err = StandardError();
+        while (err && (got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
+            err << std::string_view(buffer, static_cast<std::size_t>(got));
+        err.Flush();
         ::close(keptAside_);
     }
 

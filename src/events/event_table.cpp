@@ -83,7 +83,7 @@ void NewEvent(EventTable& table, int n)
 {
     TDateTime now = ClockNow();
     TEvent& record = table.Record(n);
-    record.SetMessage("An event happens");
+    record.SetMessage(NewEventMessage);
     record.SetDate(now);
 }
 

@@ -14,6 +14,12 @@ class ReadOnlyFile;
 
 constexpr int MaxEvents = 400;
 
+// An event dated in the year 1604 is one whose year is not known: a birthday
+// kept without its year, as address books keep such dates (1604 is a leap
+// year, so 29 February fits). Its anniversaries fall as any other's, but
+// they have no number.
+constexpr std::uint16_t YearNotKnown = 1604;
+
 // The record as it lies in an event file. Date holds the eight bytes of a
 // little-endian IEEE 754 double, whatever the host's byte order.
 struct TEvent {
@@ -81,6 +87,9 @@ private:
     Block spare_;
     std::bitset<MaxEvents> held_;
 };
+
+// The message of a new event.
+constexpr char NewEventMessage[] = "An event happens";
 
 // Slot n (1 to 400) becomes "An event happens" at the moment of ClockNow.
 void NewEvent(EventTable& table, int n);

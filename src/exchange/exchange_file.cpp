@@ -9,7 +9,9 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 
 const char TooLargeToImport[] = "The file is too large to import";
 
@@ -35,6 +37,8 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
+TDateTime SerialOf(const DateParts& day) { return DateFromParts(day.Year, day.Month, day.Day); }
+
 // The file whole, refused before a byte is read when it is larger than any
 // address book or calendar a person keeps.
 std::string ReadImportBytes(const std::string& path)
@@ -58,7 +62,7 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     const std::string first = FirstLine(text);
     if (first == "BEGIN:VCARD")
         return ExchangeKind::VCard;
-    if (first == "BEGIN:VCALENDAR")
+    if (first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT")
         return ExchangeKind::ICalendar;
     const std::string ending = Ending(path);
     if (ending == ".CSV")
@@ -101,30 +105,51 @@ ImportReading ReadImportFile(const std::string& path)
     return ReadDecoded(*kind, text);
 }
 
-ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bool replace)
 {
     ExchangeCount count;
     count.Skipped = reading.Skipped;
-    const int first = table.NumEvents + 1;
+    // The events there already, by message and day; a time of day plays no
+    // part.
+    std::set<std::pair<std::string, std::int32_t>> there;
+    if (!replace)
+        for (int i = 1; i <= table.NumEvents; ++i)
+            if (table.Holds(i))
+                there.emplace(table[i].Message(), WholeDays(table[i].Date()));
+    const bool anyNew = std::any_of(reading.Events.begin(), reading.Events.end(), [&](const ImportedEvent& event) {
+        return !there.count({event.Message, WholeDays(SerialOf(event.Date))});
+    });
+    const int first = replace && anyNew ? 1 : table.NumEvents + 1;
     int slot = first;
     for (const ImportedEvent& event : reading.Events) {
+        // The dates were read as days that exist, so this never fails.
+        const TDateTime date = SerialOf(event.Date);
+        if (!there.emplace(event.Message, WholeDays(date)).second) {
+            ++count.AlreadyThere;
+            continue;
+        }
         if (slot > MaxEvents) {
             ++count.Skipped;
             continue;
         }
-        // The dates were read as days that exist, so this never fails.
-        TDateTime date = DateFromParts(event.Date.Year, event.Date.Month, event.Date.Day);
         TEvent& record = table.Record(slot++);
         record.SetMessage(event.Message);
         record.SetDate(date);
         ++count.Done;
     }
     // The new events count only once all of them are in their slots.
-    table.NumEvents = static_cast<std::int16_t>(slot - 1);
+    if (slot > first)
+        table.NumEvents = static_cast<std::int16_t>(slot - 1);
     return count;
 }
 
-std::string ImportedText(ExchangeCount count) { return CountText("Imported", count); }
+std::string ImportedText(ExchangeCount count)
+{
+    std::string text = CountText("Imported", count);
+    if (count.AlreadyThere > 0)
+        text.insert(text.size() - 1, "; " + std::to_string(count.AlreadyThere) + " already there");
+    return text;
+}
 
 std::string ExportedText(ExchangeCount count) { return CountText("Exported", count); }
 

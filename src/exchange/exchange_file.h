@@ -33,8 +33,13 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes);
 
 // Appends the events after the table's last one, as many as fit in its 400
 // slots; those that do not fit count as skipped, beside the reading's own.
-ExchangeCount AppendImported(EventTable& table, const ImportReading& reading);
-// "Imported N event(s); M skipped."
+// An event whose message and day equal one in the table, or one appended
+// just before it, is not added again and counts as already there. With
+// replace (a table that holds only New's untouched event), the events take
+// the table's place when there is at least one to add.
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bool replace = false);
+// "Imported N event(s); M skipped." with "; K already there" before the
+// full stop when K is above 0.
 std::string ImportedText(ExchangeCount count);
 
 // The kind of a file to export, by its name's ending: .ics or .csv.

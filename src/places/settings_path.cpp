@@ -21,7 +21,7 @@ const char* const FileName = "dayspur.dat";
 // otherwise empty: a copy.
 std::string InstalledBinDir()
 {
-    const std::string executable = OwnExecutablePath();
+    const std::string& executable = OwnExecutablePath();
     return InstallPrefixOf(executable).empty() ? std::string() : DirectoryPart(executable);
 }
 
@@ -56,7 +56,7 @@ std::string SettingsPath() { return SettingsPathOf(OwnExecutablePath()); }
 bool PersonsSettingsFile(const std::string& path)
 {
     // The person's file is the one the installed program would keep.
-    const std::string executable = OwnExecutablePath();
+    const std::string& executable = OwnExecutablePath();
     const std::string home = HomeFolder();
     return path
            == SettingsPathFor(executable, DirectoryPart(executable), std::getenv("XDG_CONFIG_HOME"),

@@ -61,7 +61,7 @@ FileDialogRequest ImportEventsRequest()
 {
     return {.Title = "Import Events",
             .DefaultExtension = "", // a typed name stands as it is
-            .Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*",
+            .Filter = "Contacts and calendars (*.vcf *.ics *.csv)|*.vcf;*.ics;*.csv|All files (*)|*",
             .StartName = "*.vcf",
             .MustExist = true};
 }

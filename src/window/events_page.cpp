@@ -135,6 +135,7 @@ void TForm1::New1Click()
     Freshen();
     SetCaption("Dayspur - 1 of 1");
     FocusMessage(true);
+    RemakeUpcoming();
 }
 
 void TForm1::Open1Click()
@@ -156,6 +157,7 @@ void TForm1::OpenChosenFile(const std::string& path)
     SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
                + FileNameShown(state_.Settings.EventFileName).toStdString());
     FocusMessage(false);
+    RemakeUpcoming();
 }
 
 void TForm1::OpenGivenFile(const std::string& path)
@@ -269,6 +271,7 @@ void TForm1::Delete1Click()
     Freshen();
     SetCaption(EventCaption(true));
     FocusMessage(false);
+    RemakeUpcoming();
 }
 
 // The table changed under the fields: typing goes on in the message field,

@@ -154,8 +154,9 @@ public:
     void Save1Click();
     void SaveAs1Click();
     // In exchange_menu.cpp.
-    void Import1Click(); // appends the events of another program's file
-    void Export1Click(); // writes the table for another program
+    void Import1Click();            // appends the events of another program's file
+    void Export1Click();            // writes the table for another program
+    bool HoldsOnlyNewEvent() const; // the table is New's, its one event untouched
     void Previous1Click();
     void Next1Click();
     void Add1Click();
@@ -176,6 +177,8 @@ public:
     void AddFolder1Click();    // a chosen folder of contacts joins the list once
     // In upcoming_page.cpp.
     void ShowUpcoming();                             // the page is shown: the list is made anew
+    void AddUpcomingNote();                          // the note that the current file is not reminded
+    void RemakeUpcoming();                           // the table changed: the page, when shown, is made anew
     void UpcomingList1Choose(QListWidgetItem* item); // Enter or a double click: that event on the Events page
 
 protected:

@@ -59,12 +59,14 @@ const struct Fixture {
 };
 
 const char* const ImportedLines[] = {
-    "Imported 1 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
-    "Imported 2 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
+    "Imported 1 event(s); 0 skipped.\n", "Imported 2 event(s); 0 skipped.\n", "Imported 2 event(s); 0 skipped.\n",
+    "Imported 2 event(s); 1 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
 };
 
 const char ImportedEvents[] = "1980-01-05 Birthday of Jürgen Müller von der Hohen Warte\n"
                               "1980-01-05 Birthday of Smith, Ann\n"
+                              "1604-04-15 Birthday of Bob\n"
+                              "1604-04-15 Birthday of 王小明\n"
                               "2010-06-12 Anniversary of 王小明\n"
                               "1980-01-05 Late party\n"
                               "1992-02-29 Leap, day\n"
@@ -191,7 +193,7 @@ TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
         {"an export with a word too many", kept, "export events.evt a.ics b.ics", 2, "",
          "Usage: dayspur export EVENTFILE FILE\n", false},
         {"what does not fit in 400 events is skipped", full, "import calendar.ics events.evt", 0,
-         "Imported 1 event(s); 1 skipped.\n", "", true},
+         "Imported 1 event(s); 2 skipped.\n", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
