@@ -124,11 +124,17 @@ std::vector<ImportedEvent> ReadListedContacts(const std::string& path)
 
 bool TestListedFile(EventTable& table, const std::string& path, const std::function<void(const EventTable&)>& test)
 {
-    if (!ListsContacts(path)) {
-        if (!LoadListedFileToTest(table, path))
+    // One look-up tells an event file, which is then opened as found, from a
+    // folder of contacts.
+    if (!EndsWith(path, ".vcf")) {
+        struct stat info { };
+        if (FileFound(path, info)) {
+            LoadFoundFileToTest(table, path, info);
+            test(table);
+            return true;
+        }
+        if (!Folder(path))
             return false;
-        test(table);
-        return true;
     }
     if (!ListedFileFound(path))
         return false;

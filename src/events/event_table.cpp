@@ -142,10 +142,15 @@ bool LoadListedFileToTest(EventTable& table, const std::string& name)
     struct stat found { };
     if (!FileFound(name, found))
         return false;
+    LoadFoundFileToTest(table, name, found);
+    return true;
+}
+
+void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found)
+{
     table.NumEvents = 0;
     ReadOnlyFile file(name, found);
     EventTable::ReadToTest(table, file);
-    return true;
 }
 
 std::string EncodeEventFile(const EventTable& table)

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+struct stat;
+
 class ReadOnlyFile;
 
 constexpr int MaxEvents = 400;
@@ -68,7 +70,10 @@ public:
 private:
     friend void OpenEventFile(EventTable& table, const std::string& name);
     friend void LoadEventFileToTest(EventTable& table, const std::string& name);
-    friend bool LoadListedFileToTest(EventTable& table, const std::string& name);
+    friend void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found);
+    // The same for a file already found (FileFound) with that status: it is
+    // opened without a second look-up.
+    void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found);
     // The read of both: the opened file straight into the table's own block.
     static void ReadToTest(EventTable& table, ReadOnlyFile& file);
     // A block of MaxEvents records, not cleared when it is made: a load
