@@ -1,11 +1,13 @@
 #include "commands/exchange_commands.h"
 
+#include "events/event_file_lock.h"
 #include "exchange/exchange_file.h"
 #include "host/failure.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -45,6 +47,11 @@ bool Missing(const std::string& path)
 int Import(const std::string& from, const std::string& eventFile, TextOut& out, TextOut& err)
 {
     EventTable table;
+    // Held from the read of the event file to its write, so that another
+    // run writing it meanwhile loses nothing, nor this one.
+    std::optional<EventFileLock> lock;
+    if (!Step(eventFile, err, [&] { lock.emplace(eventFile); }))
+        return 1;
     // A missing event file is made; one that is there must load.
     const bool made = Missing(eventFile);
     if (!made && !Step(eventFile, err, [&] { OpenEventFile(table, eventFile); }))

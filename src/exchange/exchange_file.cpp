@@ -8,12 +8,11 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <ctime>
 #include <set>
-
-const char TooLargeToImport[] = "The file is too large to import";
 
 namespace {
 
@@ -45,7 +44,7 @@ std::string ReadImportBytes(const std::string& path)
 {
     std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
     if (!bytes)
-        throw Failure(TooLargeToImport);
+        throw Failure(Tr("The file is too large to import"));
     return std::move(*bytes);
 }
 

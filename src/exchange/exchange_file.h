@@ -22,10 +22,9 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
 
 // The largest file that is imported: 64 MiB.
 constexpr std::size_t MaxImportSize = std::size_t {64} << 20;
-extern const char TooLargeToImport[]; // "The file is too large to import"
 
 // Reads the whole file and its entries. Fails with the file-system message,
-// with TooLargeToImport for a file over MaxImportSize, with "Invalid file
+// with "The file is too large to import" for a file over MaxImportSize, with "Invalid file
 // format" for components nested too deep, or with "Not a vCard, iCalendar
 // or CSV file".
 ImportReading ReadImportFile(const std::string& path);

@@ -13,6 +13,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -331,4 +332,42 @@ TEST_F(ExchangeProgram, AFileOver64MiBIsRefusedBeforeItIsRead)
             EXPECT_EQ(run.Err, "");
         }
     }
+}
+
+TEST_F(ExchangeProgram, TenImportsIntoOneEventFileAtOnceKeepEveryEvent)
+{
+    const std::string events = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    constexpr int Runs = 10, EachBrings = 10;
+    std::vector<std::string> folders;
+    for (int run = 0; run < Runs; ++run) {
+        folders.push_back(dir.File("run" + std::to_string(run)));
+        ASSERT_EQ(::mkdir(folders.back().c_str(), 0700), 0);
+        std::string csv;
+        for (int i = 0; i < EachBrings; ++i)
+            csv += "1980-01-" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ",run " + std::to_string(run)
+                   + " event " + std::to_string(i) + "\n";
+        WriteBytes(folders.back() + "/dates.csv", csv);
+    }
+    // Each run from a folder of its own, all of them started at once.
+    std::vector<ProgramRun> runs(Runs);
+    std::vector<std::thread> threads;
+    RunOptions options;
+    options.Date = "";
+    for (int run = 0; run < Runs; ++run)
+        threads.emplace_back([&, run] {
+            runs[static_cast<std::size_t>(run)] = RunProgram(folders[static_cast<std::size_t>(run)], program,
+                                                             "import dates.csv " + ShellQuoted(events), options);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ProgramRun& run : runs) {
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), "Imported 10 event(s); 0 skipped.\n") << run;
+    }
+    const std::string all = EventsIn(events);
+    EXPECT_EQ(LineCount(all), 1 + Runs * EachBrings) << all;
+    for (int run = 0; run < Runs; ++run)
+        for (int i = 0; i < EachBrings; ++i)
+            EXPECT_NE(all.find("run " + std::to_string(run) + " event " + std::to_string(i) + "\n"), std::string::npos)
+                << run << " " << i;
 }
