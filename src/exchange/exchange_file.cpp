@@ -185,6 +185,8 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
         throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
-    ReplaceFile(path, bytes);
+    // An export is no save of the person's own file: it never writes into
+    // one that another person may have planted in a shared folder.
+    ReplaceFile(path, bytes, true, OthersFiles::Refused);
     return count;
 }

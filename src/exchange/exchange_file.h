@@ -57,7 +57,9 @@ std::string EncodeExport(ExchangeKind kind, const EventTable& table, const std::
                          const UtcStamp& stamp, ExchangeCount& count);
 // Writes the export by the name's ending, replacing the file safely. Fails
 // with "Export writes iCalendar (.ics) or CSV (.csv) files" for any other
-// ending, or with the file-system message.
+// ending, or with the file-system message; "File access denied" for a file
+// of another person's in a folder that others may write, which is left as
+// it was.
 ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventFileName, const std::string& path);
 // "Exported N event(s); M skipped."
 std::string ExportedText(ExchangeCount count);
