@@ -74,6 +74,26 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     return std::nullopt;
 }
 
+bool IsExchangeFile(const std::string& path)
+{
+    const std::string ending = Ending(path);
+    if (ending == ".VCF" || ending == ".ICS" || ending == ".CSV" || ending == ".VCARD" || ending == ".ICAL")
+        return true;
+    char buffer[4096];
+    std::size_t got = 0;
+    try {
+        got = ReadRegularFile(path, buffer, sizeof buffer);
+    } catch (const Failure&) {
+        return false; // what cannot be read is left to the load to report
+    }
+    const std::string_view start(buffer, got);
+    if (start.empty() || start.find('\0') != std::string_view::npos)
+        return false;
+    const std::string first = FirstLine(start);
+    return first == "BEGIN:VCARD" || first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT"
+           || first.find_first_of(",;") != std::string::npos;
+}
+
 namespace {
 
 // The entries of text already decoded by FileText.

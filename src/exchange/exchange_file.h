@@ -20,6 +20,13 @@ enum class ExchangeKind { VCard, ICalendar, Csv };
 // Nothing for any other file.
 std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view text);
 
+// Whether path names another program's file rather than an event file: its
+// name ends in .vcf, .ics or .csv, or it is there and holds a vCard,
+// iCalendar or CSV text (a text without NUL bytes whose first line begins a
+// card or a calendar, or holds a "," or ";"). Such a file where an event
+// file belongs is two arguments the wrong way round.
+bool IsExchangeFile(const std::string& path);
+
 // The largest file that is imported: 64 MiB.
 constexpr std::size_t MaxImportSize = std::size_t {64} << 20;
 
