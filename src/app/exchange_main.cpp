@@ -9,6 +9,7 @@
 #include "commands/command_line.h"
 #include "commands/exchange_commands.h"
 #include "host/standard_streams.h"
+#include "places/settings_path.h"
 
 #include <csignal>
 #include <string>
@@ -24,5 +25,6 @@ int main(int argc, char** argv)
     for (const std::string& argument : handover.Arguments)
         given.push_back(argument.c_str());
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
-    return RunExchangeCommand(command, StandardOutput(), StandardError());
+    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    return RunExchangeCommand(command, settings, StandardOutput(), StandardError());
 }

@@ -8,12 +8,11 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <ctime>
 #include <set>
-
-const char TooLargeToImport[] = "The file is too large to import";
 
 namespace {
 
@@ -45,7 +44,7 @@ std::string ReadImportBytes(const std::string& path)
 {
     std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
     if (!bytes)
-        throw Failure(TooLargeToImport);
+        throw Failure(Tr("The file is too large to import"));
     return std::move(*bytes);
 }
 
@@ -73,6 +72,26 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     if (first.empty() && (ending == ".ICS" || ending == ".ICAL"))
         return ExchangeKind::ICalendar;
     return std::nullopt;
+}
+
+bool IsExchangeFile(const std::string& path)
+{
+    const std::string ending = Ending(path);
+    if (ending == ".VCF" || ending == ".ICS" || ending == ".CSV" || ending == ".VCARD" || ending == ".ICAL")
+        return true;
+    char buffer[4096];
+    std::size_t got = 0;
+    try {
+        got = ReadRegularFile(path, buffer, sizeof buffer);
+    } catch (const Failure&) {
+        return false; // what cannot be read is left to the load to report
+    }
+    const std::string_view start(buffer, got);
+    if (start.empty() || start.find('\0') != std::string_view::npos)
+        return false;
+    const std::string first = FirstLine(start);
+    return first == "BEGIN:VCARD" || first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT"
+           || first.find_first_of(",;") != std::string::npos;
 }
 
 namespace {
@@ -186,6 +205,8 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
         throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
-    ReplaceFile(path, bytes);
+    // An export is no save of the person's own file: it never writes into
+    // one that another person may have planted in a shared folder.
+    ReplaceFile(path, bytes, true, OthersFiles::Refused);
     return count;
 }

@@ -5,6 +5,7 @@
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
 #include "host/failure.h"
+#include "host/translate.h"
 
 #include <algorithm>
 
@@ -171,7 +172,7 @@ ImportReading ReadVCards(std::string_view text)
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
             if (depth == MaxNesting)
-                throw Failure("Invalid file format");
+                throw Failure(Tr("Invalid file format"));
             if (depth++ == 0)
                 card = Card();
         } else if (line.Name == "END" && isCard) {

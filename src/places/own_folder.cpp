@@ -7,6 +7,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The entry at path, a link not followed; false when there is none. Any
+// other failure is reported as belonging to reportPath.
+bool LookAt(const std::string& path, struct stat& entry, const std::string& reportPath)
+{
+    if (::lstat(path.c_str(), &entry) == 0)
+        return true;
+    if (errno != ENOENT)
+        FailFileError(errno, reportPath);
+    return false;
+}
+
+} // namespace
+
 void CheckOwnFolder(const std::string& path, const std::string& reportPath, TextOut& err)
 {
     std::string folder = path;
@@ -15,11 +30,8 @@ void CheckOwnFolder(const std::string& path, const std::string& reportPath, Text
     const uid_t person = ::geteuid();
 
     struct stat entry { };
-    if (::lstat(folder.c_str(), &entry) != 0) {
-        if (errno == ENOENT)
-            return;
-        FailFileError(errno, reportPath);
-    }
+    if (!LookAt(folder, entry, reportPath))
+        return;
     // A link in the folder's place counts as the folder it names, and only
     // when the person made it: a link that names nothing is nobody's folder.
     struct stat info = entry;
@@ -40,11 +52,8 @@ void CheckOwnFile(const std::string& path)
 {
     const uid_t person = ::geteuid();
     struct stat entry { };
-    if (::lstat(path.c_str(), &entry) != 0) {
-        if (errno == ENOENT)
-            return;
-        FailFileError(errno, path);
-    }
+    if (!LookAt(path, entry, path))
+        return;
     struct stat info { };
     if (entry.st_uid != person || (S_ISLNK(entry.st_mode) && ::stat(path.c_str(), &info) == 0 && info.st_uid != person))
         FailFileError(EACCES, path);

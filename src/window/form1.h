@@ -250,6 +250,7 @@ private:
     // The current event file's folder, where the file dialogs start; empty
     // when there is no current file.
     std::string CurrentFolder() const;
+    void WriteLockedEventFile() const;
     QWidget* FirstControl(int page) const;
 
     Prompts& prompts_;

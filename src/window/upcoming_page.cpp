@@ -9,6 +9,7 @@
 #include "host/failure.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "startup/upcoming_list.h"
 #include "toolkit/path_text.h"
 #include "window/window_style.h"
@@ -71,15 +72,15 @@ void TForm1::ShowUpcoming()
 
 void TForm1::AddUpcomingNote()
 {
-    QString note;
+    std::string note;
     if (!state_.Settings.EventFileName.empty())
-        note = FromFileSystem(FileNamePart(state_.Settings.EventFileName))
-               + QStringLiteral(" is not on Files to Test: its events are not reminded.");
+        note = Filled(Tr("%s is not on Files to Test: its events are not reminded."),
+                      {FromFileSystem(FileNamePart(state_.Settings.EventFileName)).toStdString()});
     else if (state_.Events.NumEvents > 0)
-        note = QStringLiteral("This event list is not saved: its events are not reminded.");
-    if (note.isEmpty())
+        note = Tr("This event list is not saved: its events are not reminded.");
+    if (note.empty())
         return;
-    auto* item = new QListWidgetItem(note);
+    auto* item = new QListWidgetItem(QString::fromStdString(note));
     // A note, not an event: it is never the chosen line.
     item->setFlags(Qt::ItemIsEnabled);
     QFont font = item->font();

@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -426,4 +428,51 @@ TEST(Export, KindByTheNamesEnding)
     EXPECT_EQ(FailureOf([&] { WriteExportFile(table, "", dir.File("OUT.CSV")); }), "no failure");
     EXPECT_EQ(ReadBytes(dir.File("OUT.CSV")), "1980-01-05,\"Café with Renée, at noon; \"\"quoted\"\"\"\r\n");
     EXPECT_EQ(FailureOf([&] { WriteExportFile(table, "", dir.File("gone/out.ics")); }), "Invalid filename");
+}
+
+// An export never writes into a file that another person may have planted:
+// one of someone else's, owned by neither the folder's owner nor the one who
+// exports, in a folder that others may write, whatever the kernel's own
+// protected_regular setting. Such a file is left as it was.
+TEST(Export, NeverWritesIntoAFileAnotherPersonPlantedInASharedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another person";
+    constexpr uid_t Person = 65534, Other = 12345;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another's file open to all in a sticky folder open to all", 01777, 0, Other, "File access denied"},
+        {"another's file in the person's folder open to all", 0777, Person, Other, "File access denied"},
+        {"another's file in the person's folder open to the group", 0770, Person, Other, "File access denied"},
+        {"another's file in the person's private folder", 0755, Person, Other, "no failure"},
+        {"the folder owner's file in a sticky folder open to all", 01777, 0, 0, "no failure"},
+        {"the person's own file in a folder open to all", 0777, Other, Person, "no failure"},
+    };
+    EventTable table;
+    table.Record(1).SetMessage("Ann");
+    table.Record(1).SetDate(DateFromParts(1980, 1, 5));
+    table.NumEvents = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.File("shared");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string path = folder + "/dates.csv";
+        WriteBytes(path, "planted");
+        ASSERT_EQ(::chown(path.c_str(), c.fileOwner, 0), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+
+        const std::string message
+            = RunInChild([&] { return FailureOf([&] { WriteExportFile(table, "", path); }); }, {.Unprivileged = true});
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ReadBytes(path), std::string(c.message) == "no failure" ? "1980-01-05,Ann\r\n" : "planted");
+    }
 }
