@@ -85,44 +85,45 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
-                     "       dayspur import FILE EVENTFILE\n"
-                     "       dayspur export EVENTFILE FILE\n"
-                     "       dayspur files [add PATH... | remove PATH...]\n"
-                     "       dayspur [--notify] [--once] FILE\n"
-                     "Reminds of the events in the listed event files that fall today, lie a few\n"
-                     "days ahead or a few days behind, then opens the window to edit events.\n"
-                     "\n"
-                     "  test       test the listed event files and end; without a display each\n"
-                     "             reminder is a line on standard output\n"
-                     "  hide       start with the window minimised\n"
-                     "  list       print the anniversaries of today and the next 29 days, one a\n"
-                     "             line, and end; --days N lists N days (1 to 366)\n"
-                     "  import     append the birthdays and anniversaries of a vCard file\n"
-                     "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-                     "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-                     "             which is made when it is not there\n"
-                     "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
-                     "             each recurring every year, or as CSV (.csv)\n"
-                     "  files      print Files to Test, one path a line; add puts each PATH\n"
-                     "             there (an event file, a vCard file or a folder of them),\n"
-                     "             remove takes each out\n"
-                     "  FILE       an event file that exists: the window opens it as Open does;\n"
-                     "             a window already open for the same settings opens it there\n"
-                     "  --notify   send the reminders of the start to the desktop's notification\n"
-                     "             service as notifications instead of boxes or lines;\n"
-                     "             where no service answers they are shown as without it\n"
-                     "  --once     show each reminder once a day: leave out those an earlier start\n"
-                     "             with --once showed today, and catch up the same-day reminders\n"
-                     "             of the days since the last such start, up to 14 days back\n"
-                     "  --help     show this text and end\n"
-                     "  --version  show the version and end\n"
-                     "\n"
-                     "Every --notify is taken out of the command line first, and so is every\n"
-                     "--once; of the words left only the first counts (and the words after\n"
-                     "list, import, export and files), and case matters.\n"
-                     "\n"
-                     "Example: dayspur list --days 7\n";
+const char UsageAfterLine[] = "\n"
+                              "       dayspur import FILE EVENTFILE\n"
+                              "       dayspur export EVENTFILE FILE\n"
+                              "       dayspur files [add PATH... | remove PATH...]\n"
+                              "       dayspur [--notify] [--once] FILE\n"
+                              "Reminds of the events in the listed event files that fall today, lie a few\n"
+                              "days ahead or a few days behind, then opens the window to edit events.\n"
+                              "\n"
+                              "  test       test the listed event files and end; without a display each\n"
+                              "             reminder is a line on standard output\n"
+                              "  hide       start with the window minimised\n"
+                              "  list       print the anniversaries of today and the next 29 days, one a\n"
+                              "             line, and end; --days N lists N days (1 to 366)\n"
+                              "  import     append the birthdays and anniversaries of a vCard file\n"
+                              "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+                              "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+                              "             which is made when it is not there\n"
+                              "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+                              "             each recurring every year, or as CSV (.csv)\n"
+                              "  files      print Files to Test, one path a line; add puts each PATH\n"
+                              "             there (an event file, a vCard file or a folder of them),\n"
+                              "             remove takes each out\n"
+                              "  FILE       an event file that exists: the window opens it as Open does;\n"
+                              "             a window already open for the same settings opens it there\n"
+                              "  --notify   send the reminders of the start to the desktop's notification\n"
+                              "             service as notifications instead of boxes or lines;\n"
+                              "             where no service answers they are shown as without it\n"
+                              "  --once     show each reminder once a day: leave out those an earlier start\n"
+                              "             with --once showed today, and catch up the same-day reminders\n"
+                              "             of the days since the last such start, up to 14 days back\n"
+                              "  --help     show this text and end\n"
+                              "  --version  show the version and end\n"
+                              "\n"
+                              "Every --notify is taken out of the command line first, and so is every\n"
+                              "--once; of the words left only the first counts (and the words after\n"
+                              "list, import, export and files), and case matters. Any other word that\n"
+                              "begins with \"-\" is refused; --days=N is --days N.\n"
+                              "\n"
+                              "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -185,7 +186,7 @@ int StartWindowPart(const CommandLine& command, const std::string& settings, std
 // The commands that the program answers in the terminal, each by one
 // function of the command line that returns the exit status. Any other first
 // word is a window start.
-int Help(const CommandLine&) { return Print(Usage); }
+int Help(const CommandLine&) { return Print(std::string(UsageLine) + UsageAfterLine); }
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
@@ -263,6 +264,8 @@ int main(int argc, char** argv)
     // window part inherits the setting.
     std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine command = ReadCommandLine(argc, argv);
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     for (const TerminalCommand& terminal : TerminalCommands)
         if (command.Argument == terminal.Word)
             return terminal.Run(command);
