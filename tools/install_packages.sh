@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core fonts-liberation2 faketime locales-all
   xvfb xauth xdotool imagemagick x11-utils openbox hyperfine
   desktop-file-utils appstream man-db librsvg2-bin dpkg-dev file
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy clang-format
   dbus-daemon
   lintian shared-mime-info weston qt6-wayland libglib2.0-bin
   libical-dev python3-icalendar

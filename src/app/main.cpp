@@ -29,6 +29,7 @@
 // test of one file, so this program links no stream at all.
 #include "app/handover.h"
 #include "commands/command_line.h"
+#include "commands/files_command.h"
 #include "commands/list_command.h"
 #include "commands/terminal_run.h"
 #include "host/paths.h"
@@ -83,6 +84,7 @@ bool BoxesCanBeSeen()
 const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
                      "       dayspur import FILE EVENTFILE\n"
                      "       dayspur export EVENTFILE FILE\n"
+                     "       dayspur files [add PATH... | remove PATH...]\n"
                      "       dayspur [--notify] [--once] FILE\n"
                      "Reminds of the events in the listed event files that fall today, lie a few\n"
                      "days ahead or a few days behind, then opens the window to edit events.\n"
@@ -98,6 +100,9 @@ const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] 
                      "             which is made when it is not there\n"
                      "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
                      "             each recurring every year, or as CSV (.csv)\n"
+                     "  files      print Files to Test, one path a line; add puts each PATH\n"
+                     "             there (an event file, a vCard file or a folder of them),\n"
+                     "             remove takes each out\n"
                      "  FILE       an event file that exists: the window opens it as Open does;\n"
                      "             a window already open for the same settings opens it there\n"
                      "  --notify   send the reminders of the start to the desktop's notification\n"
@@ -111,7 +116,7 @@ const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] 
                      "\n"
                      "Every --notify is taken out of the command line first, and so is every\n"
                      "--once; of the words left only the first counts (and the words after\n"
-                     "list, import and export), and case matters.\n"
+                     "list, import, export and files), and case matters.\n"
                      "\n"
                      "Example: dayspur list --days 7\n";
 
@@ -150,6 +155,7 @@ int StartWindowPart(const CommandLine& command, bool terminal)
         .Settings = SettingsPath(), .Caption = FileNamePart(self), .Terminal = terminal, .Arguments = command.Given};
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -185,6 +191,12 @@ int List(const CommandLine& command)
     return RunUpcomingList(command.More, SettingsPath(), StandardOutput(), StandardError());
 }
 
+// "files": Files to Test, always in the terminal.
+int Files(const CommandLine& command)
+{
+    return RunFilesCommand(command.More, SettingsPath(), StandardOutput(), StandardError());
+}
+
 // "import" and "export": other programs' files. libical, which reads and
 // writes iCalendar, comes with the shared C++ runtime, so the window part
 // does the work, in the terminal and without Qt.
@@ -196,8 +208,8 @@ struct TerminalCommand {
 };
 
 const TerminalCommand TerminalCommands[] = {
-    {"--help", Help}, {"--version", Version}, {"test", Test},
-    {"list", List},   {"import", Exchange},   {"export", Exchange},
+    {"--help", Help}, {"--version", Version}, {"test", Test},       {"list", List},
+    {"files", Files}, {"import", Exchange},   {"export", Exchange},
 };
 
 int StartWindow(const CommandLine& command)

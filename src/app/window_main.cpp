@@ -31,7 +31,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -162,49 +161,48 @@ Fallback TheFallback;
 [[noreturn]] void CannotOpenDisplay()
 {
     if (!TheFallback.Test) {
-        ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName());
+        ReportTerminalFailure(StandardError(), "", "cannot open the display " + DisplayName());
         ::_exit(1);
     }
-    ReportTerminalFailure(std::cerr, "", "cannot open the display " + DisplayName() + "; testing in the terminal");
+    ReportTerminalFailure(StandardError(), "",
+                          "cannot open the display " + DisplayName() + "; testing in the terminal");
     std::vector<char*> argv;
     for (std::string& argument : TheFallback.Terminal)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    ReportTerminalFailure(std::cerr, "", std::string("cannot test in the terminal: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
     ::_exit(1);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Qt sees the program's own arguments, as it would have in one executable:
+// the name it was started by, then the arguments it handed over.
+std::vector<const char*> GivenArguments(const char* self, const Handover& handover)
 {
-    std::signal(SIGXFSZ, SIG_IGN);
-    const Handover handover = ReadHandover(argc, argv);
-    // Qt sees the program's own arguments, as it would have in one
-    // executable.
-    std::vector<const char*> given = {argv[0]};
+    std::vector<const char*> given = {self};
+    given.reserve(handover.Arguments.size() + 1);
     for (const std::string& argument : handover.Arguments)
         given.push_back(argument.c_str());
-    const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
-    std::vector<char*> qtArguments;
+    return given;
+}
+
+// The same as Qt takes them, ending in a null.
+std::vector<char*> QtArguments(const std::vector<const char*>& given)
+{
+    std::vector<char*> arguments;
+    arguments.reserve(given.size() + 1);
     for (const char* argument : given)
-        qtArguments.push_back(const_cast<char*>(argument));
-    qtArguments.push_back(nullptr);
-    int qtArgc = static_cast<int>(given.size());
+        arguments.push_back(const_cast<char*>(argument));
+    arguments.push_back(nullptr);
+    return arguments;
+}
 
-    if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, std::cout, std::cerr);
-    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
-    std::optional<std::string> shownRecord;
-    if (command.Once)
-        shownRecord = ShownRecordPath(settings);
-    if (handover.Terminal) {
-        if (command.Notify)
-            return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
-        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, shownRecord);
-    }
-
+// Makes Qt's application object for the window. A display that cannot be
+// opened ends the process in CannotOpenDisplay, after the fallback is set up
+// for it.
+std::unique_ptr<QApplication> StartApplication(const Handover& handover, const CommandLine& command,
+                                               const std::string& settings, int& argc, char** argv)
+{
     Handover inTerminal = handover;
     inTerminal.Settings = settings;
     inTerminal.Terminal = true;
@@ -218,25 +216,21 @@ int main(int argc, char** argv)
     // Positions and sizes are pixels as designed at the desktop's scale: Qt
     // scales the whole window by the screen's ratio (under X11 from Xft.dpi,
     // as QT_SCALE_FACTOR would), fonts and controls in proportion.
-    QApplication application(qtArgc, qtArguments.data());
+    auto application = std::make_unique<QApplication>(argc, argv);
     start.reset();
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
     // Every box carries the program's icon, also one shown before the window
     // is made ("Dayspur is already running.").
     QApplication::setWindowIcon(MainIcon());
+    return application;
+}
 
-    QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
-    // One window for each settings file; "test" writes no settings and
-    // takes no lock.
-    const std::string file = GivenEventFile(command.Argument);
-    OneWindow one(settings, PersonsSettingsFile(settings));
-    if (command.Argument != "test") {
-        if (std::optional<int> status = one.Claim(file, prompts))
-            return *status;
-    }
-    TForm1 form(prompts, settings);
-    // With --once the record is held through the start-up work and written
-    // once it is over, before the window shows.
+// The start-up work in the window part, with its reminders in boxes or as
+// notifications. With --once the record is held through the work and
+// written once it is over, before the window shows.
+void RunStartupWork(TForm1& form, QtPrompts& prompts, const CommandLine& command,
+                    const std::optional<std::string>& shownRecord)
+{
     std::optional<OnceRun> once;
     if (shownRecord)
         once.emplace(*shownRecord, ReadToday(), StandardError());
@@ -248,9 +242,10 @@ int main(int argc, char** argv)
         form.FormCreate({}, oncePointer);
     if (once)
         once->Finish();
-    if (command.Argument == "test")
-        return 0;
+}
 
+void ShowWindow(TForm1& form, const CommandLine& command)
+{
     form.FollowSessionEnd();
     if (command.Argument == "hide") {
         // Window managers may pass over the initial iconic state of a new
@@ -261,8 +256,56 @@ int main(int argc, char** argv)
         QTimer::singleShot(0, &form, [&form] { form.showMinimized(); });
     } else
         form.show();
+}
+
+// The start-up work and then the window, until it closes; with "test" the
+// start-up work alone.
+int RunWindowPart(QApplication& application, const Handover& handover, const CommandLine& command,
+                  const std::string& settings, const std::optional<std::string>& shownRecord)
+{
+    QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    // One window for each settings file; "test" writes no settings and
+    // takes no lock.
+    const std::string file = GivenEventFile(command.Argument);
+    OneWindow one(settings, PersonsSettingsFile(settings));
+    if (command.Argument != "test") {
+        if (std::optional<int> status = one.Claim(file, prompts))
+            return *status;
+    }
+    TForm1 form(prompts, settings);
+    RunStartupWork(form, prompts, command, shownRecord);
+    if (command.Argument == "test")
+        return 0;
+    ShowWindow(form, command);
     one.Serve(form);
     if (!file.empty())
         QTimer::singleShot(0, &form, [&form, &file] { form.OpenGivenFile(file); });
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    const Handover handover = ReadHandover(argc, argv);
+    const std::vector<const char*> given = GivenArguments(argv[0], handover);
+    const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    std::vector<char*> qtArguments = QtArguments(given);
+    int qtArgc = static_cast<int>(given.size());
+
+    if (IsExchangeCommand(command.Argument))
+        return RunExchangeCommand(command, StandardOutput(), StandardError());
+    const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
+    std::optional<std::string> shownRecord;
+    if (command.Once)
+        shownRecord = ShownRecordPath(settings);
+    if (handover.Terminal) {
+        if (command.Notify)
+            return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
+        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, shownRecord);
+    }
+    const std::unique_ptr<QApplication> application
+        = StartApplication(handover, command, settings, qtArgc, qtArguments.data());
+    return RunWindowPart(*application, handover, command, settings, shownRecord);
 }

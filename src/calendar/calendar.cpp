@@ -3,8 +3,6 @@
 #include "host/clock.h"
 #include "host/failure.h"
 
-#include <cstdio>
-
 namespace {
 
 // Serials are counted in whole years from the start of the calendar, then in
@@ -71,9 +69,21 @@ TDateTime ClockNow()
     return date + time;
 }
 
-std::string IsoDate(DateParts date)
+namespace {
+
+std::string Padded(unsigned number, std::size_t width)
 {
-    char text[24];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u", unsigned(date.Year), unsigned(date.Month), unsigned(date.Day));
+    std::string text = std::to_string(number);
+    if (text.size() < width)
+        text.insert(0, width - text.size(), '0');
+    return text;
+}
+
+} // namespace
+
+std::string IsoDate(DateParts date, std::string_view separator)
+{
+    std::string text = Padded(date.Year, 4);
+    text.append(separator).append(Padded(date.Month, 2)).append(separator).append(Padded(date.Day, 2));
     return text;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 using TDateTime = double;
 
@@ -99,5 +100,6 @@ TDateTime ClockToday();
 TDateTime ClockNow();
 
 // "YYYY-MM-DD", the year with four digits or more: how the terminal, the
-// exported files and the record of reminders shown write a day.
-std::string IsoDate(DateParts date);
+// exported files and the record of reminders shown write a day. With an
+// empty separator "YYYYMMDD", as iCalendar writes a date.
+std::string IsoDate(DateParts date, std::string_view separator = "-");

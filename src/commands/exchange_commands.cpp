@@ -6,7 +6,6 @@
 #include "host/text.h"
 
 #include <cerrno>
-#include <ostream>
 #include <sys/stat.h>
 
 namespace {
@@ -14,26 +13,26 @@ namespace {
 const char ImportUsage[] = "Usage: dayspur import FILE EVENTFILE";
 const char ExportUsage[] = "Usage: dayspur export EVENTFILE FILE";
 
-int Misuse(std::ostream& err, const std::string& why, const char* usage)
+int Misuse(TextOut& err, const std::string& why, const char* usage)
 {
     if (!why.empty())
         err << "dayspur: " << why << "\n";
     err << usage << "\n";
-    err.flush();
+    err.Flush();
     return 2;
 }
 
 // Runs step; a failure is reported as belonging to path.
-bool Step(const std::string& path, std::ostream& err, const std::function<void()>& step)
+bool Step(const std::string& path, TextOut& err, const std::function<void()>& step)
 {
     return RunGuarded(step,
                       [&](const std::string& message) { ReportTerminalFailure(err, path, MessageToUtf8(message)); });
 }
 
-int Finished(std::ostream& out, std::ostream& err, const std::string& line)
+int Finished(TextOut& out, TextOut& err, const std::string& line)
 {
     out << line << "\n";
-    out.flush();
+    out.Flush();
     return out && err ? 0 : 1;
 }
 
@@ -43,7 +42,7 @@ bool Missing(const std::string& path)
     return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
 }
 
-int Import(const std::string& from, const std::string& eventFile, std::ostream& out, std::ostream& err)
+int Import(const std::string& from, const std::string& eventFile, TextOut& out, TextOut& err)
 {
     EventTable table;
     // A missing event file is made; one that is there must load.
@@ -63,7 +62,7 @@ int Import(const std::string& from, const std::string& eventFile, std::ostream& 
     return Finished(out, err, ImportedText(count));
 }
 
-int Export(const std::string& eventFile, const std::string& to, std::ostream& out, std::ostream& err)
+int Export(const std::string& eventFile, const std::string& to, TextOut& out, TextOut& err)
 {
     EventTable table;
     if (!Step(eventFile, err, [&] {
@@ -81,7 +80,7 @@ int Export(const std::string& eventFile, const std::string& to, std::ostream& ou
 
 bool IsExchangeCommand(const std::string& word) { return word == "import" || word == "export"; }
 
-int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+int RunExchangeCommand(const std::vector<std::string>& words, TextOut& out, TextOut& err)
 {
     const bool import = !words.empty() && words.front() == "import";
     const char* usage = import ? ImportUsage : ExportUsage;
@@ -94,7 +93,7 @@ int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out,
     return Export(words[1], words[2], out, err);
 }
 
-int RunExchangeCommand(const CommandLine& command, std::ostream& out, std::ostream& err)
+int RunExchangeCommand(const CommandLine& command, TextOut& out, TextOut& err)
 {
     std::vector<std::string> words;
     for (const std::string& word : command.Given)

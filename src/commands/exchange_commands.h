@@ -9,16 +9,16 @@
 #pragma once
 
 #include "commands/command_line.h"
+#include "host/text_out.h"
 
-#include <iosfwd>
 #include <string>
 #include <vector>
 
 // words are the command line's words after the program's name, the command
 // word ("import" or "export") first.
-int RunExchangeCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunExchangeCommand(const std::vector<std::string>& words, TextOut& out, TextOut& err);
 // The same from the command line, whose file names are taken as they were
 // given, blanks and all.
-int RunExchangeCommand(const CommandLine& command, std::ostream& out, std::ostream& err);
+int RunExchangeCommand(const CommandLine& command, TextOut& out, TextOut& err);
 
 bool IsExchangeCommand(const std::string& word);

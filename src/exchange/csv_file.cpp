@@ -98,21 +98,12 @@ ImportReading ReadCsv(std::string_view text)
 std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
 {
     std::string text;
-    count = {};
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year == 0) {
-            ++count.Skipped;
-            continue;
-        }
+    count = ForEachExported(table, [&](const TEvent& event, DateParts day) {
         text += IsoDate(day);
         text += ',';
         text += Quoted(MessageToUtf8(event.Message()));
         text += "\r\n";
-        ++count.Done;
-    }
+        return true;
+    });
     return text;
 }

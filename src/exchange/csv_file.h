@@ -3,7 +3,8 @@
 // and doubled quotes).
 #pragma once
 
-#include "exchange/exchange_file.h"
+#include "events/event_table.h"
+#include "exchange/exported_events.h"
 
 #include <string_view>
 

@@ -33,21 +33,6 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    ReadOnlyFile file(path);
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        std::size_t got = file.Read(buffer, sizeof buffer);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            break;
-    }
-    file.Close();
-    return bytes;
-}
-
 std::string CountText(const char* done, ExchangeCount count)
 {
     return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)

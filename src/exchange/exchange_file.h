@@ -5,26 +5,13 @@
 // table as iCalendar or as CSV, each event recurring every year.
 #pragma once
 
-#include "calendar/calendar.h"
 #include "events/event_table.h"
+#include "exchange/exported_events.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-struct ImportedEvent {
-    DateParts Date;
-    std::string Message; // as stored: Windows-1252 or UTF-8, at most 255 bytes
-};
-
-// What a reader found: the events in the order of the file, and how many
-// entries it had to leave out (a birthday without a year, a date that is
-// none). What the file holds that is no dated entry (a contact without a
-// birthday, a meeting) is no entry and is not counted.
-struct ImportReading {
-    std::vector<ImportedEvent> Events;
-    int Skipped = 0;
-};
 
 enum class ExchangeKind { VCard, ICalendar, Csv };
 
@@ -37,11 +24,6 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
 // or with "Not a vCard, iCalendar or CSV file".
 ImportReading ReadImportFile(const std::string& path);
 ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes);
-
-struct ExchangeCount {
-    int Done = 0;
-    int Skipped = 0;
-};
 
 // Appends the events after the table's last one, as many as fit in its 400
 // slots; those that do not fit count as skipped, beside the reading's own.

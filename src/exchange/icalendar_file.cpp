@@ -174,101 +174,135 @@ void Add(icalcomponent* component, icalproperty* property)
 
 } // namespace
 
-std::string EncodeICalendar(const EventTable& table, const std::string& eventFileName, const UtcStamp& stamp,
-                            ExchangeCount& count)
+namespace {
+
+Component NewCalendar()
 {
-    ErrorsAreNotFatal();
     Component calendar(icalcomponent_new_vcalendar());
     if (!calendar)
         throw std::bad_alloc();
     Add(calendar.get(), icalproperty_new_prodid("-//Dayspur//Dayspur//EN"));
     Add(calendar.get(), icalproperty_new_version("2.0"));
     Add(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
+    return calendar;
+}
 
-    icaltimetype stampTime = icaltime_null_time();
-    stampTime.year = stamp.Year;
-    stampTime.month = stamp.Month;
-    stampTime.day = stamp.Day;
-    stampTime.hour = stamp.Hours;
-    stampTime.minute = stamp.Minutes;
-    stampTime.second = stamp.Seconds;
-    stampTime.zone = icaltimezone_get_utc_timezone();
+icaltimetype StampTime(const UtcStamp& stamp)
+{
+    icaltimetype time = icaltime_null_time();
+    time.year = stamp.Year;
+    time.month = stamp.Month;
+    time.day = stamp.Day;
+    time.hour = stamp.Hours;
+    time.minute = stamp.Minutes;
+    time.second = stamp.Seconds;
+    time.zone = icaltimezone_get_utc_timezone();
+    return time;
+}
 
-    // A UID is the same at every export of the same file: made of the file's
-    // name and the event's message and date, not of its slot, so that events
-    // keep theirs when others are added or deleted. Events alike in all
-    // three are told apart by their turn among them.
-    const std::string fileName = FileNamePart(eventFileName);
-    std::map<std::uint64_t, int> turns;
-    count = {};
-    for (int i = 1; i <= table.NumEvents; ++i) {
-        if (!table.Holds(i))
-            continue;
-        const TEvent& event = table[i];
-        const DateParts day = DateToParts(event.Date());
-        if (day.Year == 0) {
-            ++count.Skipped;
-            continue;
-        }
-        Component vevent(icalcomponent_new_vevent());
-        if (!vevent)
-            throw std::bad_alloc();
+// The event's DATE alone gives it its day: without a DTEND it lasts that
+// whole day. Nothing for a day libical does not write as it was given (none
+// after the year 3000, nor 1 January of the year 1).
+icalproperty* DayStart(DateParts day, const std::string& date)
+{
+    icaltimetype start = icaltime_null_date();
+    start.year = day.Year;
+    start.month = day.Month;
+    start.day = day.Day;
+    icalproperty* dtstart = icalproperty_new_dtstart(start);
+    if (!dtstart)
+        throw std::bad_alloc();
+    if (WrittenAsDate(dtstart, date.c_str()))
+        return dtstart;
+    icalproperty_free(dtstart);
+    return nullptr;
+}
 
-        const std::string message = event.Message();
-        char date[24];
-        std::snprintf(date, sizeof date, "%04u%02u%02u", day.Year, day.Month, day.Day);
+// Every year on the event's day; the last day of February for 29 February,
+// so 28 February in a common year, as the reminders have it.
+icalrecurrencetype YearlyRule(DateParts day)
+{
+    icalrecurrencetype rule;
+    icalrecurrencetype_clear(&rule);
+    rule.freq = ICAL_YEARLY_RECURRENCE;
+    if (day.Month == 2 && day.Day == 29) {
+        rule.by_month[0] = 2;
+        rule.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
+        rule.by_month_day[0] = -1;
+        rule.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
+    }
+    return rule;
+}
 
-        icaltimetype start = icaltime_null_date();
-        start.year = day.Year;
-        start.month = day.Month;
-        start.day = day.Day;
-        // The event's DATE alone gives it its day: without a DTEND it lasts
-        // that whole day.
-        icalproperty* dtstart = icalproperty_new_dtstart(start);
-        if (!dtstart)
-            throw std::bad_alloc();
-        if (!WrittenAsDate(dtstart, date)) {
-            // libical writes no date after the year 3000, nor 1 January of
-            // the year 1.
-            icalproperty_free(dtstart);
-            ++count.Skipped;
-            continue;
-        }
-        const std::uint64_t hash = Hash(date, Hash(message, Hash(fileName + '\0')));
+// A message's control characters (which the window cannot show either) go
+// as spaces, as they come in.
+std::string Summary(const std::string& message)
+{
+    std::string summary = MessageToUtf8(message);
+    for (char& c : summary)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return summary;
+}
+
+// A UID is the same at every export of the same file: made of the file's
+// name and the event's message and date, not of its slot, so that events
+// keep theirs when others are added or deleted. Events alike in all three
+// are told apart by their turn among them.
+class UidMaker {
+public:
+    explicit UidMaker(const std::string& eventFileName) : fileName_(FileNamePart(eventFileName)) { }
+
+    std::string Uid(const std::string& message, const std::string& date)
+    {
+        const std::uint64_t hash = Hash(date, Hash(message, Hash(fileName_ + '\0')));
         char uid[64];
-        std::snprintf(uid, sizeof uid, "%016llx-%d@dayspur", static_cast<unsigned long long>(hash), ++turns[hash]);
-        Add(vevent.get(), icalproperty_new_uid(uid));
-        Add(vevent.get(), icalproperty_new_dtstamp(stampTime));
-        icalcomponent_add_property(vevent.get(), dtstart);
-
-        icalrecurrencetype rule;
-        icalrecurrencetype_clear(&rule);
-        rule.freq = ICAL_YEARLY_RECURRENCE;
-        if (day.Month == 2 && day.Day == 29) {
-            // The last day of February: 28 February in a common year, as the
-            // reminders have it.
-            rule.by_month[0] = 2;
-            rule.by_month[1] = ICAL_RECURRENCE_ARRAY_MAX;
-            rule.by_month_day[0] = -1;
-            rule.by_month_day[1] = ICAL_RECURRENCE_ARRAY_MAX;
-        }
-        Add(vevent.get(), icalproperty_new_rrule(rule));
-        // A message's control characters (which the window cannot show
-        // either) go as spaces, as they come in.
-        std::string summary = MessageToUtf8(message);
-        for (char& c : summary)
-            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-                c = ' ';
-        // An empty message has no SUMMARY: libical's reader takes an empty
-        // one for a fault.
-        if (!summary.empty())
-            Add(vevent.get(), icalproperty_new_summary(summary.c_str()));
-        // A birthday takes no time from anyone's day.
-        Add(vevent.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-        icalcomponent_add_component(calendar.get(), vevent.release());
-        ++count.Done;
+        std::snprintf(uid, sizeof uid, "%016llx-%d@dayspur", static_cast<unsigned long long>(hash), ++turns_[hash]);
+        return uid;
     }
 
+private:
+    const std::string fileName_;
+    std::map<std::uint64_t, int> turns_;
+};
+
+// The event as a VEVENT in calendar; false for a day libical cannot write.
+bool AddEvent(icalcomponent* calendar, const TEvent& event, DateParts day, const icaltimetype& stamp, UidMaker& uids)
+{
+    Component vevent(icalcomponent_new_vevent());
+    if (!vevent)
+        throw std::bad_alloc();
+    const std::string date = IsoDate(day, "");
+    icalproperty* dtstart = DayStart(day, date);
+    if (!dtstart)
+        return false;
+    const std::string message = event.Message();
+    Add(vevent.get(), icalproperty_new_uid(uids.Uid(message, date).c_str()));
+    Add(vevent.get(), icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(vevent.get(), dtstart);
+    Add(vevent.get(), icalproperty_new_rrule(YearlyRule(day)));
+    // An empty message has no SUMMARY: libical's reader takes an empty one
+    // for a fault.
+    if (const std::string summary = Summary(message); !summary.empty())
+        Add(vevent.get(), icalproperty_new_summary(summary.c_str()));
+    // A birthday takes no time from anyone's day.
+    Add(vevent.get(), icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent_add_component(calendar, vevent.release());
+    return true;
+}
+
+} // namespace
+
+std::string EncodeICalendar(const EventTable& table, const std::string& eventFileName, const UtcStamp& stamp,
+                            ExchangeCount& count)
+{
+    ErrorsAreNotFatal();
+    Component calendar = NewCalendar();
+    const icaltimetype stampTime = StampTime(stamp);
+    UidMaker uids(eventFileName);
+    count = ForEachExported(table, [&](const TEvent& event, DateParts day) {
+        return AddEvent(calendar.get(), event, day, stampTime, uids);
+    });
     char* text = icalcomponent_as_ical_string_r(calendar.get());
     if (!text)
         throw std::bad_alloc();

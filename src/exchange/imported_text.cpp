@@ -15,7 +15,8 @@ namespace {
 std::optional<std::string> Converted(std::string_view bytes, const std::string& from, std::size_t unit)
 {
     iconv_t conversion = ::iconv_open("UTF-8", from.c_str());
-    if (conversion == reinterpret_cast<iconv_t>(-1))
+    // iconv_open's failure is the pointer (iconv_t)-1.
+    if (conversion == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         return std::nullopt;
     std::string out;
     std::vector<char> buffer(4096);

@@ -3,7 +3,7 @@
 // being the contact's FN.
 #pragma once
 
-#include "exchange/exchange_file.h"
+#include "exchange/imported_events.h"
 
 #include <string_view>
 

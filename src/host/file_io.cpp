@@ -1,6 +1,7 @@
 #include "host/file_io.h"
 
 #include "host/failure.h"
+#include "host/file_lock.h"
 #include "host/paths.h"
 
 #include <cctype>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -274,7 +274,7 @@ public:
             }
         }
         fd_ = fd;
-        Retried([&] { return ::flock(fd_, LOCK_EX); });
+        LockDescriptor(fd_, true);
         return 0;
     }
 
@@ -346,7 +346,7 @@ void SweepScratchFiles(int folder, const timespec& saveBegan)
             continue;
         struct stat opened { };
         if (::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            && LockDescriptor(fd, false) == 0)
             ::unlinkat(folder, entry->d_name, 0);
         ::close(fd);
     }
@@ -474,6 +474,21 @@ std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t c
     std::size_t done = file.Read(buffer, capacity);
     file.Close();
     return done;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    ReadOnlyFile file(path);
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        std::size_t got = file.Read(buffer, sizeof buffer);
+        bytes.append(buffer, got);
+        if (got < sizeof buffer)
+            break;
+    }
+    file.Close();
+    return bytes;
 }
 
 const char InPlaceNote[] = "; the file was rewritten in place and may be incomplete";

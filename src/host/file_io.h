@@ -39,6 +39,8 @@ private:
 // Reads the regular file from its start until the buffer is full or the file
 // ends; returns the number of bytes read.
 std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t capacity);
+// The whole regular file's bytes.
+std::string ReadWholeFile(const std::string& path);
 
 // Replaces the file's content with bytes, never leaving a half-written file.
 // The new content goes to an unnamed file in the target's folder where the

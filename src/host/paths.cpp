@@ -34,6 +34,12 @@ bool FileFound(const std::string& name)
     return FileFound(name, info);
 }
 
+bool ListedFileFound(const std::string& name)
+{
+    struct stat info { };
+    return FileFound(name, info) || (!name.empty() && ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode));
+}
+
 bool FileFound(const std::string& name, struct stat& info)
 {
     if (name.empty())

@@ -18,6 +18,9 @@ void MakeFoldersOf(const std::string& path);
 bool FileFound(const std::string& name);
 // The same, giving the file's status when it is found.
 bool FileFound(const std::string& name, struct stat& info);
+// A file on Files to Test is there: a file as FileFound finds one, or a
+// folder of contacts (whatever its name).
+bool ListedFileFound(const std::string& name);
 
 // A name the program is to keep (a file chosen in a dialog) fails with
 // "Invalid filename" when the settings file could not hold it as one line:

@@ -11,10 +11,3 @@
 // both are written by the terminal text rule, so neither can drive the
 // terminal. The full stop is added here. The line is flushed at once.
 void ReportTerminalFailure(TextOut& err, const std::string& path, const std::string& message);
-
-// The same on a stream (the window part's std::cerr).
-inline void ReportTerminalFailure(std::ostream& err, const std::string& path, const std::string& message)
-{
-    StreamOut out(err);
-    ReportTerminalFailure(out, path, message);
-}

@@ -1,6 +1,6 @@
-// Where a terminal command writes its text: the program's standard output
-// or standard error, written with write(2) through a small buffer, or a
-// std::ostream (the window part's streams, a test's string).
+// Where terminal text goes, in the program and in the window part alike:
+// the standard output or standard error, written with write(2) through a
+// small buffer (a test may put a string of its own in their place).
 //
 // The program itself never starts the C++ streams: their start builds the
 // C++ locale, which takes longer than testing a file, and a terminal run
@@ -8,7 +8,6 @@
 // they stand; nothing depends on a locale.
 #pragma once
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -43,16 +42,3 @@ TextOut& StandardOutput();
 // line flushed at once, so its lines stay whole beside those of other
 // processes.
 TextOut& StandardError();
-
-// A std::ostream as a TextOut, for text that goes where the window part or
-// a test wants it.
-class StreamOut final : public TextOut {
-public:
-    explicit StreamOut(std::ostream& stream) : stream_(stream) { }
-    void Flush() override;
-    bool Good() const override;
-
-private:
-    void Put(std::string_view text) override;
-    std::ostream& stream_;
-};

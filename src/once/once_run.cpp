@@ -8,47 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
 // A record larger than this is none: a day's reminders take a few kilobytes.
 constexpr std::size_t MaxRecordBytes = 1 << 20;
-
-// The lock file beside the record, locked, or -1 with why not; held tells
-// whether another run kept it for longer than the wait.
-int TakeLock(const std::string& path, std::chrono::milliseconds wait, std::string& why, bool& held)
-{
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = FileErrorMessage(errno == ELOOP ? EACCES : errno, path);
-        return -1;
-    }
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        why = FileErrorMessage(EACCES, path);
-        ::close(fd);
-        return -1;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
-            continue;
-        if (errno != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {
-            held = errno == EWOULDBLOCK;
-            why = held ? "Another run of dayspur holds it" : FileErrorMessage(errno, path);
-            ::close(fd);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return fd;
-}
 
 DateParts EventDate(const TEvent& event) { return DateToParts(event.Date()); }
 
@@ -68,12 +33,14 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
         return;
     }
     MakeFoldersOf(path_);
-    std::string why;
-    bool held = false;
-    lock_ = TakeLock(path_ + ".lock", lockWait, why, held);
-    if (lock_ < 0) {
+    lock_.emplace(path_ + ".lock", lockWait);
+    if (lock_->Result() != FileLock::State::Taken) {
         keep_ = true;
-        Note(held ? path_ : path_ + ".lock", why + "; " + unrecorded);
+        if (lock_->Result() == FileLock::State::Held)
+            Note(path_, std::string("Another run of dayspur holds it; ") + unrecorded);
+        else
+            Note(lock_->Path(), FileErrorMessage(lock_->ErrorNumber(), lock_->Path()) + "; " + unrecorded);
+        lock_.reset();
         return;
     }
 
@@ -90,6 +57,7 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
         Note(path_, failure.Message() + "; " + unrecorded);
         return;
     }
+    std::string why;
     std::optional<ShownRecord> record;
     if (bytes.size() <= MaxRecordBytes)
         record = DecodeShownRecord(bytes, today_, why);
@@ -103,12 +71,6 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
     since_ = record->Since;
     if (record->Day == today_)
         earlier_ = std::move(record->Shown);
-}
-
-OnceRun::~OnceRun()
-{
-    if (lock_ >= 0)
-        ::close(lock_);
 }
 
 void OnceRun::Note(const std::string& path, const std::string& text) { ReportTerminalFailure(err_, path, text); }
@@ -201,8 +163,5 @@ void OnceRun::Finish()
             Note(path_, failure.Message() + "; the reminders shown are not recorded");
         }
     }
-    if (lock_ >= 0) {
-        ::close(lock_);
-        lock_ = -1;
-    }
+    lock_.reset();
 }

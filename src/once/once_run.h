@@ -13,6 +13,7 @@
 // absent, with one note: when in doubt, show.
 #pragma once
 
+#include "host/file_lock.h"
 #include "host/text_out.h"
 
 #include "once/shown_record.h"
@@ -39,7 +40,6 @@ public:
     // without a record. Each note goes to err as one line.
     OnceRun(std::string recordPath, std::int32_t today, TextOut& err,
             std::chrono::milliseconds lockWait = OnceLockWait);
-    ~OnceRun();
     OnceRun(const OnceRun&) = delete;
     OnceRun& operator=(const OnceRun&) = delete;
 
@@ -69,7 +69,7 @@ private:
     // The run of every file, made at the first: the settings are the same.
     std::optional<ReminderRun> run_;
     TextOut& err_;
-    int lock_ = -1;
+    std::optional<FileLock> lock_;
     // The record is neither written (it could not be read, or the lock was
     // not taken) nor used.
     bool keep_ = false;

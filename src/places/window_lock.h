@@ -5,33 +5,30 @@
 // file left behind by a process that is gone never stops a start.
 #pragma once
 
+#include "host/file_lock.h"
+
+#include <optional>
 #include <string>
 
 class WindowLock {
 public:
-    enum class State {
-        Taken,       // this window holds the lock
-        Held,        // another window holds it
-        Unavailable, // no lock can be had here (an unwritable folder): the window goes on without
-    };
+    // Taken by this window, Held by another, or Unavailable here (an
+    // unwritable folder): the window goes on without.
+    using State = FileLock::State;
 
     // Tries once, without waiting, to take the lock beside the settings file
     // at settingsPath ("dayspur.dat.lock" for "dayspur.dat").
     explicit WindowLock(const std::string& settingsPath);
-    ~WindowLock();
     WindowLock(const WindowLock&) = delete;
     WindowLock& operator=(const WindowLock&) = delete;
 
-    State Result() const { return state_; }
+    State Result() const;
     // Tries once more, when it was held.
     State TryAgain();
 
     static std::string LockPath(const std::string& settingsPath) { return settingsPath + ".lock"; }
 
 private:
-    State Try();
-
-    std::string path_;
-    int fd_ = -1;
-    State state_ = State::Unavailable;
+    // None when the settings folder could not be made.
+    std::optional<FileLock> lock_;
 };

@@ -87,5 +87,5 @@ private:
         std::uint16_t Year[2];
         std::uint8_t Count;
     };
-    std::array<Slot, 13 * 32> slots_ {};
+    std::array<Slot, std::size_t {13} * 32> slots_ {};
 };

@@ -98,7 +98,7 @@ void ReadSettings(const std::string& path, Settings& settings, ListedFiles liste
     settings.SameDayOn = lines.Next() == "T";
     while (!lines.Ended()) {
         std::string name = lines.Next();
-        if (listed == ListedFiles::AsListed || FileFound(name))
+        if (listed == ListedFiles::AsListed || ListedFileFound(name))
             settings.FilesToTest.push_back(name);
     }
     lines.Close();

@@ -1,5 +1,6 @@
 #include "startup/startup_work.h"
 
+#include "contacts/listed_file.h"
 #include "host/failure.h"
 #include "host/paths.h"
 #include "once/once_run.h"
@@ -68,16 +69,18 @@ void RunStartupWork(ProgramState& state, const std::string& settingsPath, const 
         std::vector<std::string> found;
         for (std::string& name : state.Settings.FilesToTest) {
             bool there = true;
-            if (RunGuarded([&] { there = LoadListedFileToTest(state.Events, name); }, ReportFor(report, name)) && there)
+            auto test = [&](const EventTable& table) {
                 RunGuarded(
                     [&] {
                         if (once)
-                            return once->Test(name, state.Events, state.Settings, show);
+                            return once->Test(name, table, state.Settings, show);
                         if (!run)
                             run.emplace(state.Settings, ReadToday());
-                        run->Test(state.Events, show);
+                        run->Test(table, show);
                     },
                     ReportFor(report, {}));
+            };
+            RunGuarded([&] { there = TestListedFile(state.Events, name, test); }, ReportFor(report, name));
             if (there)
                 found.push_back(std::move(name));
         }

@@ -1,5 +1,6 @@
 #include "startup/upcoming_list.h"
 
+#include "contacts/listed_file.h"
 #include "host/failure.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
@@ -8,6 +9,7 @@
 #include "startup/startup_work.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -88,12 +90,14 @@ UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32
             continue;
         }
         try {
-            LoadEventFileToTest(read, from.Path);
+            // A listed file that is gone is said so here, where the list is
+            // shown as it stands.
+            if (!TestListedFile(read, from.Path,
+                                [&](const EventTable& table) { Collect(table, run, source, list.Lines); }))
+                FailFileError(ENOENT, from.Path);
         } catch (const Failure& failure) {
             list.Failures.push_back({source, from.Path, failure.Message()});
-            continue;
         }
-        Collect(read, run, source, list.Lines);
     }
     // The lines were made in source and slot order.
     std::stable_sort(list.Lines.begin(), list.Lines.end(),

@@ -6,7 +6,13 @@ FileDialog::FileDialog(FileDialogRequest request) : request_(std::move(request))
 
 bool FileDialog::Execute(Prompts& prompts, const std::string& folder)
 {
+    return Execute(prompts, folder, request_.Filter);
+}
+
+bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std::string& filter)
+{
     FileDialogRequest request = request_;
+    request.Filter = filter;
     request.StartName = folder.empty() ? fileName_ : folder + FileNamePart(fileName_);
     std::optional<std::string> chosen = prompts.ChooseFile(request);
     if (!chosen || chosen->empty())
@@ -30,6 +36,17 @@ FileDialogRequest OpenEventsRequest()
     request.Filter = "Event files (*.evt)|*.evt";
     request.StartName = "*.evt";
     request.MustExist = true;
+    return request;
+}
+
+const char AddFileFilter[] = "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf";
+
+FileDialogRequest AddContactsFolderRequest()
+{
+    FileDialogRequest request;
+    request.Title = "Add Folder of Contacts";
+    request.MustExist = true;
+    request.Folder = true;
     return request;
 }
 

@@ -15,6 +15,9 @@ public:
     // Given a folder (the current event file's, with its "/"), the dialog
     // starts there with the name part it gave last.
     bool Execute(Prompts& prompts, const std::string& folder = {});
+    // The same with the filter in place of the request's own (Add... shares
+    // the open dialog and also offers contacts).
+    bool Execute(Prompts& prompts, const std::string& folder, const std::string& filter);
     const std::string& FileName() const { return fileName_; }
 
 private:
@@ -23,6 +26,10 @@ private:
 };
 
 FileDialogRequest OpenEventsRequest();
+// Add... on Files to Test takes an event file or a vCard file.
+extern const char AddFileFilter[];
+// "Add folder of contacts..." takes a folder.
+FileDialogRequest AddContactsFolderRequest();
 FileDialogRequest SaveEventsRequest();
 // Import... takes a contacts, calendar or CSV file; Export... writes a
 // calendar or CSV file.

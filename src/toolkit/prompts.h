@@ -14,6 +14,7 @@ struct FileDialogRequest {
     std::string StartName;           // the name chosen last, at first "*.evt"
     bool MustExist = false;          // the open dialog takes only existing files
     bool AskBeforeReplacing = false; // the save dialog asks before replacing a file
+    bool Folder = false;             // a folder is chosen, not a file
 };
 
 class Prompts {

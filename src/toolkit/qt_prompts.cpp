@@ -112,7 +112,9 @@ protected:
     {
         if (event->type() != QEvent::LayoutRequest)
             return QMessageBox::event(event);
-        bool handled = QDialog::event(event);
+        // QMessageBox's own answer to a layout request is passed over on
+        // purpose: FitToText sizes the box.
+        bool handled = QDialog::event(event); // NOLINT(bugprone-parent-virtual-call)
         if (isVisible())
             FitToText();
         return handled;
@@ -252,7 +254,10 @@ std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& reques
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromUtf8(request.DefaultExtension));
-    dialog.setFileMode(request.MustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(request.Folder      ? QFileDialog::Directory
+                       : request.MustExist ? QFileDialog::ExistingFile
+                                           : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::ShowDirsOnly, request.Folder);
     dialog.setAcceptMode(request.AskBeforeReplacing ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.AskBeforeReplacing);
     // Qt's dialogs offer no read-only check box, and the open dialog's would

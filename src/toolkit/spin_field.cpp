@@ -120,7 +120,7 @@ void SpinField::focusOutEvent(QFocusEvent* event)
     // value. The inner line edit still hears of the focus loss, so that its
     // cursor stops and its selection goes.
     lineEdit()->event(event);
-    QWidget::focusOutEvent(event);
+    QWidget::focusOutEvent(event); // NOLINT(bugprone-parent-virtual-call): past QAbstractSpinBox on purpose
     const Qt::FocusReason reason = event->reason();
     if (LeavesControl(reason))
         emit Exited();

@@ -1,6 +1,8 @@
-// The Files to Test page: the list of event files tested at every start,
-// Add... to put one more on it, and Remove from list (also the Delete key) to
-// take the line under the text cursor off it.
+// The Files to Test page: the list of event files, vCard files and folders of
+// contacts tested at every start, Add... to put one more file on it, Add
+// folder of contacts... (in the list's menu) to put a folder on it, and Remove
+// from list (also the Delete key) to take the line under the text cursor off
+// it.
 #include "window/form1.h"
 
 #include "toolkit/path_text.h"
@@ -58,6 +60,8 @@ void TForm1::CreateFilesPage(QWidget* page)
     RemoveFile1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(RemoveFile1);
     Bind(RemoveFile1, &QAction::triggered, &TForm1::RemoveFile1Click, PendingEdit::TakenOver);
+    AddFolder1 = new QAction(QStringLiteral("Add &folder of contacts..."), Memo1);
+    Bind(AddFolder1, &QAction::triggered, &TForm1::AddFolder1Click, PendingEdit::TakenOver);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     Bind(Memo1, &QWidget::customContextMenuRequested, &TForm1::ShowFilesMenu, PendingEdit::LeftAlone);
 
@@ -88,18 +92,28 @@ void TForm1::ShowFilesMenu(const QPoint& position)
     QMenu* menu = Memo1->createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
+    menu->addAction(AddFolder1);
     menu->addAction(RemoveFile1);
     menu->popup(Memo1->viewport()->mapToGlobal(position));
 }
 
 void TForm1::FileAddButtonClick()
 {
-    if (!ODlg.Execute(prompts_, CurrentFolder()))
-        return;
-    const std::string& chosen = ODlg.FileName();
+    if (ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter))
+        AddFileToTest(ODlg.FileName(), "That file is already on the list.");
+}
+
+void TForm1::AddFolder1Click()
+{
+    if (FDlg.Execute(prompts_, CurrentFolder()))
+        AddFileToTest(FDlg.FileName(), "That folder is already on the list.");
+}
+
+void TForm1::AddFileToTest(const std::string& chosen, const char* alreadyThere)
+{
     for (const std::string& listed : state_.Settings.FilesToTest) {
         if (listed == chosen) {
-            prompts_.ShowInfo("That file is already on the list.");
+            prompts_.ShowInfo(alreadyThere);
             return;
         }
     }

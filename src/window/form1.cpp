@@ -23,8 +23,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-#include <iostream>
-
 TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                               | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -97,6 +95,14 @@ TForm1::~TForm1()
 
 void TForm1::CreateMenu()
 {
+    CreateFileMenu();
+    CreateEventMenu();
+    BindMenuCommands();
+    CreatePageKeys();
+}
+
+void TForm1::CreateFileMenu()
+{
     File1 = menuBar()->addMenu(QStringLiteral("&File"));
     New1 = File1->addAction(QStringLiteral("&New"));
     New1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
@@ -111,7 +117,10 @@ void TForm1::CreateMenu()
     N1 = File1->addSeparator();
     Exit1 = File1->addAction(QStringLiteral("E&xit"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+}
 
+void TForm1::CreateEventMenu()
+{
     Event1 = menuBar()->addMenu(QStringLiteral("&Event"));
     Previous1 = Event1->addAction(QStringLiteral("&Previous"));
     Previous1->setShortcut(QKeySequence(Qt::Key_F1));
@@ -123,13 +132,23 @@ void TForm1::CreateMenu()
     Delete1 = Event1->addAction(QStringLiteral("&Delete"));
     Test1 = Event1->addAction(QStringLiteral("&Test"));
     Test1->setShortcut(QKeySequence(Qt::Key_F4));
+    // With no event in the table the item is shown greyed.
+    connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
+}
 
-    // The short cuts belong to the window, whichever page and control has the
-    // focus; the actions live on the window so they work with the menu shut.
-    for (QAction* action : {New1, Open1, Save1, SaveAs1, Exit1, Previous1, Next1, Add1, Test1}) {
+// The short cuts belong to the window, whichever page and control has the
+// focus; the actions live on the window so they work with the menu shut.
+void TForm1::AddWindowShortcuts(std::initializer_list<QAction*> actions)
+{
+    for (QAction* action : actions) {
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
     }
+}
+
+void TForm1::BindMenuCommands()
+{
+    AddWindowShortcuts({New1, Open1, Save1, SaveAs1, Exit1, Previous1, Next1, Add1, Test1});
     struct Command {
         QAction* item;
         void (TForm1::*handler)();
@@ -142,20 +161,18 @@ void TForm1::CreateMenu()
     };
     for (const Command& command : commands)
         Bind(command.item, &QAction::triggered, command.handler, PendingEdit::TakenOver);
-    // With no event in the table the item is shown greyed.
-    connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });
+}
 
-    // The desktop's keys for turning the pages, beside the tab strip. They
-    // are in no menu; the page change decides about a pending edit itself.
+// The desktop's keys for turning the pages, beside the tab strip. They are in
+// no menu; the page change decides about a pending edit itself.
+void TForm1::CreatePageKeys()
+{
     NextPage = new QAction(this);
     NextPage->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)});
     PreviousPage = new QAction(this);
     PreviousPage->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)});
-    for (QAction* action : {NextPage, PreviousPage}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
+    AddWindowShortcuts({NextPage, PreviousPage});
     Bind(NextPage, &QAction::triggered, &TForm1::NextPageClick, PendingEdit::LeftAlone);
     Bind(PreviousPage, &QAction::triggered, &TForm1::PreviousPageClick, PendingEdit::LeftAlone);
 }
@@ -270,7 +287,7 @@ void TForm1::CloseUnattended()
         return;
     RunGuarded([this] { WriteSettings(settingsPath_, state_.Settings); },
                [this](const std::string& message) {
-                   ReportTerminalFailure(std::cerr, settingsPath_, MessageToUtf8(message));
+                   ReportTerminalFailure(StandardError(), settingsPath_, MessageToUtf8(message));
                });
 }
 

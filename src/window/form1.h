@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -93,45 +94,47 @@ public:
     ProgramState& State() { return state_; }
 
     // Component fields, named as the window's description names them.
-    QMenu* File1 = nullptr;                  // the File menu
-    QAction* New1 = nullptr;                 // File > New: a new table of one event
-    QAction* Open1 = nullptr;                // File > Open...: load an event file
-    QAction* Save1 = nullptr;                // File > Save: write the current event file
-    QAction* SaveAs1 = nullptr;              // File > Save As...: write under a new name
-    QAction* Import1 = nullptr;              // File > Import...: events from a vCard, iCalendar or CSV file
-    QAction* Export1 = nullptr;              // File > Export...: the events as iCalendar or CSV
-    QAction* N1 = nullptr;                   // the File menu's separator before Exit
-    QAction* Exit1 = nullptr;                // File > Exit: close the window
-    QMenu* Event1 = nullptr;                 // the Event menu
-    QAction* Add1 = nullptr;                 // Event > Add: a new event after the last
-    QAction* Delete1 = nullptr;              // Event > Delete: takes the shown event out
-    QAction* Previous1 = nullptr;            // Event > Previous: show the event before
-    QAction* Next1 = nullptr;                // Event > Next: show the event after
-    QAction* N2 = nullptr;                   // the Event menu's separator before Add
-    QAction* Test1 = nullptr;                // Event > Test: the reminders due today
-    QAction* NextPage = nullptr;             // no menu item: the page after, by the desktop's keys
-    QAction* PreviousPage = nullptr;         // no menu item: the page before, by the desktop's keys
-    QTabBar* TabSet1 = nullptr;              // the tab strip at the bottom that turns the pages
-    QStackedWidget* Notebook1 = nullptr;     // the three pages, one shown at a time
-    ExitEdit* Edit1 = nullptr;               // Events page: the shown event's message
-    QToolButton* SBPrev = nullptr;           // Events page: tool button for Previous
-    QToolButton* SBNext = nullptr;           // Events page: tool button for Next
-    QToolButton* SBAdd = nullptr;            // Events page: tool button for Add
-    QToolButton* SBTest = nullptr;           // Events page: tool button for Test
-    ::DateEdit* DateEdit = nullptr;          // Events page: the shown event's date
-    QCheckBox* BeforeBox = nullptr;          // Options page: advance reminders on or off
-    QCheckBox* SameDayBox = nullptr;         // Options page: same-day reminders on or off
-    QCheckBox* AfterBox = nullptr;           // Options page: belated reminders on or off
-    SpinField* BeforeSpin = nullptr;         // Options page: days of advance reminders
-    QPushButton* FileAddButton = nullptr;    // Files page: add an event file to the list
-    QPlainTextEdit* Memo1 = nullptr;         // Files page: the files to test, one a line
-    QAction* RemoveFile1 = nullptr;          // Files page: the list's "Remove from list" (also Delete)
-    FileDialog SDlg;                         // the save dialog, for Save As and a first Save
-    FileDialog ODlg;                         // the open dialog, shared by Open and Add...
-    FileDialog IDlg {ImportEventsRequest()}; // the dialog of Import...
-    FileDialog EDlg {ExportEventsRequest()}; // the dialog of Export...
-    SpinField* AfterSpin = nullptr;          // Options page: days of belated reminders
-    QListWidget* UpcomingList1 = nullptr;    // Upcoming page: what is coming, one anniversary a line
+    QMenu* File1 = nullptr;                       // the File menu
+    QAction* New1 = nullptr;                      // File > New: a new table of one event
+    QAction* Open1 = nullptr;                     // File > Open...: load an event file
+    QAction* Save1 = nullptr;                     // File > Save: write the current event file
+    QAction* SaveAs1 = nullptr;                   // File > Save As...: write under a new name
+    QAction* Import1 = nullptr;                   // File > Import...: events from a vCard, iCalendar or CSV file
+    QAction* Export1 = nullptr;                   // File > Export...: the events as iCalendar or CSV
+    QAction* N1 = nullptr;                        // the File menu's separator before Exit
+    QAction* Exit1 = nullptr;                     // File > Exit: close the window
+    QMenu* Event1 = nullptr;                      // the Event menu
+    QAction* Add1 = nullptr;                      // Event > Add: a new event after the last
+    QAction* Delete1 = nullptr;                   // Event > Delete: takes the shown event out
+    QAction* Previous1 = nullptr;                 // Event > Previous: show the event before
+    QAction* Next1 = nullptr;                     // Event > Next: show the event after
+    QAction* N2 = nullptr;                        // the Event menu's separator before Add
+    QAction* Test1 = nullptr;                     // Event > Test: the reminders due today
+    QAction* NextPage = nullptr;                  // no menu item: the page after, by the desktop's keys
+    QAction* PreviousPage = nullptr;              // no menu item: the page before, by the desktop's keys
+    QTabBar* TabSet1 = nullptr;                   // the tab strip at the bottom that turns the pages
+    QStackedWidget* Notebook1 = nullptr;          // the three pages, one shown at a time
+    ExitEdit* Edit1 = nullptr;                    // Events page: the shown event's message
+    QToolButton* SBPrev = nullptr;                // Events page: tool button for Previous
+    QToolButton* SBNext = nullptr;                // Events page: tool button for Next
+    QToolButton* SBAdd = nullptr;                 // Events page: tool button for Add
+    QToolButton* SBTest = nullptr;                // Events page: tool button for Test
+    ::DateEdit* DateEdit = nullptr;               // Events page: the shown event's date
+    QCheckBox* BeforeBox = nullptr;               // Options page: advance reminders on or off
+    QCheckBox* SameDayBox = nullptr;              // Options page: same-day reminders on or off
+    QCheckBox* AfterBox = nullptr;                // Options page: belated reminders on or off
+    SpinField* BeforeSpin = nullptr;              // Options page: days of advance reminders
+    QPushButton* FileAddButton = nullptr;         // Files page: add an event file to the list
+    QPlainTextEdit* Memo1 = nullptr;              // Files page: the files to test, one a line
+    QAction* RemoveFile1 = nullptr;               // Files page: the list's "Remove from list" (also Delete)
+    QAction* AddFolder1 = nullptr;                // Files page: the list's "Add folder of contacts..."
+    FileDialog SDlg;                              // the save dialog, for Save As and a first Save
+    FileDialog ODlg;                              // the open dialog, shared by Open and Add...
+    FileDialog IDlg {ImportEventsRequest()};      // the dialog of Import...
+    FileDialog EDlg {ExportEventsRequest()};      // the dialog of Export...
+    FileDialog FDlg {AddContactsFolderRequest()}; // the folder dialog of Add folder of contacts...
+    SpinField* AfterSpin = nullptr;               // Options page: days of belated reminders
+    QListWidget* UpcomingList1 = nullptr;         // Upcoming page: what is coming, one anniversary a line
 
     // Handlers. The commands are also reached through the short-cut keys and
     // the tool buttons, and each first takes over a pending edit.
@@ -169,6 +172,7 @@ public:
     // In files_page.cpp.
     void FileAddButtonClick(); // Add...: a chosen file joins the list once
     void RemoveFile1Click();   // the line under the text cursor leaves the list
+    void AddFolder1Click();    // a chosen folder of contacts joins the list once
     // In upcoming_page.cpp.
     void ShowUpcoming();                             // the page is shown: the list is made anew
     void UpcomingList1Choose(QListWidgetItem* item); // Enter or a double click: that event on the Events page
@@ -203,6 +207,11 @@ private:
     };
 
     void CreateMenu();
+    void CreateFileMenu();
+    void CreateEventMenu();
+    void AddWindowShortcuts(std::initializer_list<QAction*> actions);
+    void BindMenuCommands();
+    void CreatePageKeys();
     void CreateEventsPage(QWidget* page);
     void CreateOptionsPage(QWidget* page);
     void CreateFilesPage(QWidget* page);
@@ -225,6 +234,7 @@ private:
     void SetOptionControls();
     void ShowFilesToTest();
     void ShowFilesMenu(const QPoint& position);
+    void AddFileToTest(const std::string& chosen, const char* alreadyThere);
     void SetCaption(const std::string& text);
     void SpinExit(SpinField* field, std::int8_t& days);
     std::string EventCaption(bool withFile) const;
@@ -265,7 +275,8 @@ void TForm1::Bind(Sender* sender, Signal signal, void (TForm1::*handler)(Args...
                 if constexpr (requires { sender->ExitRefused(); })
                     sender->ExitRefused();
             }
-        }
+        } else
+            (void)sender; // an action has no focus to take back
     });
 }
 

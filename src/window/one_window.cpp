@@ -26,7 +26,7 @@ const int BusyRetryMs = 200;
 
 // Runs work once no box, dialog or menu of the program is up, so that a
 // file opened from outside never cuts into a command in progress.
-void WhenIdle(QPointer<TForm1> form, std::function<void()> work)
+void WhenIdle(const QPointer<TForm1>& form, std::function<void()> work)
 {
     if (!form)
         return;

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -206,4 +207,46 @@ TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
         EXPECT_FALSE(Exists(dir.File("events.txt")));
     }
     EXPECT_EQ(ReadBytes(dir.File("events.evt")).size(), 400 * EventRecordSize);
+}
+
+TEST_F(ExchangeProgram, AnImportWithNoEntriesMakesAMissingEventFileEmptyAndWritesNoOtherAgain)
+{
+    const std::string kept = EventFile("kept.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    struct stat before { };
+    ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        std::string bytes;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"an empty contacts file", "none.vcf", "", "Imported 0 event(s); 0 skipped.\n"},
+        {"a CSV file with its header alone", "header.csv", "date,message\r\n", "Imported 0 event(s); 0 skipped.\n"},
+        {"a calendar whose one birthday has no year", "yearless.ics",
+         "BEGIN:VCALENDAR\nBEGIN:VEVENT\nDTSTART;VALUE=DATE:--0415\nSUMMARY:Erin\nEND:VEVENT\nEND:VCALENDAR\n",
+         "Imported 0 event(s); 1 skipped.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File(c.file), c.bytes);
+        const std::string made = std::string("new ") + c.file + ".evt";
+        ProgramRun run = Start("import " + ShellQuoted(c.file) + " " + ShellQuoted(made));
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, c.out);
+        EXPECT_EQ(run.Err, "");
+        // An event file of no events, which the window opens.
+        ASSERT_TRUE(Exists(dir.File(made)));
+        EXPECT_EQ(ReadBytes(dir.File(made)), "");
+        EXPECT_EQ(EventsIn(dir.File(made)), "");
+
+        run = Start("import " + ShellQuoted(c.file) + " kept.evt");
+        EXPECT_EQ(run.Out, c.out) << run;
+        struct stat after { };
+        ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    }
+    EXPECT_EQ(EventsIn(kept), "1990-01-01 kept\n");
 }

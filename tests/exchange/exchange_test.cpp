@@ -88,6 +88,23 @@ TEST(VCardImport, ExporterShapes)
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:王小明\r\nBDAY:2001-03-04\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Zoë\r\nBDAY:2001-03-05\r\nEND:VCARD\r\n",
          "2001-03-04 Birthday of 王小明\n2001-03-05 Birthday of Zoë\nskipped 0"},
+        {"a line folded with a tab goes on as one folded with a space", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Jo\r\n\thn Smith\r\nBDAY:1980-01-05\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of John Smith\nskipped 0"},
+        {"names in the charset their CHARSET gives, in FN and in N", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-2;ENCODING=QUOTED-PRINTABLE:=A3ukasz\r\n"
+         "BDAY:19800105\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=KOI8-R;ENCODING=QUOTED-PRINTABLE:=E9=D7=C1=CE\r\n"
+         "BDAY:19800106\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-2;QUOTED-PRINTABLE:Wa=B3=EAsa;Lech\r\n"
+         "BDAY:19800107\r\nEND:VCARD\r\n"
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:=C3=A9\r\n"
+         "BDAY:19800108\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of Łukasz\n1980-01-06 Birthday of Иван\n1980-01-07 Birthday of Lech Wałęsa\n"
+         "1980-01-08 Birthday of Ã©\nskipped 0"},
+        {"a date-time with a space or a lowercase t before its time keeps its day", ExchangeKind::VCard,
+         "BEGIN:VCARD\nVERSION:3.0\nFN:Gil\nBDAY:1980-01-05 23:30:00\nANNIVERSARY:20100612t233000z\nEND:VCARD\n",
+         "1980-01-05 Birthday of Gil\n2010-06-12 Anniversary of Gil\nskipped 0"},
         {"a card inside a card belongs to the outer one", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Assistant\r\nBDAY:19700101\r\nEND:"
          "VCARD\r\n"
@@ -151,6 +168,19 @@ TEST(ICalendarImport, ExporterShapes)
          "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20000101\nSUMMARY:Zoë\nEND:VEVENT\nEND:"
          "VCALENDAR\n",
          "1990-07-07 Gus\n2000-01-01 Zoë\nskipped 2"},
+        {"a yearly date-time in a zone far east or west of UTC keeps the day it is written with",
+         ExchangeKind::ICalendar,
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:Pacific/Kiritimati\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+         "TZOFFSETFROM:+1400\r\nTZOFFSETTO:+1400\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:America/Los_Angeles\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+         "TZOFFSETFROM:-0800\r\nTZOFFSETTO:-0800\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
+         "BEGIN:VEVENT\r\nUID:e\r\nDTSTART;TZID=Pacific/Kiritimati:19800105T003000\r\nRRULE:FREQ=YEARLY\r\n"
+         "SUMMARY:Early\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:w\r\nDTSTART;TZID=America/Los_Angeles:19800105T233000\r\nRRULE:FREQ=YEARLY\r\n"
+         "SUMMARY:Late\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n",
+         "1980-01-05 Early\n1980-01-05 Late\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }
@@ -167,6 +197,9 @@ TEST(CsvImport, SpreadsheetShapes)
          "2000-01-01,\"two\nlines\"\n2000-01-02,Caf\xE9\n2000-01-03\n",
          "2000-01-01 two lines\n2000-01-02 Café\n2000-01-03 \nskipped 0"},
         {"a first line with a digit is a record", ExchangeKind::Csv, "1 May,Labour day\n", "skipped 1"},
+        {"a date-time with a space, a T or a lowercase t keeps its day", ExchangeKind::Csv,
+         "1980-01-05 23:30,space\n1980-01-06T23:30:00Z,T\n19800107t2330,t\n",
+         "1980-01-05 space\n1980-01-06 T\n1980-01-07 t\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }

@@ -96,6 +96,18 @@ TEST_F(OnceRunTest, ASameDayReminderThatNeverReachedThePersonIsCaughtUpTheNextDa
     EXPECT_EQ(Start(march10 + 2, All), Texts {"Bob (17)"});
 }
 
+TEST_F(OnceRunTest, MissedDaysAreCaughtUpForTwoWeeksAndNoFurther)
+{
+    TEvent& eve = table.Record(5);
+    eve.SetMessage("Eve");
+    eve.SetDate(Day(1985, 3, 9));
+    table.NumEvents = 5;
+    settings.BeforeOn = settings.AfterOn = false;
+    EXPECT_EQ(Start(Day(1997, 2, 1), All), Texts {});
+    // On 24 March Ann's day is 14 days back, Eve's 15 and Cy's 16.
+    EXPECT_EQ(Start(Day(1997, 3, 24), All), Texts({"It is 14 day(s) after Ann (7)", "It is 12 day(s) after Bob (17)"}));
+}
+
 TEST_F(OnceRunTest, AReminderNeverAnsweredForCountsAsMissed)
 {
     StringOut err;

@@ -202,7 +202,7 @@ TEST_F(SettingsFile, DayCountsAreIntegerText)
     }
 }
 
-TEST_F(SettingsFile, OnlyExistingVisibleFilesAreKept)
+TEST_F(SettingsFile, OnlyExistingVisibleFilesAndFoldersAreKept)
 {
     const std::string a = dir.File("a.evt"), b = dir.File("b.evt");
     WriteBytes(a, "");
@@ -215,11 +215,14 @@ TEST_F(SettingsFile, OnlyExistingVisibleFilesAreKept)
     ReadOutcome outcome = ReadAt(path);
     ASSERT_EQ(outcome.failure, std::nullopt);
     EXPECT_EQ(outcome.settings.EventFileName, a);
-    EXPECT_EQ(outcome.settings.FilesToTest, (std::vector<std::string> {a, b, a}));
+    // A folder is one of contacts.
+    const std::string folder = dir.File("folder");
+    EXPECT_EQ(outcome.settings.FilesToTest, (std::vector<std::string> {a, folder, b, a}));
 
     // The next write leaves out what was dropped.
     WriteSettings(path, outcome.settings);
-    EXPECT_EQ(ReadBytes(path), a + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + a + "\r\n" + b + "\r\n" + a + "\r\n");
+    EXPECT_EQ(ReadBytes(path),
+              a + "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + a + "\r\n" + folder + "\r\n" + b + "\r\n" + a + "\r\n");
 }
 
 TEST_F(SettingsFile, CurrentEventFileThatIsGoneIsEmptied)

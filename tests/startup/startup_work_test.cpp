@@ -114,7 +114,8 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
     MakeEventFile(b, {{"B two days ago", Day(1990, 3, 8)}, {"B three days ago", Day(1990, 3, 7)}});
     MakeEventFile(current, {{"current today", Day(1990, 3, 10)}});
     // What is not found is left out of the list without a word: nothing
-    // there, a folder, a FIFO, a hidden file, an empty line.
+    // there, a FIFO, a hidden file, an empty line. A folder is one of
+    // contacts, here with none.
     ::mkdir(dir.File("folder.evt").c_str(), 0755);
     ::mkfifo(dir.File("fifo.evt").c_str(), 0666);
     MakeEventFile(dir.File(".hidden.evt"), {{"hidden today", Day(1990, 3, 10)}});
@@ -131,7 +132,7 @@ TEST_F(StartupWork, ListedFilesAreTestedInListOrderThenTheCurrentFileIsLoaded)
                        "box: A today (7)",
                        "box: It is 1 day(s) before A tomorrow (17)",
                    }));
-    EXPECT_EQ(state.Settings.FilesToTest, (std::vector<std::string> {a, b, a}));
+    EXPECT_EQ(state.Settings.FilesToTest, (std::vector<std::string> {a, dir.File("folder.evt"), b, a}));
     EXPECT_EQ(state.Settings.EventFileName, current);
     ASSERT_EQ(state.Events.NumEvents, 1);
     EXPECT_EQ(state.Events[1].Message(), "current today");

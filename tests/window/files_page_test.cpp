@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <sys/stat.h>
+
 class FilesPage : public WindowFixture { };
 
 TEST_F(FilesPage, FilesAreAddedToTheListOnce)
@@ -30,6 +32,7 @@ TEST_F(FilesPage, FilesAreAddedToTheListOnce)
     ASSERT_EQ(prompts.Requests.size(), 3u);
     EXPECT_EQ(prompts.Requests[0].Title, "Open Events");
     EXPECT_EQ(prompts.Requests[1].StartName, first) << "the dialog starts from its last choice";
+    EXPECT_EQ(prompts.Requests[0].Filter, "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf");
 }
 
 namespace {
@@ -172,7 +175,8 @@ TEST_F(FilesPage, ContextMenuRemovesTheLineClicked)
 
     QMenu* menu = openMenu(1);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(texts(menu), (std::vector<std::string> {"&Copy", "Select All", "&Remove from list"}));
+    EXPECT_EQ(texts(menu),
+              (std::vector<std::string> {"&Copy", "Select All", "Add &folder of contacts...", "&Remove from list"}));
     ASSERT_NE(item(menu, "&Remove"), nullptr);
     EXPECT_EQ(item(menu, "&Remove")->shortcut(), QKeySequence(Qt::Key_Delete));
     item(menu, "&Remove")->trigger();
@@ -228,4 +232,33 @@ TEST_F(FilesPage, NameWithALineBreakIsOneLineOfTheList)
         EXPECT_EQ(window.State().Settings.FilesToTest, k.left);
         form.reset();
     }
+}
+
+// Contacts join the list too: a vCard file through Add..., a folder of them
+// through the list's menu, each once; Open still offers event files only.
+TEST_F(FilesPage, ContactFilesAndFoldersAreAddedToTheListOnce)
+{
+    const std::string card = dir.File("friends.vcf");
+    WriteBytes(card, "BEGIN:VCARD\r\nFN:Ann\r\nBDAY:19900310\r\nEND:VCARD\r\n");
+    const std::string folder = dir.File("contacts");
+    ::mkdir(folder.c_str(), 0700);
+    TForm1& window = Start();
+    window.TabSet1->setCurrentIndex(2);
+    prompts.Files = {card, folder, folder};
+    QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
+    window.AddFolder1->trigger();
+    window.AddFolder1->trigger();
+    EXPECT_EQ(prompts.Infos(), std::vector<std::string> {"That folder is already on the list."});
+    EXPECT_EQ(window.State().Settings.FilesToTest, (std::vector<std::string> {card, folder}));
+    ASSERT_EQ(prompts.Requests.size(), 3u);
+    EXPECT_EQ(prompts.Requests[1].Title, "Add Folder of Contacts");
+    EXPECT_TRUE(prompts.Requests[1].Folder);
+    EXPECT_FALSE(prompts.Requests[0].Folder);
+
+    prompts.Files = {};
+    window.Open1->trigger();
+    ASSERT_EQ(prompts.Requests.size(), 4u);
+    EXPECT_EQ(prompts.Requests[3].Filter, "Event files (*.evt)|*.evt");
+    ASSERT_TRUE(CloseWindow());
+    EXPECT_EQ(ReadBytes(SettingsFile()), SettingsWithList({card, folder}));
 }

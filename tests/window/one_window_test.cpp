@@ -1,12 +1,16 @@
 // One window for each settings file, in the window: a start that finds the
-// lock held and cannot reach the window shows the box, and a file given
-// from outside is opened as Open does.
+// lock held and cannot reach the window shows the box, one that finds the
+// window closing becomes the window, and a file given from outside is
+// opened as Open does.
+#include "dbus/private_bus.h"
 #include "places/window_lock.h"
 #include "toolkit/exit_edit.h"
 #include "window/one_window.h"
 #include "window_fixture.h"
 
+#include <chrono>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -30,6 +34,26 @@ TEST_F(OneWindowTest, AStartThatFindsTheLockHeldShowsTheBox)
     OneWindow first(dir.File("other.dat"), false);
     EXPECT_EQ(first.Claim("", prompts), std::nullopt);
     EXPECT_TRUE(prompts.Log.empty());
+}
+
+TEST_F(OneWindowTest, AStartThatFindsTheWindowClosingBecomesTheWindow)
+{
+    PrivateBus bus(dir.Path());
+    // The closing window has given its name on the bus up and holds the
+    // lock a moment longer.
+    auto closing = std::make_unique<WindowLock>(SettingsFile());
+    ASSERT_EQ(closing->Result(), WindowLock::State::Taken);
+    std::thread ends([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        closing.reset();
+    });
+    OneWindow second(SettingsFile(), true, bus.Address());
+    const std::optional<int> claimed = second.Claim("", prompts);
+    ends.join();
+    EXPECT_EQ(claimed, std::nullopt);
+    EXPECT_TRUE(prompts.Log.empty());
+    // The lock is this start's now.
+    EXPECT_EQ(WindowLock(SettingsFile()).Result(), WindowLock::State::Held);
 }
 
 TEST_F(OneWindowTest, AGivenFileIsOpenedAsOpenDoes)

@@ -1,0 +1,140 @@
+#include "commands/files_command.h"
+
+#include "host/failure.h"
+#include "host/paths.h"
+#include "host/terminal_failure.h"
+#include "host/text.h"
+#include "places/settings_path.h"
+#include "places/window_lock.h"
+#include "settings/settings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+const char FilesUsage[] = "Usage: dayspur files [add PATH... | remove PATH...]\n";
+
+int Misuse(TextOut& err, const std::string& message)
+{
+    ReportTerminalFailure(err, "", message);
+    err << FilesUsage;
+    err.Flush();
+    return 2;
+}
+
+// The list as the settings file holds it, every line as it stands. A file
+// that is not there yet holds the defaults.
+bool ReadList(const std::string& settingsPath, Settings& settings, TextOut& err)
+{
+    settings = DefaultSettings();
+    return RunGuarded(
+        [&] {
+            CheckSettingsPlace(settingsPath, err);
+            if (FileFound(settingsPath))
+                ReadSettings(settingsPath, settings, ListedFiles::AsListed);
+        },
+        [&](const std::string& message) { ReportTerminalFailure(err, settingsPath, MessageToUtf8(message)); });
+}
+
+int PrintList(const std::string& settingsPath, TextOut& out, TextOut& err)
+{
+    Settings settings;
+    if (!ReadList(settingsPath, settings, err))
+        return 1;
+    for (const std::string& path : settings.FilesToTest)
+        out << Utf8ToTerminalText(path) << '\n';
+    out.Flush();
+    return out ? 0 : 1;
+}
+
+// Adds each path that is there and not yet listed; says why for each other.
+bool AddPaths(Settings& settings, const std::vector<std::string>& paths, TextOut& err)
+{
+    bool all = true;
+    for (const std::string& given : paths) {
+        const std::string path = AbsoluteListedPath(given);
+        const bool added = RunGuarded(
+            [&] {
+                CheckKeepableName(path);
+                if (!ListedFileFound(path))
+                    FailFileError(ENOENT, path);
+            },
+            [&](const std::string& message) { ReportTerminalFailure(err, given, MessageToUtf8(message)); });
+        all = all && added;
+        auto& list = settings.FilesToTest;
+        if (added && std::find(list.begin(), list.end(), path) == list.end())
+            list.push_back(path);
+    }
+    return all;
+}
+
+// Takes each path out, as given or as its absolute path; says so for each
+// that is not on the list.
+bool RemovePaths(Settings& settings, const std::vector<std::string>& paths, TextOut& err)
+{
+    bool all = true;
+    auto& list = settings.FilesToTest;
+    for (const std::string& given : paths) {
+        const std::string path = AbsoluteListedPath(given);
+        const auto listed = [&](const std::string& name) { return name == given || name == path; };
+        if (std::find_if(list.begin(), list.end(), listed) == list.end()) {
+            ReportTerminalFailure(err, "", Utf8ToTerminalText(given) + " is not on Files to Test");
+            all = false;
+            continue;
+        }
+        list.erase(std::remove_if(list.begin(), list.end(), listed), list.end());
+    }
+    return all;
+}
+
+int ChangeList(bool add, const std::vector<std::string>& paths, const std::string& settingsPath, TextOut& err)
+{
+    // The window keeps the settings it read and writes them at its close, so
+    // a list changed beside an open window would be lost then.
+    WindowLock lock(settingsPath);
+    if (lock.Result() == WindowLock::State::Held) {
+        ReportTerminalFailure(err, "", "Dayspur is open: change Files to Test in its window");
+        return 1;
+    }
+    Settings settings;
+    if (!ReadList(settingsPath, settings, err))
+        return 1;
+    const std::vector<std::string> before = settings.FilesToTest;
+    bool all = add ? AddPaths(settings, paths, err) : RemovePaths(settings, paths, err);
+    if (settings.FilesToTest != before)
+        all = RunGuarded(
+                  [&] { WriteSettings(settingsPath, settings); },
+                  [&](const std::string& message) { ReportTerminalFailure(err, settingsPath, MessageToUtf8(message)); })
+              && all;
+    return all ? 0 : 1;
+}
+
+} // namespace
+
+std::string AbsoluteListedPath(const std::string& path)
+{
+    std::filesystem::path absolute(path);
+    if (absolute.is_relative()) {
+        std::error_code error;
+        absolute = std::filesystem::current_path(error) / absolute;
+    }
+    std::string text = absolute.lexically_normal().string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+int RunFilesCommand(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out, TextOut& err)
+{
+    if (words.empty())
+        return PrintList(settingsPath, out, err);
+    const std::string& verb = words.front();
+    if (verb != "add" && verb != "remove")
+        return Misuse(err, "files takes add or remove, not \"" + Utf8ToTerminalText(verb) + "\"");
+    if (words.size() < 2)
+        return Misuse(err, "files " + verb + " takes one PATH or more");
+    return ChangeList(verb == "add", {words.begin() + 1, words.end()}, settingsPath, err);
+}
