@@ -83,6 +83,14 @@ window=$(focused_window '^Dayspur - 1 of 1$') || fail "the window did not appear
 eval "$(xdo getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 68))
 click() { xdo mousemove --window "$window" "$1" "$2" click 1; }
+# Clicks the button at x y until the open dialog is up. A click soon after
+# the dialog before it closed is at times lost; one that comes while the
+# dialog is up goes nowhere, the window being held by it.
+dialog_opened() {  # x y
+  window_named '^Open Events$' >/dev/null && return 0
+  click "$1" "$2"
+  wait_until 2 window_named '^Open Events$' >/dev/null
+}
 
 # Reminder Options: the tab, the "Advance Reminders" box, then 5 in "Days before".
 click 110 $((menu + 57))
@@ -93,11 +101,12 @@ xdo key ctrl+a BackSpace 5 Tab
 # Files to Test: "Add..." twice, each time typing the path into the dialog.
 click 210 $((menu + 57))
 for file in ann.evt bob.evt; do
-  click 434 $((menu + 23))
-  focused_window '^Open Events$' >/dev/null || fail "the open dialog did not appear or take the focus"
+  wait_until "$limit" dialog_opened 434 $((menu + 23)) || fail "the open dialog did not appear"
+  focused_window '^Open Events$' >/dev/null || fail "the open dialog did not take the focus"
   xdo type --delay 20 "$work/$file"
   xdo key Return
   wait_while "$limit" window_named '^Open Events$' >/dev/null || fail "the open dialog did not close"
+  wait_until "$limit" window_active "$window" || fail "the window did not get the focus back from the dialog"
 done
 
 xdo windowactivate --sync "$window" key alt+F4 || true
