@@ -13,6 +13,8 @@ packages=(
   dbus-daemon
   lintian shared-mime-info weston qt6-wayland libglib2.0-bin
   libical-dev python3-icalendar
+  libsystemd-dev
+  gettext qt6-translations-l10n
 )
 
 missing=()

@@ -5,9 +5,10 @@
 // The program is two executables. This one links only the Qt-free core, and
 // carries its own copy of the C++ runtime: a terminal "dayspur test" maps no
 // Qt library and never pays for relocating the shared C++ runtime, which
-// takes longer than testing a few files. Everything that needs Qt (the
-// window, and the desktop's notification service for "test --notify") is the
-// window part, libexec/dayspur/dayspur-window, which links Qt and the C++
+// takes longer than testing a few files. It sends notifications itself,
+// through sd-bus, which it loads only when it has something to send. Everything
+// that needs Qt (the window, and boxes) is the window part,
+// libexec/dayspur/dayspur-window, which links Qt and the C++
 // runtime as the system ships them, so it takes the system's updates of
 // them, and can be run by itself under a debugger or a sanitizer. This
 // program hands over with execv, so the window part is this process from
@@ -36,6 +37,8 @@
 #include "host/standard_streams.h"
 #include "host/terminal_failure.h"
 #include "host/text_out.h"
+#include "host/translate.h"
+#include "notify/desktop_notifications.h"
 #include "once/shown_record.h"
 #include "places/install_tree.h"
 #include "places/record_path.h"
@@ -51,6 +54,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,44 +85,45 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
-                     "       dayspur import FILE EVENTFILE\n"
-                     "       dayspur export EVENTFILE FILE\n"
-                     "       dayspur files [add PATH... | remove PATH...]\n"
-                     "       dayspur [--notify] [--once] FILE\n"
-                     "Reminds of the events in the listed event files that fall today, lie a few\n"
-                     "days ahead or a few days behind, then opens the window to edit events.\n"
-                     "\n"
-                     "  test       test the listed event files and end; without a display each\n"
-                     "             reminder is a line on standard output\n"
-                     "  hide       start with the window minimised\n"
-                     "  list       print the anniversaries of today and the next 29 days, one a\n"
-                     "             line, and end; --days N lists N days (1 to 366)\n"
-                     "  import     append the birthdays and anniversaries of a vCard file\n"
-                     "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-                     "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-                     "             which is made when it is not there\n"
-                     "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
-                     "             each recurring every year, or as CSV (.csv)\n"
-                     "  files      print Files to Test, one path a line; add puts each PATH\n"
-                     "             there (an event file, a vCard file or a folder of them),\n"
-                     "             remove takes each out\n"
-                     "  FILE       an event file that exists: the window opens it as Open does;\n"
-                     "             a window already open for the same settings opens it there\n"
-                     "  --notify   send the reminders of the start to the desktop's notification\n"
-                     "             service as notifications instead of boxes or lines;\n"
-                     "             where no service answers they are shown as without it\n"
-                     "  --once     show each reminder once a day: leave out those an earlier start\n"
-                     "             with --once showed today, and catch up the same-day reminders\n"
-                     "             of the days since the last such start, up to 14 days back\n"
-                     "  --help     show this text and end\n"
-                     "  --version  show the version and end\n"
-                     "\n"
-                     "Every --notify is taken out of the command line first, and so is every\n"
-                     "--once; of the words left only the first counts (and the words after\n"
-                     "list, import, export and files), and case matters.\n"
-                     "\n"
-                     "Example: dayspur list --days 7\n";
+const char UsageAfterLine[] = "\n"
+                              "       dayspur import FILE EVENTFILE\n"
+                              "       dayspur export EVENTFILE FILE\n"
+                              "       dayspur files [add PATH... | remove PATH...]\n"
+                              "       dayspur [--notify] [--once] FILE\n"
+                              "Reminds of the events in the listed event files that fall today, lie a few\n"
+                              "days ahead or a few days behind, then opens the window to edit events.\n"
+                              "\n"
+                              "  test       test the listed event files and end; without a display each\n"
+                              "             reminder is a line on standard output\n"
+                              "  hide       start with the window minimised\n"
+                              "  list       print the anniversaries of today and the next 29 days, one a\n"
+                              "             line, and end; --days N lists N days (1 to 366)\n"
+                              "  import     append the birthdays and anniversaries of a vCard file\n"
+                              "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+                              "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+                              "             which is made when it is not there\n"
+                              "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+                              "             each recurring every year, or as CSV (.csv)\n"
+                              "  files      print Files to Test, one path a line; add puts each PATH\n"
+                              "             there (an event file, a vCard file or a folder of them),\n"
+                              "             remove takes each out\n"
+                              "  FILE       an event file that exists: the window opens it as Open does;\n"
+                              "             a window already open for the same settings opens it there\n"
+                              "  --notify   send the reminders of the start to the desktop's notification\n"
+                              "             service as notifications instead of boxes or lines;\n"
+                              "             where no service answers they are shown as without it\n"
+                              "  --once     show each reminder once a day: leave out those an earlier start\n"
+                              "             with --once showed today, and catch up the same-day reminders\n"
+                              "             of the days since the last such start, up to 14 days back\n"
+                              "  --help     show this text and end\n"
+                              "  --version  show the version and end\n"
+                              "\n"
+                              "Every --notify is taken out of the command line first, and so is every\n"
+                              "--once; of the words left only the first counts (and the words after\n"
+                              "list, import, export and files), and case matters. Any other word that\n"
+                              "begins with \"-\" is refused; --days=N is --days N.\n"
+                              "\n"
+                              "Example: dayspur list --days 7\n";
 
 int Print(const std::string& text)
 {
@@ -128,14 +133,25 @@ int Print(const std::string& text)
     return out ? 0 : 1;
 }
 
-// Starts the window part in this process's place; returns only when it
-// cannot be started. The installed program takes the one of its own install
-// tree, a copy the one beside itself, and neither takes one that anybody but
-// root or this program's owner could have put there or changed.
-int StartWindowPart(const CommandLine& command, bool terminal)
+// The parts that the program starts in its own place.
+struct Part {
+    const char* Name;
+    const char* What;
+};
+const Part WindowPart {WindowPartName, "window part"};
+// "import" and "export" read and write iCalendar through libical, which
+// brings ICU and the shared C++ runtime with it, so they are a part of their
+// own, without Qt (bench/README.md has the figures that chose it).
+const Part ExchangePart {ExchangePartName, "exchange part"};
+
+// Starts a part in this process's place; returns only when it cannot be
+// started. The installed program takes the one of its own install tree, a
+// copy the one beside itself, and neither takes one that anybody but root or
+// this program's owner could have put there or changed.
+int StartPart(const Part& which, Handover handover, const CommandLine& command)
 {
-    const std::string self = OwnExecutablePath();
-    const std::string part = WindowPartOf(self);
+    const std::string& self = OwnExecutablePath();
+    const std::string part = PartOf(self, which.Name);
     struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
         ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
@@ -143,46 +159,56 @@ int StartWindowPart(const CommandLine& command, bool terminal)
     }
     if (::access(part.c_str(), F_OK) != 0) {
         ReportTerminalFailure(StandardError(), part,
-                              std::string("The window part is not there (") + WindowPartName
+                              std::string("The ") + which.What + " is not there (" + which.Name
                                   + " belongs beside the program or in its install tree)");
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, std::string("The ") + which.What + " is not started: " + why);
         return 1;
     }
-    const Handover handover {
-        .Settings = SettingsPath(), .Caption = FileNamePart(self), .Terminal = terminal, .Arguments = command.Given};
+    handover.Caption = FileNamePart(self);
+    handover.Arguments = command.Given;
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,
-                          std::string("The window part cannot be started: ") + std::strerror(errno));
+                          std::string("The ") + which.What + " cannot be started: " + std::strerror(errno));
     return 1;
+}
+
+int StartWindowPart(const CommandLine& command, const std::string& settings, std::vector<BoxToShow> boxes = {})
+{
+    return StartPart(WindowPart, {.Settings = settings, .Boxes = std::move(boxes)}, command);
 }
 
 // The commands that the program answers in the terminal, each by one
 // function of the command line that returns the exit status. Any other first
 // word is a window start.
-int Help(const CommandLine&) { return Print(Usage); }
+int Help(const CommandLine&) { return Print(std::string(UsageLine) + UsageAfterLine); }
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
-// "test": the start-up work and the end. Its reminders are boxes where they
-// can be seen, lines on standard output elsewhere, and desktop notifications
-// with --notify, which need the window part's Qt either way.
+// "test": the start-up work and the end. Its reminders are lines on standard
+// output, or with --notify notifications sent from here. Where boxes can be
+// seen the window part shows them: every reminder without --notify; with it
+// only the reminders that the desktop did not take, and the failures, so
+// that a run with nothing due never starts it.
 int Test(const CommandLine& command)
 {
-    if (BoxesCanBeSeen() || command.Notify)
-        return StartWindowPart(command, !BoxesCanBeSeen());
     const std::string settings = SettingsPath();
-    return RunTerminalTest(settings, StandardOutput(), StandardError(), {},
-                           command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt);
+    const bool boxes = BoxesCanBeSeen();
+    if (boxes && !command.Notify)
+        return StartWindowPart(command, settings);
+    const std::optional<std::string> record = command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt;
+    if (!command.Notify)
+        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, record);
+    DesktopNotifications desktop;
+    std::vector<BoxToShow> shown;
+    const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
+                                       boxes ? &shown : nullptr);
+    return shown.empty() ? status : StartWindowPart(command, settings, std::move(shown));
 }
 
 // "list": what is coming, always in the terminal.
@@ -197,10 +223,11 @@ int Files(const CommandLine& command)
     return RunFilesCommand(command.More, SettingsPath(), StandardOutput(), StandardError());
 }
 
-// "import" and "export": other programs' files. libical, which reads and
-// writes iCalendar, comes with the shared C++ runtime, so the window part
-// does the work, in the terminal and without Qt.
-int Exchange(const CommandLine& command) { return StartWindowPart(command, true); }
+// "import" and "export": other programs' files, in the terminal.
+int Exchange(const CommandLine& command)
+{
+    return StartPart(ExchangePart, {.Settings = SettingsPath(), .Terminal = true}, command);
+}
 
 struct TerminalCommand {
     const char* Word;
@@ -220,7 +247,7 @@ int StartWindow(const CommandLine& command)
                               "\"dayspur test\" tests the listed event files in the terminal");
         return 1;
     }
-    return StartWindowPart(command, false);
+    return StartWindowPart(command, SettingsPath());
 }
 
 } // namespace
@@ -228,6 +255,7 @@ int StartWindow(const CommandLine& command)
 int main(int argc, char** argv)
 {
     KeepStandardDescriptors();
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     // A reader that went away fails the write with EPIPE, reported like any
     // output that never arrived, instead of ending the program unseen.
     std::signal(SIGPIPE, SIG_IGN);
@@ -236,6 +264,8 @@ int main(int argc, char** argv)
     // window part inherits the setting.
     std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine command = ReadCommandLine(argc, argv);
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     for (const TerminalCommand& terminal : TerminalCommands)
         if (command.Argument == terminal.Word)
             return terminal.Run(command);

@@ -1,29 +1,32 @@
 // The window part, libexec/dayspur/dayspur-window: the start-up work with its
 // reminders in boxes (or notifications), then the window, or with "test" the
-// start-up work alone. The program starts it in its own place once it knows
-// that Qt is needed (main.cpp tells why); without a display it runs
-// "test --notify" here, with Qt's D-Bus part and no window.
+// start-up work alone, or the boxes that the program hands over. The program
+// starts it in its own place once it knows that Qt is needed (main.cpp tells
+// why).
 #include "app/handover.h"
 #include "commands/command_line.h"
-#include "commands/exchange_commands.h"
 #include "commands/terminal_run.h"
-#include "dbus/desktop_notifications.h"
 #include "host/paths.h"
+#include "host/standard_streams.h"
 #include "host/terminal_failure.h"
+#include "host/text.h"
+#include "host/translate.h"
+#include "notify/desktop_notifications.h"
 #include "notify/session_bus.h"
 #include "once/once_run.h"
 #include "once/shown_record.h"
+#include "places/install_tree.h"
 #include "places/record_path.h"
 #include "places/settings_path.h"
 #include "settings/settings.h"
 #include "toolkit/qt_prompts.h"
+#include "toolkit/translated.h"
 #include "window/form1.h"
 #include "window/notified_start.h"
 #include "window/one_window.h"
 #include "window/pictures.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 #include <QTimer>
 #include <cerrno>
 #include <csignal>
@@ -34,40 +37,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// "test --notify" without a display. Qt's application object and the bus are
-// made once there are reminders to send, so a run with nothing due never
-// opens the bus.
-int RunTerminalNotified(const std::string& settings, const std::optional<std::string>& shownRecord, int& argc,
-                        char** argv)
+// Boxes that the program handed over, as lines where no display can be
+// opened: the reminders on standard output, the failures on standard error.
+int PrintBoxes(const std::vector<BoxToShow>& boxes)
 {
-    std::unique_ptr<QCoreApplication> application;
-    std::unique_ptr<DesktopNotifications> desktop;
-    const int status = RunTerminalTest(
-        settings, StandardOutput(), StandardError(),
-        [&](const std::vector<std::string>& texts) {
-            if (!desktop) {
-                application = std::make_unique<QCoreApplication>(argc, argv);
-                desktop = std::make_unique<DesktopNotifications>();
-            }
-            return desktop->Notify(texts);
-        },
-        shownRecord);
-    if (desktop) {
-        // Once Qt's D-Bus part has run, its own thread may still be reading
-        // from the bus while Qt is taken down, and Qt then prints warnings
-        // of its own on standard error. Nothing is left to do or to write but
-        // the streams, so the run ends here, without that teardown.
+    bool failed = false;
+    for (const BoxToShow& box : boxes) {
+        if (!box.Failure) {
+            StandardOutput() << MessageToTerminalText(box.Text) << '\n';
+            continue;
+        }
         StandardOutput().Flush();
-        std::fflush(nullptr);
-        ::_exit(status);
+        ReportTerminalFailure(StandardError(), "", MessageToUtf8(box.Text));
+        failed = true;
     }
-    return status;
+    StandardOutput().Flush();
+    return failed || !StandardOutput() || !StandardError() ? 1 : 0;
 }
 
 // The name of the display that was asked for, as a person gave it.
@@ -112,9 +104,10 @@ public:
         char buffer[4096];
         ssize_t got;
         ::lseek(keptAside_, 0, SEEK_SET);
-        while ((got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
-            if (::write(2, buffer, static_cast<std::size_t>(got)) != got)
-                break;
+        TextOut& err = StandardError();
+        while (err && (got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
+            err << std::string_view(buffer, static_cast<std::size_t>(got));
+        err.Flush();
         ::close(keptAside_);
     }
 
@@ -166,10 +159,7 @@ Fallback TheFallback;
     }
     ReportTerminalFailure(StandardError(), "",
                           "cannot open the display " + DisplayName() + "; testing in the terminal");
-    std::vector<char*> argv;
-    for (std::string& argument : TheFallback.Terminal)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
     ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
     ::_exit(1);
@@ -218,6 +208,7 @@ std::unique_ptr<QApplication> StartApplication(const Handover& handover, const C
     // as QT_SCALE_FACTOR would), fonts and controls in proportion.
     auto application = std::make_unique<QApplication>(argc, argv);
     start.reset();
+    LoadQtTranslations(*application);
     QApplication::setApplicationName(QStringLiteral("Dayspur"));
     // Every box carries the program's icon, also one shown before the window
     // is made ("Dayspur is already running.").
@@ -264,6 +255,11 @@ int RunWindowPart(QApplication& application, const Handover& handover, const Com
                   const std::string& settings, const std::optional<std::string>& shownRecord)
 {
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
+    if (!handover.Boxes.empty()) {
+        for (const BoxToShow& box : handover.Boxes)
+            box.Failure ? prompts.ShowFailure(box.Text) : prompts.ShowInfo(box.Text);
+        return 0;
+    }
     // One window for each settings file; "test" writes no settings and
     // takes no lock.
     const std::string file = GivenEventFile(command.Argument);
@@ -288,22 +284,25 @@ int RunWindowPart(QApplication& application, const Handover& handover, const Com
 int main(int argc, char** argv)
 {
     std::signal(SIGXFSZ, SIG_IGN);
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     const Handover handover = ReadHandover(argc, argv);
     const std::vector<const char*> given = GivenArguments(argv[0], handover);
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     std::vector<char*> qtArguments = QtArguments(given);
     int qtArgc = static_cast<int>(given.size());
 
-    if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, StandardOutput(), StandardError());
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)
         shownRecord = ShownRecordPath(settings);
     if (handover.Terminal) {
-        if (command.Notify)
-            return RunTerminalNotified(settings, shownRecord, qtArgc, qtArguments.data());
-        return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, shownRecord);
+        if (!handover.Boxes.empty())
+            return PrintBoxes(handover.Boxes);
+        DesktopNotifications desktop;
+        return RunTerminalTest(settings, StandardOutput(), StandardError(),
+                               command.Notify ? ToDesktop(desktop) : SendReminders(), shownRecord);
     }
     const std::unique_ptr<QApplication> application
         = StartApplication(handover, command, settings, qtArgc, qtArguments.data());

@@ -8,7 +8,7 @@
 #include <utility>
 
 int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop,
-                    const std::optional<std::string>& shownRecord)
+                    const std::optional<std::string>& shownRecord, std::vector<BoxToShow>* boxes)
 {
     ProgramState state;
     bool failed = false;
@@ -16,9 +16,12 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
     if (shownRecord)
         once.emplace(*shownRecord, ReadToday(), err);
     ShowReminder show = [&out](const std::string& text) { out << MessageToTerminalText(text) << '\n'; };
+    if (boxes)
+        show = [boxes](const std::string& text) { boxes->push_back({false, text}); };
     // A line reached the person once it was written out, unless the
     // reminder was for the desktop: then a line written in its place may
-    // reach nobody (the standard output of a login's autostart).
+    // reach nobody (the standard output of a login's autostart). A box is
+    // in front of the person either way.
     std::size_t lines = 0;
     ShowReminder line = [&lines, show](const std::string& text) {
         show(text);
@@ -26,10 +29,14 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
     };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
-    DesktopReminders toDesktop(desktop, show, err, "on standard output");
+    DesktopReminders toDesktop(desktop, show, err, boxes ? "in boxes" : "on standard output");
     RunStartupWork(
         state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
+            if (boxes) {
+                boxes->push_back({true, message});
+                return;
+            }
             failed = true;
             out.Flush();
             ReportTerminalFailure(err, path, MessageToUtf8(message));
@@ -37,9 +44,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         once ? &*once : nullptr);
     out.Flush();
     if (desktop) {
-        for (bool taken : toDesktop.Send())
-            if (once)
-                taken ? once->Reached() : once->Missed();
+        SendToDesktop(toDesktop, once ? &*once : nullptr, boxes != nullptr);
         out.Flush();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader

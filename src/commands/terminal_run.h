@@ -1,5 +1,6 @@
-// "dayspur test" where no display can be opened: the start-up work with each
-// reminder as a line on standard output and each failure on standard error.
+// "dayspur test" answered by the program itself: the start-up work with each
+// reminder as a line on standard output and each failure on standard error,
+// or, with --notify, the reminders sent to the desktop.
 #pragma once
 
 #include "host/text_out.h"
@@ -8,6 +9,15 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+// A box for the window part to show once the run is over: a reminder (stored
+// message bytes), or the failure box with its message.
+struct BoxToShow {
+    bool Failure = false;
+    std::string Text;
+    bool operator==(const BoxToShow&) const = default;
+};
 
 // Returns the exit status: 0, or 1 when a failure was reported or when out or
 // err could not be written (then also said on err, where it can be). Given a way
@@ -17,5 +27,11 @@
 // already shown today is left out and missed ones are caught up; a line
 // counts as shown only where no desktop was asked for. The notes on the
 // record leave the exit status as it is.
+//
+// Given boxes (a run on a display where boxes can be seen), every failure
+// and every reminder that the desktop does not take is added there instead,
+// for boxes shown afterwards; such a reminder counts as shown, and the
+// failures leave the exit status 0, as in the window.
 int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop = {},
-                    const std::optional<std::string>& shownRecord = std::nullopt);
+                    const std::optional<std::string>& shownRecord = std::nullopt,
+                    std::vector<BoxToShow>* boxes = nullptr);

@@ -1,5 +1,7 @@
 #include "dbus/application_service.h"
 
+#include "host/application_id.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -14,8 +16,6 @@
 
 namespace {
 
-const char AppId[] = "org.dayspur.dayspur";
-const char ObjectPath[] = "/org/dayspur/dayspur";
 const char Interface[] = "org.freedesktop.Application";
 // The name of our own connection to the bus.
 const char OwnBusName[] = "dayspur-application";
@@ -86,7 +86,7 @@ ApplicationService::ApplicationService(std::string busAddress) : address_(std::m
 ApplicationService::~ApplicationService()
 {
     if (bus_) {
-        bus_->unregisterObject(QLatin1String(ObjectPath));
+        bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
         bus_.reset();
         QDBusConnection::disconnectFromBus(QLatin1String(OwnBusName));
     }
@@ -97,10 +97,10 @@ std::string ApplicationService::Register()
     bus_ = Connect(address_, OwnBusName);
     if (!bus_->isConnected())
         return "no session bus: " + bus_->lastError().message().toStdString();
-    if (!bus_->registerObject(QLatin1String(ObjectPath), this, QDBusConnection::ExportAdaptors))
+    if (!bus_->registerObject(QLatin1String(ApplicationObjectPath), this, QDBusConnection::ExportAdaptors))
         return "the object cannot be served: " + bus_->lastError().message().toStdString();
-    if (!bus_->registerService(QLatin1String(AppId))) {
-        bus_->unregisterObject(QLatin1String(ObjectPath));
+    if (!bus_->registerService(QLatin1String(ApplicationId))) {
+        bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
         return "the name is taken: " + bus_->lastError().message().toStdString();
     }
     return {};
@@ -144,7 +144,7 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
         QDBusConnection bus = Connect(busAddress, connectionName);
         if (bus.isConnected()) {
             QDBusMessage call = QDBusMessage::createMethodCall(
-                QLatin1String(AppId), QLatin1String(ObjectPath), QLatin1String(Interface),
+                QLatin1String(ApplicationId), QLatin1String(ApplicationObjectPath), QLatin1String(Interface),
                 path.empty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
             if (!path.empty())
                 call << QStringList {QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))

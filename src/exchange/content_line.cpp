@@ -1,21 +1,10 @@
 #include "exchange/content_line.h"
 
+#include "host/text.h"
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Where the name and parameters end: the first ":" outside double quotes.
-std::size_t ValueStart(std::string_view line)
-{
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ':' && !quoted)
-            return i;
-    }
-    return std::string_view::npos;
-}
 
 // Splits at separator outside double quotes, the quotes taken away.
 std::vector<std::string> Split(std::string_view text, char separator)
@@ -43,13 +32,73 @@ bool NamesQuotedPrintable(std::string_view head)
     return false;
 }
 
-// A quoted-printable line that ends with "=" goes on in the next line.
-bool EndsWithSoftBreak(const std::string& line)
+// One logical line as it grows from its physical lines. Where its value
+// starts is looked for only in what each physical line adds, and whether the
+// value is quoted-printable is decided once that start is found, so a line
+// folded or soft-broken any number of times is still read in one pass.
+class LogicalLine {
+public:
+    void Start(std::string_view physical)
+    {
+        text_.assign(physical);
+        scanned_ = 0;
+        quoted_ = false;
+        valueStart_ = std::string::npos;
+        quotedPrintable_ = false;
+        Scan();
+    }
+
+    void Append(std::string_view more)
+    {
+        text_.append(more);
+        Scan();
+    }
+
+    // A quoted-printable value that ends with "=" goes on in the next line.
+    bool EndsWithSoftBreak() const { return quotedPrintable_ && text_.back() == '='; }
+    void DropSoftBreak() { text_.pop_back(); }
+
+    const std::string& Text() const { return text_; }
+    std::size_t ValueStart() const { return valueStart_; }
+
+private:
+    // Where the name and parameters end: the first ":" outside double quotes.
+    void Scan()
+    {
+        for (; valueStart_ == std::string::npos && scanned_ < text_.size(); ++scanned_) {
+            if (text_[scanned_] == '"') {
+                quoted_ = !quoted_;
+            } else if (text_[scanned_] == ':' && !quoted_) {
+                valueStart_ = scanned_;
+                quotedPrintable_ = NamesQuotedPrintable(std::string_view(text_).substr(0, valueStart_));
+            }
+        }
+    }
+
+    std::string text_;
+    std::size_t scanned_ = 0;
+    bool quoted_ = false;
+    std::size_t valueStart_ = std::string::npos;
+    bool quotedPrintable_ = false;
+};
+
+// A line that begins as a property does ([group.]NAME then ";" or ":"),
+// such as "BDAY:19800105" or "TEL;CELL:1". A quoted-printable value whose
+// writer left a soft break at its end goes on in the next line only where
+// that line is none.
+bool ReadsAsProperty(std::string_view line)
 {
-    if (line.empty() || line.back() != '=')
-        return false;
-    std::size_t start = ValueStart(line);
-    return start != std::string::npos && NamesQuotedPrintable(std::string_view(line).substr(0, start));
+    std::size_t i = 0;
+    bool letter = false;
+    while (i < line.size()) {
+        const char c = line[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            letter = true;
+        else if (!(c >= '0' && c <= '9') && c != '-' && !(c == '.' && i > 0))
+            break;
+        ++i;
+    }
+    return letter && i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';') && line[i - 1] != '.';
 }
 
 ContentLine ParseLine(std::string_view line, std::size_t valueStart)
@@ -88,17 +137,6 @@ ContentLine ParseLine(std::string_view line, std::size_t valueStart)
     }
     content.Value = std::string(line.substr(valueStart + 1));
     return content;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string DecodeBase64(std::string_view value)
@@ -177,15 +215,11 @@ std::string ContentLine::Text() const
 std::vector<ContentLine> ReadContentLines(std::string_view text)
 {
     std::vector<ContentLine> lines;
-    std::string logical;
+    LogicalLine logical;
     bool started = false;
     const auto finish = [&] {
-        if (started) {
-            std::size_t start = ValueStart(logical);
-            if (start != std::string::npos)
-                lines.push_back(ParseLine(logical, start));
-        }
-        logical.clear();
+        if (started && logical.ValueStart() != std::string::npos)
+            lines.push_back(ParseLine(logical.Text(), logical.ValueStart()));
         started = false;
     };
     std::size_t at = 0;
@@ -197,14 +231,14 @@ std::vector<ContentLine> ReadContentLines(std::string_view text)
         else
             at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 
-        if (started && EndsWithSoftBreak(logical)) {
-            logical.pop_back();
-            logical.append(physical);
+        if (started && logical.EndsWithSoftBreak() && !ReadsAsProperty(physical)) {
+            logical.DropSoftBreak();
+            logical.Append(physical);
         } else if (started && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {
-            logical.append(physical.substr(1));
+            logical.Append(physical.substr(1));
         } else {
             finish();
-            logical.assign(physical);
+            logical.Start(physical);
             started = true;
         }
     }

@@ -8,8 +8,11 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
+#include "host/translate.h"
 
+#include <algorithm>
 #include <ctime>
+#include <set>
 
 namespace {
 
@@ -33,6 +36,18 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
+TDateTime SerialOf(const DateParts& day) { return DateFromParts(day.Year, day.Month, day.Day); }
+
+// The file whole, refused before a byte is read when it is larger than any
+// address book or calendar a person keeps.
+std::string ReadImportBytes(const std::string& path)
+{
+    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
+    if (!bytes)
+        throw Failure(Tr("The file is too large to import"));
+    return std::move(*bytes);
+}
+
 std::string CountText(const char* done, ExchangeCount count)
 {
     return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
@@ -46,7 +61,7 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     const std::string first = FirstLine(text);
     if (first == "BEGIN:VCARD")
         return ExchangeKind::VCard;
-    if (first == "BEGIN:VCALENDAR")
+    if (first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT")
         return ExchangeKind::ICalendar;
     const std::string ending = Ending(path);
     if (ending == ".CSV")
@@ -57,6 +72,26 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     if (first.empty() && (ending == ".ICS" || ending == ".ICAL"))
         return ExchangeKind::ICalendar;
     return std::nullopt;
+}
+
+bool IsExchangeFile(const std::string& path)
+{
+    const std::string ending = Ending(path);
+    if (ending == ".VCF" || ending == ".ICS" || ending == ".CSV" || ending == ".VCARD" || ending == ".ICAL")
+        return true;
+    char buffer[4096];
+    std::size_t got = 0;
+    try {
+        got = ReadRegularFile(path, buffer, sizeof buffer);
+    } catch (const Failure&) {
+        return false; // what cannot be read is left to the load to report
+    }
+    const std::string_view start(buffer, got);
+    if (start.empty() || start.find('\0') != std::string_view::npos)
+        return false;
+    const std::string first = FirstLine(start);
+    return first == "BEGIN:VCARD" || first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT"
+           || first.find_first_of(",;") != std::string::npos;
 }
 
 namespace {
@@ -82,37 +117,58 @@ ImportReading ReadImportText(ExchangeKind kind, std::string_view bytes) { return
 ImportReading ReadImportFile(const std::string& path)
 {
     // Decoded once: telling the kind and reading the entries take the same text.
-    const std::string text = FileText(ReadWholeFile(path));
+    const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
         throw Failure("Not a vCard, iCalendar or CSV file");
     return ReadDecoded(*kind, text);
 }
 
-ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bool replace)
 {
     ExchangeCount count;
     count.Skipped = reading.Skipped;
-    const int first = table.NumEvents + 1;
+    // The events there already, by message and day; a time of day plays no
+    // part.
+    std::set<std::pair<std::string, std::int32_t>> there;
+    if (!replace)
+        for (int i = 1; i <= table.NumEvents; ++i)
+            if (table.Holds(i))
+                there.emplace(table[i].Message(), WholeDays(table[i].Date()));
+    const bool anyNew = std::any_of(reading.Events.begin(), reading.Events.end(), [&](const ImportedEvent& event) {
+        return !there.count({event.Message, WholeDays(SerialOf(event.Date))});
+    });
+    const int first = replace && anyNew ? 1 : table.NumEvents + 1;
     int slot = first;
     for (const ImportedEvent& event : reading.Events) {
+        // The dates were read as days that exist, so this never fails.
+        const TDateTime date = SerialOf(event.Date);
+        if (!there.emplace(event.Message, WholeDays(date)).second) {
+            ++count.AlreadyThere;
+            continue;
+        }
         if (slot > MaxEvents) {
             ++count.Skipped;
             continue;
         }
-        // The dates were read as days that exist, so this never fails.
-        TDateTime date = DateFromParts(event.Date.Year, event.Date.Month, event.Date.Day);
         TEvent& record = table.Record(slot++);
         record.SetMessage(event.Message);
         record.SetDate(date);
         ++count.Done;
     }
     // The new events count only once all of them are in their slots.
-    table.NumEvents = static_cast<std::int16_t>(slot - 1);
+    if (slot > first)
+        table.NumEvents = static_cast<std::int16_t>(slot - 1);
     return count;
 }
 
-std::string ImportedText(ExchangeCount count) { return CountText("Imported", count); }
+std::string ImportedText(ExchangeCount count)
+{
+    std::string text = CountText("Imported", count);
+    if (count.AlreadyThere > 0)
+        text.insert(text.size() - 1, "; " + std::to_string(count.AlreadyThere) + " already there");
+    return text;
+}
 
 std::string ExportedText(ExchangeCount count) { return CountText("Exported", count); }
 
@@ -149,6 +205,8 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
         throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
-    ReplaceFile(path, bytes);
+    // An export is no save of the person's own file: it never writes into
+    // one that another person may have planted in a shared folder.
+    ReplaceFile(path, bytes, true, OthersFiles::Refused);
     return count;
 }

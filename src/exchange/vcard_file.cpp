@@ -1,7 +1,11 @@
 #include "exchange/vcard_file.h"
 
+#include "events/event_table.h"
+#include "exchange/component_scan.h"
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
+#include "host/failure.h"
+#include "host/translate.h"
 
 #include <algorithm>
 
@@ -60,10 +64,9 @@ std::vector<std::string> StructuredParts(const ContentLine& line)
 }
 
 struct DatedLine {
-    bool Birthday;
+    const char* Kind; // "Birthday", "Anniversary", or nothing for an X-ABDATE, named by its label
     DateValue Date;
     std::string Group;
-    bool LabelledDate; // an X-ABDATE, an anniversary only by its label
 };
 
 bool NamesYear(const std::string& text, int year)
@@ -81,8 +84,22 @@ DateValue DateOf(const ContentLine& line)
     for (const ContentParameter& parameter : line.Parameters)
         if (date.Is == DateValue::Day && EndsWith(parameter.Name, "OMIT-YEAR") && !parameter.Values.empty()
             && NamesYear(parameter.Values.front(), date.Parts.Year))
-            date.Is = DateValue::WithoutYear;
+            date.Parts.Year = YearNotKnown;
     return date;
+}
+
+// What a labelled date is: Apple's own labels are written "_$!<Anniversary>!$_";
+// any other is the person's own word.
+std::string LabelKind(const std::string& label)
+{
+    std::string kind = label;
+    if (kind.size() > 8 && kind.compare(0, 4, "_$!<") == 0 && kind.compare(kind.size() - 4, 4, ">!$_") == 0)
+        kind = kind.substr(4, kind.size() - 8);
+    if (SameName(kind, "Other") || kind.empty())
+        return "Date";
+    if (SameName(kind, "Anniversary"))
+        return "Anniversary";
+    return kind;
 }
 
 class Card {
@@ -101,25 +118,24 @@ public:
         } else if (line.Name == "ORG" && organisation_.empty()) {
             organisation_ = StructuredParts(line).front();
         } else if (line.Name == "BDAY" || IsAnniversary(line.Name)) {
-            dates_.push_back({line.Name == "BDAY", DateOf(line), line.Group, false});
+            dates_.push_back({line.Name == "BDAY" ? "Birthday" : "Anniversary", DateOf(line), line.Group});
         } else if (line.Name == "X-ABDATE") {
-            dates_.push_back({false, DateOf(line), line.Group, true});
+            dates_.push_back({nullptr, DateOf(line), line.Group});
         } else if (line.Name == "X-ABLABEL" && !line.Group.empty()) {
-            labels_.emplace_back(UpperCase(line.Group), UpperCase(TextOf(line)));
+            labels_.emplace_back(UpperCase(line.Group), Trimmed(TextOf(line)));
         }
     }
 
+    // Every date of the card is an event or counted as skipped.
     void Finish(ImportReading& reading) const
     {
         std::string name = !name_.empty() ? name_ : !structuredName_.empty() ? structuredName_ : organisation_;
         for (const DatedLine& dated : dates_) {
-            if (dated.LabelledDate && !LabelledAnniversary(dated.Group))
-                continue;
             if (dated.Date.Is != DateValue::Day) {
                 ++reading.Skipped;
                 continue;
             }
-            std::string message = dated.Birthday ? "Birthday" : "Anniversary";
+            std::string message = dated.Kind ? dated.Kind : LabelKind(LabelOf(dated.Group));
             if (!name.empty())
                 message += " of " + name;
             reading.Events.push_back({dated.Date.Parts, StoredMessage(message)});
@@ -127,13 +143,15 @@ public:
     }
 
 private:
-    bool LabelledAnniversary(const std::string& group) const
+    std::string LabelOf(const std::string& group) const
     {
+        if (group.empty())
+            return {};
         std::string upper = UpperCase(group);
         for (const auto& [labelGroup, label] : labels_)
-            if (labelGroup == upper && label.find("ANNIVERSARY") != std::string::npos)
-                return true;
-        return false;
+            if (labelGroup == upper)
+                return label;
+        return {};
     }
 
     std::string name_, structuredName_, organisation_;
@@ -153,6 +171,8 @@ ImportReading ReadVCards(std::string_view text)
     for (const ContentLine& line : ReadContentLines(text)) {
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
+            if (depth == MaxNesting)
+                throw Failure(Tr("Invalid file format"));
             if (depth++ == 0)
                 card = Card();
         } else if (line.Name == "END" && isCard) {
@@ -162,5 +182,8 @@ ImportReading ReadVCards(std::string_view text)
             card.Take(line);
         }
     }
+    // A card cut off at the end of the file is read as far as it goes.
+    if (depth > 0)
+        card.Finish(reading);
     return reading;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -41,6 +42,9 @@ private:
 std::size_t ReadRegularFile(const std::string& path, char* buffer, std::size_t capacity);
 // The whole regular file's bytes.
 std::string ReadWholeFile(const std::string& path);
+// The same, or nothing when the file is larger than limit: told by its size
+// before a byte is read, and by what came should it grow while it is read.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t limit);
 
 // Replaces the file's content with bytes, never leaving a half-written file.
 // The new content goes to an unnamed file in the target's folder where the
@@ -66,7 +70,15 @@ std::string ReadWholeFile(const std::string& path);
 // A scratch file that a killed save left in the folder (a regular file of
 // this person's named as ours, older than this save and in no save's use) is
 // removed by the next save there.
-void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true);
+//
+// With OthersFiles::Refused, an existing file that belongs to another person
+// in a folder that others may write, and that the folder's owner does not
+// own either, fails with "File access denied" and is left as it was: the
+// rule the kernel applies to such files in sticky folders (where the
+// machine asks it to), applied in every folder open to others.
+enum class OthersFiles { Written, Refused };
+void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true,
+                 OthersFiles others = OthersFiles::Written);
 
 // The words that a failure of a save written in place ends with.
 extern const char InPlaceNote[];

@@ -9,12 +9,14 @@
 #include <sys/stat.h>
 
 const char* const WindowPartName = "dayspur-window";
+const char* const ExchangePartName = "dayspur-exchange";
 
 namespace {
 
 // Relative to the prefix, each ending with "/".
 const std::string BinFolder = DAYSPUR_BINDIR "/";
 const std::string PartFolder = DAYSPUR_LIBEXECDIR "/dayspur/";
+const std::string CatalogueFolder = DAYSPUR_LOCALEDIR "/";
 
 // The prefix when folder is PREFIX/relative (both ending with "/").
 bool PrefixBefore(const std::string& folder, const std::string& relative, std::string& prefix)
@@ -46,10 +48,18 @@ std::string InstallPrefixOf(const std::string& executable)
     return {};
 }
 
-std::string WindowPartOf(const std::string& executable)
+std::string PartOf(const std::string& executable, const char* name)
 {
     const std::string prefix = InstallPrefixOf(executable);
-    return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + WindowPartName;
+    return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + name;
+}
+
+std::string CatalogueFolderOf(const std::string& executable)
+{
+    if (executable.empty())
+        return {};
+    const std::string prefix = InstallPrefixOf(executable);
+    return prefix.empty() ? DirectoryPart(executable) + "locale/" : prefix + CatalogueFolder;
 }
 
 std::string WhyUntrusted(const std::string& path, uid_t owner)

@@ -30,13 +30,11 @@ bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std:
 
 FileDialogRequest OpenEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = "Open Events";
-    request.DefaultExtension = "evt";
-    request.Filter = "Event files (*.evt)|*.evt";
-    request.StartName = "*.evt";
-    request.MustExist = true;
-    return request;
+    return {.Title = "Open Events",
+            .DefaultExtension = "evt",
+            .Filter = "Event files (*.evt)|*.evt",
+            .StartName = "*.evt",
+            .MustExist = true};
 }
 
 const char AddFileFilter[] = "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf";
@@ -61,21 +59,18 @@ FileDialogRequest SaveEventsRequest()
 
 FileDialogRequest ImportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = "Import Events";
-    request.Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
-    request.StartName = "*.vcf";
-    request.MustExist = true;
-    return request;
+    return {.Title = "Import Events",
+            .DefaultExtension = "", // a typed name stands as it is
+            .Filter = "Contacts and calendars (*.vcf *.ics *.csv)|*.vcf;*.ics;*.csv|All files (*)|*",
+            .StartName = "*.vcf",
+            .MustExist = true};
 }
 
 FileDialogRequest ExportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = "Export Events";
-    request.DefaultExtension = "ics";
-    request.Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv";
-    request.StartName = "*.ics";
-    request.AskBeforeReplacing = true;
-    return request;
+    return {.Title = "Export Events",
+            .DefaultExtension = "ics",
+            .Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv",
+            .StartName = "*.ics",
+            .AskBeforeReplacing = true};
 }

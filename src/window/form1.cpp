@@ -11,6 +11,7 @@
 #include "window/session_end.h"
 #include "window/window_style.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -91,6 +92,15 @@ TForm1::~TForm1()
     for (QWidget* control : controls)
         disconnect(control, nullptr, this, nullptr);
     qDeleteAll(controls);
+}
+
+void TForm1::SetUpPageList(QAbstractScrollArea* list, const QString& name, const QString& accessibleName)
+{
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    list->setGeometry(0, 0, ClientWidth, PageHeight);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TForm1::CreateMenu()

@@ -1,7 +1,7 @@
 #include "window/notified_start.h"
 
-#include "dbus/desktop_notifications.h"
 #include "host/text_out.h"
+#include "notify/desktop_notifications.h"
 #include "notify/desktop_reminders.h"
 #include "once/once_run.h"
 #include "toolkit/prompts.h"
@@ -13,7 +13,5 @@ void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& pr
     DesktopReminders reminders(
         ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, "in boxes");
     form.FormCreate(reminders.Gather(), once);
-    for (std::size_t i = reminders.Send().size(); i > 0; --i)
-        if (once)
-            once->Reached();
+    SendToDesktop(reminders, once, true);
 }

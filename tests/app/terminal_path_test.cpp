@@ -61,7 +61,7 @@ protected:
 
 } // namespace
 
-TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
+TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQtOrLibical)
 {
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
@@ -79,6 +79,10 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         {"test without a display", "test", "", "1997-03-10 12:00:00", false, "due (7)\n"},
         {"--help on a display", "--help", "QT_QPA_PLATFORM=offscreen", "1997-03-10 12:00:00", false, nullptr},
         {"--version on a display", "--version", "DISPLAY=:97", "1997-03-10 12:00:00", false, nullptr},
+        {"list without a display", "list", "", "1997-03-10 12:00:00", false, nullptr},
+        {"list on a display", "list", window.c_str(), "1997-03-10 12:00:00", false, nullptr},
+        {"test --notify on a display, nothing due", "test --notify", window.c_str(), "1997-08-10 12:00:00", false, ""},
+        {"test --once without a display", "test --once", "", "1997-03-10 12:00:00", false, "due (7)\n"},
         {"test in a window", "test", window.c_str(), "1997-08-10 12:00:00", true, ""},
     };
     const FileState before = StateOf(Settings());
@@ -91,7 +95,39 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQt)
         }
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
         EXPECT_EQ(Loaded(run, "libQt6"), c.window);
+        // libical brings ICU with it; the bus library is for a run with
+        // something to send (Qt maps it for a window anyway).
+        EXPECT_EQ(Loaded(run, "libical"), c.window);
+        EXPECT_EQ(Loaded(run, "libicu"), c.window);
+        if (!c.window) {
+            EXPECT_FALSE(Loaded(run, "libsystemd"));
+        }
         EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
+    }
+}
+
+// import and export are the exchange part's, which maps libical and no Qt,
+// on a display too.
+TEST_F(TerminalPathTest, ImportAndExportMapLibicalAndNoQt)
+{
+    WriteBytes(dir.File("in.csv"), "1990-03-10,Ann\r\n");
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* file; // what the command writes
+    };
+    const Case cases[] = {
+        {"import", "import in.csv made.evt", "made.evt"},
+        {"export", "export made.evt out.ics", "out.ics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start(c.arguments, {"LD_DEBUG=libs", "DISPLAY=:97"});
+        EXPECT_EQ(run.Status, 0) << run;
+        ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
+        EXPECT_TRUE(Loaded(run, "libical"));
+        EXPECT_FALSE(Loaded(run, "libQt6"));
+        EXPECT_FALSE(ReadBytes(dir.File(c.file)).empty());
     }
 }
 
@@ -137,13 +173,21 @@ TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
 TEST_F(TerminalPathTest, OtherSpellingsAreOrdinaryStarts)
 {
     // Without a display an ordinary start says so on one line and ends with 1.
-    for (const char* arguments : {"--HELP", "-h", "help", "--help2", "--Version", "-v", "version"}) {
+    for (const char* arguments : {"help", "version", "Help"}) {
         SCOPED_TRACE(arguments);
         ProgramRun run = Start(arguments);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         EXPECT_NE(run.Err.find("no display"), std::string::npos) << run.Err;
+    }
+    // A spelling that begins with "-" is an option the program does not know.
+    for (const char* arguments : {"--HELP", "-h", "--help2", "--Version", "-v"}) {
+        SCOPED_TRACE(arguments);
+        ProgramRun run = Start(arguments);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind(std::string("dayspur: unknown option ") + arguments + ".\n", 0), 0u) << run.Err;
     }
 }
 

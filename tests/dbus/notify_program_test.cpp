@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -41,13 +42,14 @@ protected:
     // Runs the program with a clean environment on the given bus address;
     // no display unless the environment gives one.
     ProgramRun Start(const std::string& arguments, const std::string& busAddress, const std::string& environment = "",
-                     const std::string& date = "1997-03-10 12:00:00") const
+                     const std::string& date = "1997-03-10 12:00:00", const std::string& more = "") const
     {
-        return ProgramFixture::Start(arguments, {.Home = dir.Path(),
-                                                 .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"),
-                                                                 "XDG_RUNTIME_DIR=" + dir.File("runtime"),
-                                                                 "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment},
-                                                 .Date = date});
+        return ProgramFixture::Start(
+            arguments,
+            {.Home = dir.Path(),
+             .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"), "XDG_RUNTIME_DIR=" + dir.File("runtime"),
+                             "DBUS_SESSION_BUS_ADDRESS=" + busAddress, environment, more},
+             .Date = date});
     }
 
     // The three due reminders as terminal lines and as notification bodies.
@@ -175,9 +177,10 @@ TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(service.Calls().empty());
 
-    // Nor does a word that only looks like the option.
+    // Nor does a word that only looks like the option: that is a misuse.
     run = Start("test --Notify", bus.Address());
-    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(service.Calls().empty());
 }
 
@@ -212,6 +215,90 @@ TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatD
         run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
         EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
     }
+}
+
+// Notifications stay until closed; yesterday's are closed by the first
+// start with --once of a later day that speaks to the same service, before
+// it sends its own, and never by a start of a service that was started
+// anew, whose numbers are other notifications'.
+TEST_F(NotifyProgramTest, WithOnceTheFirstStartOfALaterDayClosesTheEarlierNotificationsFirst)
+{
+    using Order = std::vector<std::string>;
+    auto service = std::make_unique<NotificationService>(bus, dir.Path());
+    struct Step {
+        const char* name;
+        const char* arguments;
+        const char* date;
+        Order order;
+        const char* out = "";
+        bool restart = false; // the service is started anew first
+    };
+    const Step steps[] = {
+        {"the first day", "test --notify --once", "1997-03-10", {"notify 1", "notify 2", "notify 3"}},
+        {"again that day: nothing sent, nothing closed", "test --notify --once", "1997-03-10", {}},
+        {"the next day: the three closed, then the day's own",
+         "test --notify --once",
+         "1997-03-11",
+         {"close 1", "close 2", "close 3", "notify 4"}},
+        {"a later day's start without --notify leaves them", "test --once", "1997-03-12", {}, "Dentist (2)\n"},
+        {"nothing to send, but yesterday's to close", "test --notify --once", "1997-03-12", {"close 4"}},
+        {"a service started anew is not asked to close the numbers of the one before",
+         "test --notify --once",
+         "1997-03-13",
+         {"notify 1"},
+         "",
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.restart) {
+            // A notification of the day before, from the old service.
+            EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 12)}, {"Vet", SerialOfDay(1995, 3, 12)}});
+            service->Forget();
+            ProgramRun run = Start("test --notify --once", bus.Address(), "", "1997-03-12 18:00:00");
+            ASSERT_EQ(service->Order(), Order {"notify 5"}) << run;
+            service.reset();
+            service = std::make_unique<NotificationService>(bus, dir.Path());
+            EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 13)}});
+        }
+        service->Forget();
+        ProgramRun run = Start(step.arguments, bus.Address(), "", std::string(step.date) + " 12:00:00");
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, step.out);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service->Order(), step.order);
+    }
+}
+
+// A service that answers each call slowly holds a run up for the run's one
+// bound, not for each of its calls: what it has not taken by then are lines,
+// in order, with the one note.
+TEST_F(NotifyProgramTest, ASlowServiceHoldsTheRunUpOnceAndTheRestAreLines)
+{
+    std::vector<EventEntry> events;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 10; ++i) {
+        events.push_back({"Event " + std::to_string(i), SerialOfDay(1980 + i, 3, 10)});
+        lines.push_back("Event " + std::to_string(i) + " (" + std::to_string(17 - i) + ")");
+    }
+    EventFile("ten.evt", events);
+    SettingsLines({"", "3", "3", "F", "F", "T", dir.File("ten.evt")});
+    // Each notification its own call, answered two seconds after it came.
+    NotificationService service(bus, dir.Path(), {.Capabilities = "", .DelayMs = 2000});
+    ProgramRun run = Start("test --notify", bus.Address());
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 0) << run;
+    // At most two answers fit in the bound; the rest are the list's last
+    // lines.
+    const std::size_t taken = lines.size() - static_cast<std::size_t>(LineCount(run.Out));
+    EXPECT_LE(taken, 2u) << run.Out;
+    std::string rest;
+    for (std::size_t i = taken; i < lines.size(); ++i)
+        rest += lines[i] + "\n";
+    EXPECT_EQ(run.Out, rest);
+    EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+    EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
 }
 
 TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)
@@ -301,27 +388,38 @@ TEST_F(NotifyProgramTest, AServiceThatBreaksDownIsNotAskedAgain)
     EXPECT_EQ(run.Err, std::string(Note) + "broken down" + NoteEnd);
 }
 
-// The terminal's "test" maps no Qt library; "test --notify" is the window
-// part's, which sends over Qt's D-Bus part.
-TEST_F(NotifyProgramTest, QtIsLoadedOnlyToSendNotifications)
+// The program sends the notifications itself: neither "test" nor
+// "test --notify" maps a Qt library, on a display or not, and libsystemd is
+// loaded only by a run that has something to send.
+TEST_F(NotifyProgramTest, TheProgramSendsWithoutQtAndLoadsTheBusLibraryOnlyToSend)
 {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     NotificationService service(bus, dir.Path());
     struct Case {
         const char* name;
         const char* arguments;
-        bool qt;
+        std::string display;
+        const char* date;
+        bool bus;
     };
     const Case cases[] = {
-        {"test", "test", false},
-        {"test --notify", "test --notify", true},
+        {"test", "test", "", "1997-03-10 12:00:00", false},
+        {"test --notify, three due", "test --notify", "", "1997-03-10 12:00:00", true},
+        {"test --notify on a display, three due", "test --notify", "DISPLAY=" + display.Name(), "1997-03-10 12:00:00",
+         true},
+        {"test --notify on a display, nothing due", "test --notify", "DISPLAY=" + display.Name(), "1997-08-10 12:00:00",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", "1997-03-10 12:00:00");
+        service.Forget();
+        ProgramRun run = Start(c.arguments, bus.Address(), "LD_DEBUG=libs", c.date, c.display);
         EXPECT_EQ(run.Status, 0);
         ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
-        EXPECT_EQ(Loaded(run, "libQt6Core"), c.qt);
-        EXPECT_EQ(Loaded(run, "libQt6DBus"), c.qt);
+        EXPECT_FALSE(Loaded(run, "libQt6Core"));
+        EXPECT_EQ(Loaded(run, "libsystemd.so.0"), c.bus);
+        EXPECT_EQ(service.Calls().size(), c.bus ? calls.size() : 0u);
     }
 }
 
@@ -367,4 +465,22 @@ TEST_F(NotifyProgramTest, HelpNamesTheOption)
     EXPECT_EQ(run.Status, 0);
     EXPECT_NE(run.Out.find("  --notify   send the reminders"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("Every --notify is taken out of the command line first"), std::string::npos) << run.Out;
+}
+
+// On a display, what no service takes is handed to the window part as
+// boxes; where that display then cannot be opened they come out as lines
+// after all, each once.
+TEST_F(NotifyProgramTest, OnADisplayWhatNoServiceTakesGoesToTheWindowPartsBoxes)
+{
+    ProgramRun run = Start("test --notify", bus.Address(), "DISPLAY=:97", "1997-03-10 12:00:00", "LD_DEBUG=libs");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_TRUE(Loaded(run, "libQt6Core")) << run;
+    ProgramRun quiet = Start("test --notify", bus.Address(), "DISPLAY=:97");
+    EXPECT_EQ(quiet.Status, 0) << quiet;
+    EXPECT_EQ(quiet.Out, LinesFrom(0));
+    EXPECT_EQ(quiet.Err.rfind(Note, 0), 0u) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("); the reminders are shown in boxes.\n"), std::string::npos) << quiet.Err;
+    EXPECT_NE(quiet.Err.find("dayspur: cannot open the display :97; testing in the terminal.\n"), std::string::npos)
+        << quiet.Err;
+    EXPECT_EQ(LineCount(quiet.Err), 2) << quiet.Err;
 }

@@ -3,6 +3,7 @@
 #include "host/paths.h"
 #include "host/standard_streams.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "support/test_support.h"
 
 #include <atomic>
@@ -142,6 +143,40 @@ TEST(Paths, NamesTheSettingsFileCouldNotKeepAreRefused)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FailureOf([&] { CheckKeepableName(c.path); }), c.kept ? "no failure" : "Invalid filename");
     }
+}
+
+TEST(Translations, PatternsAreFilledInTheirLanguagesOrder)
+{
+    struct Case {
+        const char* name;
+        const char* pattern;
+        const char* filled;
+    };
+    const Case cases[] = {
+        {"in turn", "It is %d day(s) before %s", "It is 3 day(s) before Ann"},
+        {"by position", "%2$s: in %1$d days", "Ann: in 3 days"},
+        {"a position left out", "Tomorrow: %2$s", "Tomorrow: Ann"},
+        {"a percent sign", "100%% %2$s", "100% Ann"},
+        {"no value there", "%3$s and %x and %", "%3$s and %x and %"},
+        {"digits that are no position", "%12 %s", "%12 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Filled(c.pattern, {"3", "Ann"}), c.filled);
+    }
+    // A value is any bytes, a NUL too.
+    EXPECT_EQ(Filled("<%s>", {std::string_view("a\0b", 3)}), std::string("<a\0b>", 5));
+}
+
+// Without a catalogue for the locale (a test runs under C) every text is
+// the one given, and the plural rule is English's.
+TEST(Translations, WithoutACatalogueTheTextsAreTheSources)
+{
+    const char* const text = "No reminder is due today.";
+    EXPECT_EQ(Tr(text), text);
+    EXPECT_STREQ(TrN("one day", "%d days", 1), "one day");
+    EXPECT_STREQ(TrN("one day", "%d days", 2), "%d days");
+    EXPECT_EQ(CatalogueLanguage(), "");
 }
 
 TEST(Text, IntegerText)

@@ -42,12 +42,15 @@ std::string PlaceProgram(const std::string& folder)
         WriteBytes(folder + "/" + stream, "");
         ::chmod((folder + "/" + stream).c_str(), 0666);
     }
-    for (const char* name : {"dayspur-window", "dayspur"}) {
+    for (const char* name : {"dayspur-window", "dayspur-exchange", "dayspur"}) {
         const std::string copy = folder + "/" + name;
         std::filesystem::copy_file(BuildDir() + "/src/app/" + name, copy,
                                    std::filesystem::copy_options::overwrite_existing);
         ::chmod(copy.c_str(), 0755);
     }
+    // The message catalogues, which a copy finds beside itself.
+    std::filesystem::copy(BuildDir() + "/src/app/locale", folder + "/locale",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     return folder + "/dayspur";
 }
 

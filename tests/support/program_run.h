@@ -69,7 +69,8 @@ std::vector<std::string> SanitizerEnvironment();
 std::string ShellQuoted(const std::string& text);
 
 // Copies the built program into folder as an executable "dayspur", with its
-// window part beside it; the copy keeps its settings file beside itself.
+// window part and the message catalogues ("locale") beside it; the copy
+// keeps its settings file beside itself.
 // Returns the copy's path.
 std::string PlaceProgram(const std::string& folder);
 

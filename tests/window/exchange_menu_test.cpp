@@ -5,6 +5,8 @@
 
 #include "toolkit/exit_edit.h"
 
+#include <unistd.h>
+
 using Kind = ScriptedPrompts::Shown;
 
 namespace {
@@ -38,24 +40,28 @@ TEST_F(ExchangeMenu, ImportAppendsTheEventsAfterAPendingEditAndShowsTheFirst)
     prompts.Files = {dir.File("contacts.vcf")};
     window.Import1->trigger();
     EXPECT_EQ(prompts.Log,
-              (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 2 event(s); 1 skipped."}}));
+              (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 3 event(s); 0 skipped."}}));
     const EventTable& events = window.State().Events;
-    ASSERT_EQ(events.NumEvents, 5);
+    ASSERT_EQ(events.NumEvents, 6);
     EXPECT_EQ(events[1].Message(), "typed");
     EXPECT_EQ(events[4].Message(), "Birthday of Ann");
     EXPECT_EQ(events[4].Date(), SerialOfDay(1980, 1, 5));
-    EXPECT_EQ(events[5].Message(), "Anniversary of Bob");
+    // A birthday without a year is kept in the year 1604.
+    EXPECT_EQ(events[5].Message(), "Birthday of Bob");
+    EXPECT_EQ(events[5].Date(), SerialOfDay(1604, 4, 15));
+    EXPECT_EQ(events[6].Message(), "Anniversary of Bob");
     EXPECT_EQ(window.State().CurEvent, 4);
     EXPECT_EQ(window.Edit1->text().toStdString(), "Birthday of Ann");
     EXPECT_TRUE(window.State().Modified);
-    EXPECT_EQ(Caption(), "Dayspur - 4 of 5 - three.evt");
+    EXPECT_EQ(Caption(), "Dayspur - 4 of 6 - three.evt");
     EXPECT_TRUE(prompts.Requests.at(0).MustExist);
 }
 
 TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
 {
     WriteBytes(dir.File("notes.txt"), "1990-01-01,not a kind the program reads\n");
-    WriteBytes(dir.File("none.csv"), "date,message\n--0415,no year\n");
+    WriteBytes(dir.File("none.csv"), "date,message\n1997-02-29,no such day\n");
+    WriteBytes(dir.File("again.csv"), "1990-01-01,first\n1991-02-02,second\n");
     struct Case {
         const char* name;
         std::optional<std::string> chosen;
@@ -72,6 +78,9 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
         {"no entry to take",
          dir.File("none.csv"),
          {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 0 event(s); 1 skipped."}}},
+        {"every entry there already",
+         dir.File("again.csv"),
+         {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 0 event(s); 0 skipped; 2 already there."}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +94,40 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
         EXPECT_EQ(window.State().CurEvent, 2);
         EXPECT_FALSE(window.State().Modified);
         EXPECT_EQ(Caption(), "Dayspur - 2 of 3 - three.evt");
+    }
+}
+
+TEST_F(ExchangeMenu, AFileRefusedWholeKeepsTheTableAndTheTyping)
+{
+    std::string deep;
+    for (int i = 0; i < 50000; ++i)
+        deep += "BEGIN:VCALENDAR\r\n";
+    WriteBytes(dir.File("deep.ics"), deep + "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\nEND:VEVENT\r\n");
+    WriteBytes(dir.File("big.vcf"), Contacts);
+    ASSERT_EQ(::truncate(dir.File("big.vcf").c_str(), (64LL << 20) + 1), 0);
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"calendars nested 50,000 deep", "deep.ics", "Invalid file format"},
+        {"a file over 64 MiB", "big.vcf", "The file is too large to import"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.Clear();
+        TForm1& window = StartWithThree();
+        Focus(window.Edit1);
+        window.Edit1->selectAll();
+        QTest::keyClicks(window.Edit1, "typed");
+        prompts.Files = {dir.File(c.file)};
+        window.Import1->trigger();
+        EXPECT_EQ(prompts.Log, (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Failure, c.failure}}));
+        EXPECT_EQ(window.State().Events.NumEvents, 3);
+        EXPECT_EQ(window.State().CurEvent, 1);
+        EXPECT_EQ(window.Edit1->text().toStdString(), "typed");
+        EXPECT_EQ(window.State().Events[2].Message(), "second");
     }
 }
 
