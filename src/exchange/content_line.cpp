@@ -212,14 +212,13 @@ std::string ContentLine::Text() const
     return UnescapeText(Value);
 }
 
-std::vector<ContentLine> ReadContentLines(std::string_view text)
+void ForEachContentLine(std::string_view text, const std::function<void(const ContentLine&)>& take)
 {
-    std::vector<ContentLine> lines;
     LogicalLine logical;
     bool started = false;
     const auto finish = [&] {
         if (started && logical.ValueStart() != std::string::npos)
-            lines.push_back(ParseLine(logical.Text(), logical.ValueStart()));
+            take(ParseLine(logical.Text(), logical.ValueStart()));
         started = false;
     };
     std::size_t at = 0;
@@ -243,7 +242,6 @@ std::vector<ContentLine> ReadContentLines(std::string_view text)
         }
     }
     finish();
-    return lines;
 }
 
 std::string DecodeQuotedPrintable(std::string_view value)
