@@ -151,7 +151,18 @@ check_man_page() {
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
+  man_page_names "$1" "$prefix"
   return 0
+}
+# The manual page names the installed files where they lie under the prefix
+# installed to.
+man_page_names() {  # page, prefix
+  local text
+  text=$(zcat "$1")
+  for file in "$2/share/applications/\\%$app_id.desktop" "$2/share/dbus-1/services/$app_id.service" \
+              "$2/share/mime/packages/$app_id.xml" "$2/lib/systemd/user/dayspur.timer"; do
+    grep -qF "$file" <<<"$text" || fail "$1 does not name ${file/\\%/}"
+  done
 }
 
 # The daily timer starts the service, which tests in a session with a
@@ -249,6 +260,12 @@ done < <(find "$stage" -type f -print0)
 while IFS= read -r -d '' file; do
   zcat -f "$file" | grep -qai appointment && fail "${file#"$stage"} calls events appointments"
 done < <(find "$stage" -type f -print0)
+
+# An install to another prefix than the configured one names that prefix.
+elsewhere=$work/elsewhere
+cmake --install "$build" --prefix "$elsewhere" >"$work/install-elsewhere.log" ||
+  { cat "$work/install-elsewhere.log" >&2; exit 1; }
+man_page_names "$elsewhere/share/man/man1/dayspur.1.gz" "$elsewhere"
 
 if (( failures > 0 )); then
   echo "$failures failure(s) in the staged install of $checked file(s)" >&2
