@@ -112,6 +112,11 @@ check_changelog() {
   [[ "$parsed" == "$version" ]] || fail "$1 is of version \"$parsed\", not $version"
 }
 
+# A message catalogue that gettext reads back.
+check_catalogue() {
+  msgunfmt "$1" >/dev/null 2>&1 || fail "$1 is no message catalogue"
+}
+
 check_copyright() {
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$1" ||
     fail "$1 is not in the machine-readable format"
@@ -147,7 +152,7 @@ check_man_page() {
   done
   for word in test hide --help --version --notify dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
               application/x-dayspur-events dayspur.dat.lock \
-              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable dayspur.timer"; do
+              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable --now dayspur.timer"; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
@@ -244,6 +249,7 @@ while IFS= read -r -d '' file; do
       check_systemd_unit "$file" ;;
     "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;
     "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
+    "$prefix"/share/locale/*/LC_MESSAGES/dayspur.mo) check_catalogue "$file" ;;
     "$prefix/share/doc/dayspur/copyright") check_copyright "$file" ;;
     "$prefix/share/doc/dayspur/changelog.gz") check_changelog "$file" ;;
     "$prefix"/share/icons/hicolor/*/apps/dayspur.png | "$prefix"/share/icons/hicolor/*/apps/$app_id.png)
