@@ -85,44 +85,48 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-const char Usage[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
-                     "       dayspur import FILE EVENTFILE\n"
-                     "       dayspur export EVENTFILE FILE\n"
-                     "       dayspur files [add PATH... | remove PATH...]\n"
-                     "       dayspur [--notify] [--once] FILE\n"
-                     "Reminds of the events in the listed event files that fall today, lie a few\n"
-                     "days ahead or a few days behind, then opens the window to edit events.\n"
-                     "\n"
-                     "  test       test the listed event files and end; without a display each\n"
-                     "             reminder is a line on standard output\n"
-                     "  hide       start with the window minimised\n"
-                     "  list       print the anniversaries of today and the next 29 days, one a\n"
-                     "             line, and end; --days N lists N days (1 to 366)\n"
-                     "  import     append the birthdays and anniversaries of a vCard file\n"
-                     "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-                     "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-                     "             which is made when it is not there\n"
-                     "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
-                     "             each recurring every year, or as CSV (.csv)\n"
-                     "  files      print Files to Test, one path a line; add puts each PATH\n"
-                     "             there (an event file, a vCard file or a folder of them),\n"
-                     "             remove takes each out\n"
-                     "  FILE       an event file that exists: the window opens it as Open does;\n"
-                     "             a window already open for the same settings opens it there\n"
-                     "  --notify   send the reminders of the start to the desktop's notification\n"
-                     "             service as notifications instead of boxes or lines;\n"
-                     "             where no service answers they are shown as without it\n"
-                     "  --once     show each reminder once a day: leave out those an earlier start\n"
-                     "             with --once showed today, and catch up the same-day reminders\n"
-                     "             of the days since the last such start, up to 14 days back\n"
-                     "  --help     show this text and end\n"
-                     "  --version  show the version and end\n"
-                     "\n"
-                     "Every --notify is taken out of the command line first, and so is every\n"
-                     "--once; of the words left only the first counts (and the words after\n"
-                     "list, import, export and files), and case matters.\n"
-                     "\n"
-                     "Example: dayspur list --days 7\n";
+// The help, one piece for each paragraph and each option, so that a change
+// of one leaves the translations of the others as they stand.
+const char* const Usage[] = {
+    TrMark("Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
+           "       dayspur import FILE EVENTFILE\n"
+           "       dayspur export EVENTFILE FILE\n"
+           "       dayspur files [add PATH... | remove PATH...]\n"
+           "       dayspur [--notify] [--once] FILE\n"),
+    TrMark("Reminds of the events in the listed event files that fall today, lie a few\n"
+           "days ahead or a few days behind, then opens the window to edit events.\n"),
+    "\n",
+    TrMark("  test       test the listed event files and end; without a display each\n"
+           "             reminder is a line on standard output\n"),
+    TrMark("  hide       start with the window minimised\n"),
+    TrMark("  list       print the anniversaries of today and the next 29 days, one a\n"
+           "             line, and end; --days N lists N days (1 to 366)\n"),
+    TrMark("  import     append the birthdays and anniversaries of a vCard file\n"
+           "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+           "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+           "             which is made when it is not there\n"),
+    TrMark("  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+           "             each recurring every year, or as CSV (.csv)\n"),
+    TrMark("  files      print Files to Test, one path a line; add puts each PATH\n"
+           "             there (an event file, a vCard file or a folder of them),\n"
+           "             remove takes each out\n"),
+    TrMark("  FILE       an event file that exists: the window opens it as Open does;\n"
+           "             a window already open for the same settings opens it there\n"),
+    TrMark("  --notify   send the reminders of the start to the desktop's notification\n"
+           "             service as notifications instead of boxes or lines;\n"
+           "             where no service answers they are shown as without it\n"),
+    TrMark("  --once     show each reminder once a day: leave out those an earlier start\n"
+           "             with --once showed today, and catch up the same-day reminders\n"
+           "             of the days since the last such start, up to 14 days back\n"),
+    TrMark("  --help     show this text and end\n"),
+    TrMark("  --version  show the version and end\n"),
+    "\n",
+    TrMark("Every --notify is taken out of the command line first, and so is every\n"
+           "--once; of the words left only the first counts (and the words after\n"
+           "list, import, export and files), and case matters.\n"),
+    "\n",
+    TrMark("Example: dayspur list --days 7\n"),
+};
 
 int Print(const std::string& text)
 {
@@ -143,17 +147,18 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
     const std::string part = WindowPartOf(self);
     struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
-        ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
+        ReportTerminalFailure(StandardError(), "", Tr("cannot find the program's own executable"));
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
         ReportTerminalFailure(StandardError(), part,
-                              std::string("The window part is not there (") + WindowPartName
-                                  + " belongs beside the program or in its install tree)");
+                              Filled(Tr("The window part is not there (%s belongs beside the program or in its "
+                                        "install tree)"),
+                                     {WindowPartName}));
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(StandardError(), part, "The window part is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, Filled(Tr("The window part is not started: %s"), {why}));
         return 1;
     }
     const Handover handover {.Settings = settings,
@@ -170,14 +175,20 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,
-                          std::string("The window part cannot be started: ") + std::strerror(errno));
+                          Filled(Tr("The window part cannot be started: %s"), {std::strerror(errno)}));
     return 1;
 }
 
 // The commands that the program answers in the terminal, each by one
 // function of the command line that returns the exit status. Any other first
 // word is a window start.
-int Help(const CommandLine&) { return Print(Usage); }
+int Help(const CommandLine&)
+{
+    std::string text;
+    for (const char* piece : Usage)
+        text += Tr(piece);
+    return Print(text);
+}
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
@@ -233,8 +244,8 @@ int StartWindow(const CommandLine& command)
 {
     if (!WindowPlatformNamed()) {
         ReportTerminalFailure(StandardError(), "",
-                              "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                              "\"dayspur test\" tests the listed event files in the terminal");
+                              Tr("no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                 "\"dayspur test\" tests the listed event files in the terminal"));
         return 1;
     }
     return StartWindowPart(command, false, SettingsPath());

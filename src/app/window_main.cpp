@@ -153,17 +153,17 @@ Fallback TheFallback;
 [[noreturn]] void CannotOpenDisplay()
 {
     if (!TheFallback.Test) {
-        ReportTerminalFailure(StandardError(), "", "cannot open the display " + DisplayName());
+        ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot open the display %s"), {DisplayName()}));
         ::_exit(1);
     }
     ReportTerminalFailure(StandardError(), "",
-                          "cannot open the display " + DisplayName() + "; testing in the terminal");
+                          Filled(Tr("cannot open the display %s; testing in the terminal"), {DisplayName()}));
     std::vector<char*> argv;
     for (std::string& argument : TheFallback.Terminal)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
     ::execv("/proc/self/exe", argv.data());
-    ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot test in the terminal: %s"), {std::strerror(errno)}));
     ::_exit(1);
 }
 

@@ -4,20 +4,21 @@
 #include "host/failure.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace {
 
-const char ImportUsage[] = "Usage: dayspur import FILE EVENTFILE";
-const char ExportUsage[] = "Usage: dayspur export EVENTFILE FILE";
+const char* const ImportUsage = TrMark("Usage: dayspur import FILE EVENTFILE");
+const char* const ExportUsage = TrMark("Usage: dayspur export EVENTFILE FILE");
 
 int Misuse(TextOut& err, const std::string& why, const char* usage)
 {
     if (!why.empty())
         err << "dayspur: " << why << "\n";
-    err << usage << "\n";
+    err << Tr(usage) << "\n";
     err.Flush();
     return 2;
 }
@@ -89,7 +90,9 @@ int RunExchangeCommand(const std::vector<std::string>& words, TextOut& out, Text
     if (import)
         return Import(words[1], words[2], out, err);
     if (!ExportKind(words[2]))
-        return Misuse(err, Utf8ToTerminalText(words[2]) + ": the export file's name must end in .ics or .csv.", usage);
+        return Misuse(
+            err, Filled(Tr("%s: the export file's name must end in .ics or .csv."), {Utf8ToTerminalText(words[2])}),
+            usage);
     return Export(words[1], words[2], out, err);
 }
 

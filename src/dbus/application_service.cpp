@@ -1,5 +1,7 @@
 #include "dbus/application_service.h"
 
+#include "host/translate.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusError>
 #include <QDBusMessage>
@@ -96,12 +98,12 @@ std::string ApplicationService::Register()
 {
     bus_ = Connect(address_, OwnBusName);
     if (!bus_->isConnected())
-        return "no session bus: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("no session bus: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerObject(QLatin1String(ObjectPath), this, QDBusConnection::ExportAdaptors))
-        return "the object cannot be served: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the object cannot be served: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerService(QLatin1String(AppId))) {
         bus_->unregisterObject(QLatin1String(ObjectPath));
-        return "the name is taken: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the name is taken: %s"), {bus_->lastError().message().toStdString()});
     }
     return {};
 }
@@ -166,3 +168,4 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
 }
 
 #include "application_service.moc"
+#include "host/translate.h"

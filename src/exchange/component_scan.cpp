@@ -2,6 +2,7 @@
 
 #include "exchange/content_line.h"
 #include "host/failure.h"
+#include "host/translate.h"
 
 #include <string>
 
@@ -81,7 +82,7 @@ private:
     {
         if (line.Kind == LineKind::Begin) {
             if (++depth_ > MaxNesting)
-                throw Failure("Invalid file format");
+                throw Failure(Tr("Invalid file format"));
             if (pieceDepth_ == 0 && !(depth_ == 1 && line.Calendar)) {
                 pieceDepth_ = depth_;
                 pieceStart_ = from;

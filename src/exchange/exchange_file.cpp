@@ -8,10 +8,11 @@
 #include "host/failure.h"
 #include "host/file_io.h"
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <ctime>
 
-const char TooLargeToImport[] = "The file is too large to import";
+const char* const TooLargeToImport = TrMark("The file is too large to import");
 
 namespace {
 
@@ -41,14 +42,15 @@ std::string ReadImportBytes(const std::string& path)
 {
     std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
     if (!bytes)
-        throw Failure(TooLargeToImport);
+        throw Failure(Tr(TooLargeToImport));
     return std::move(*bytes);
 }
 
-std::string CountText(const char* done, ExchangeCount count)
+// "Imported N event(s); M skipped." in the person's language, by the
+// plural form of N.
+std::string CountText(const char* pattern, ExchangeCount count)
 {
-    return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
-           + " skipped.";
+    return Filled(pattern, {std::to_string(count.Done), std::to_string(count.Skipped)});
 }
 
 } // namespace
@@ -97,7 +99,7 @@ ImportReading ReadImportFile(const std::string& path)
     const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
-        throw Failure("Not a vCard, iCalendar or CSV file");
+        throw Failure(Tr("Not a vCard, iCalendar or CSV file"));
     return ReadDecoded(*kind, text);
 }
 
@@ -124,9 +126,15 @@ ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
     return count;
 }
 
-std::string ImportedText(ExchangeCount count) { return CountText("Imported", count); }
+std::string ImportedText(ExchangeCount count)
+{
+    return CountText(TrN("Imported %d event(s); %d skipped.", "Imported %d event(s); %d skipped.", count.Done), count);
+}
 
-std::string ExportedText(ExchangeCount count) { return CountText("Exported", count); }
+std::string ExportedText(ExchangeCount count)
+{
+    return CountText(TrN("Exported %d event(s); %d skipped.", "Exported %d event(s); %d skipped.", count.Done), count);
+}
 
 std::optional<ExchangeKind> ExportKind(const std::string& path)
 {
@@ -158,7 +166,7 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
 {
     std::optional<ExchangeKind> kind = ExportKind(path);
     if (!kind)
-        throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
+        throw Failure(Tr("Export writes iCalendar (.ics) or CSV (.csv) files"));
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
     ReplaceFile(path, bytes);

@@ -22,7 +22,7 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
 
 // The largest file that is imported: 64 MiB.
 constexpr std::size_t MaxImportSize = std::size_t {64} << 20;
-extern const char TooLargeToImport[]; // "The file is too large to import"
+extern const char* const TooLargeToImport; // "The file is too large to import"
 
 // Reads the whole file and its entries. Fails with the file-system message,
 // with TooLargeToImport for a file over MaxImportSize, with "Invalid file

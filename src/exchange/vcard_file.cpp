@@ -4,6 +4,7 @@
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
 #include "host/failure.h"
+#include "host/translate.h"
 
 #include <algorithm>
 
@@ -121,9 +122,12 @@ public:
                 ++reading.Skipped;
                 continue;
             }
-            std::string message = dated.Birthday ? "Birthday" : "Anniversary";
-            if (!name.empty())
-                message += " of " + name;
+            // Made in the language of the import, and stored as such.
+            std::string message;
+            if (name.empty())
+                message = dated.Birthday ? Tr("Birthday") : Tr("Anniversary");
+            else
+                message = Filled(dated.Birthday ? Tr("Birthday of %s") : Tr("Anniversary of %s"), {name});
             reading.Events.push_back({dated.Date.Parts, StoredMessage(message)});
         }
     }
@@ -156,7 +160,7 @@ ImportReading ReadVCards(std::string_view text)
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
             if (depth == MaxNesting)
-                throw Failure("Invalid file format");
+                throw Failure(Tr("Invalid file format"));
             if (depth++ == 0)
                 card = Card();
         } else if (line.Name == "END" && isCard) {

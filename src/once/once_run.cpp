@@ -5,6 +5,7 @@
 #include "host/paths.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,12 +25,12 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
       today_(today),
       err_(err)
 {
-    const char* const unrecorded = "every reminder is shown, and none is recorded";
+    const char* const unrecorded = Tr("every reminder is shown, and none is recorded");
     if (path_.empty()) {
         keep_ = true;
-        ReportTerminalFailure(err_, "",
-                              std::string("there is no place for the record of reminders shown (HOME is not set); ")
-                                  + unrecorded);
+        ReportTerminalFailure(
+            err_, "",
+            Filled(Tr("there is no place for the record of reminders shown (HOME is not set); %s"), {unrecorded}));
         return;
     }
     MakeFoldersOf(path_);
@@ -37,7 +38,7 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
     if (lock_->Result() != FileLock::State::Taken) {
         keep_ = true;
         if (lock_->Result() == FileLock::State::Held)
-            Note(path_, std::string("Another run of dayspur holds it; ") + unrecorded);
+            Note(path_, Filled(Tr("Another run of dayspur holds it; %s"), {unrecorded}));
         else
             Note(lock_->Path(), FileErrorMessage(lock_->ErrorNumber(), lock_->Path()) + "; " + unrecorded);
         lock_.reset();
@@ -62,10 +63,10 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
     if (bytes.size() <= MaxRecordBytes)
         record = DecodeShownRecord(bytes, today_, why);
     else
-        why = "Not a record of reminders shown";
+        why = Tr("Not a record of reminders shown");
     if (!record) {
         // Written anew at the end.
-        Note(path_, why + "; every reminder is shown");
+        Note(path_, why + "; " + Tr("every reminder is shown"));
         return;
     }
     since_ = record->Since;
@@ -160,7 +161,7 @@ void OnceRun::Finish()
         try {
             ReplaceFile(path_, EncodeShownRecord(record));
         } catch (const Failure& failure) {
-            Note(path_, failure.Message() + "; the reminders shown are not recorded");
+            Note(path_, failure.Message() + "; " + Tr("the reminders shown are not recorded"));
         }
     }
     lock_.reset();

@@ -1,6 +1,7 @@
 #include "once/shown_record.h"
 
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <array>
 #include <cstdio>
@@ -154,7 +155,7 @@ std::string EncodeShownRecord(const ShownRecord& record)
 
 std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_t today, std::string& why)
 {
-    why = "Not a record of reminders shown";
+    why = Tr("Not a record of reminders shown");
     if (bytes.empty() || bytes.back() != '\n')
         return std::nullopt;
     std::vector<std::string_view> lines;
@@ -179,7 +180,7 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
         record.Shown.push_back(std::move(*reminder));
     }
     if (record.Day > today) {
-        why = "The last run it records is dated " + DayText(record.Day) + ", after today";
+        why = Filled(Tr("The last run it records is dated %s, after today"), {DayText(record.Day)});
         return std::nullopt;
     }
     why.clear();

@@ -4,6 +4,7 @@
 #include "host/paths.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "places/install_tree.h"
 
 #include <cerrno>
@@ -126,7 +127,8 @@ void CheckSettingsPlace(const std::string& path, TextOut& err)
     if (info.st_mode & (S_IWGRP | S_IWOTH)) {
         if (::chmod(folder.c_str(), 0700) != 0)
             FailFileError(errno, path);
-        ReportTerminalFailure(err, "", folder + " could be written by others; it is now private to you (mode 0700)");
+        ReportTerminalFailure(
+            err, "", Filled(Tr("%s could be written by others; it is now private to you (mode 0700)"), {folder}));
     }
 
     // The file, or a link in its place, and what such a link names.

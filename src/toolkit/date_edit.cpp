@@ -1,6 +1,7 @@
 #include "toolkit/date_edit.h"
 
 #include "toolkit/focus_reason.h"
+#include "toolkit/translated.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -27,22 +28,25 @@ constexpr QKeySequence::StandardKey BypassingCommands[] = {
 
 QString PictureDescription(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day, month, year"
-                        : settings.Order == DateOrder::YearMonthDay ? "year, month, day"
-                                                                    : "month, day, year";
-    const char* picture = settings.Order == DateOrder::DayMonthYear   ? "dd%1mm%1yyyy"
-                          : settings.Order == DateOrder::YearMonthDay ? "yyyy%1mm%1dd"
-                                                                      : "mm%1dd%1yyyy";
-    return QStringLiteral("A date as %1, typed %2")
-        .arg(QLatin1String(order), QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
+    const char* order = settings.Order == DateOrder::DayMonthYear   ? Tr("day, month, year")
+                        : settings.Order == DateOrder::YearMonthDay ? Tr("year, month, day")
+                                                                    : Tr("month, day, year");
+    // TRANSLATORS: the letters a date is typed in, %1 the separator.
+    const char* picture = settings.Order == DateOrder::DayMonthYear   ? Tr("dd%1mm%1yyyy")
+                          : settings.Order == DateOrder::YearMonthDay ? Tr("yyyy%1mm%1dd")
+                                                                      : Tr("mm%1dd%1yyyy");
+    // TRANSLATORS: %1 the order of day, month and year, %2 the letters.
+    return QTr("A date as %1, typed %2")
+        .arg(QString::fromUtf8(order), QString::fromUtf8(picture).arg(QLatin1Char(settings.Separator)));
 }
 
 QString DateHint(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day%1month%1year"
-                        : settings.Order == DateOrder::YearMonthDay ? "year%1month%1day"
-                                                                    : "month%1day%1year";
-    return QStringLiteral("Date (%1)").arg(QString::fromLatin1(order).arg(QLatin1Char(settings.Separator)));
+    // TRANSLATORS: the date field's hint, %1 the separator.
+    const char* order = settings.Order == DateOrder::DayMonthYear   ? Tr("day%1month%1year")
+                        : settings.Order == DateOrder::YearMonthDay ? Tr("year%1month%1day")
+                                                                    : Tr("month%1day%1year");
+    return QTr("Date (%1)").arg(QString::fromUtf8(order).arg(QLatin1Char(settings.Separator)));
 }
 
 DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
@@ -92,7 +96,7 @@ bool DateEdit::ConfirmLeave()
         mask_.PlaceCursor(*mask_.FirstBlankRequiredPosition());
         ShowMask();
         Beep();
-        guard_.Report("Invalid input value.  Use escape key to abandon changes");
+        guard_.Report(Tr("Invalid input value.  Use escape key to abandon changes"));
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "toolkit/file_dialog.h"
 
 #include "host/paths.h"
+#include "host/translate.h"
 
 FileDialog::FileDialog(FileDialogRequest request) : request_(std::move(request)), fileName_(request_.StartName) { }
 
@@ -31,20 +32,23 @@ bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std:
 FileDialogRequest OpenEventsRequest()
 {
     FileDialogRequest request;
-    request.Title = "Open Events";
+    request.Title = Tr("Open Events");
     request.DefaultExtension = "evt";
-    request.Filter = "Event files (*.evt)|*.evt";
+    request.Filter = std::string(Tr("Event files (*.evt)")) + "|*.evt";
     request.StartName = "*.evt";
     request.MustExist = true;
     return request;
 }
 
-const char AddFileFilter[] = "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf";
+std::string AddFileFilter()
+{
+    return std::string(Tr("Event files (*.evt)")) + "|*.evt|" + Tr("Contacts (*.vcf)") + "|*.vcf";
+}
 
 FileDialogRequest AddContactsFolderRequest()
 {
     FileDialogRequest request;
-    request.Title = "Add Folder of Contacts";
+    request.Title = Tr("Add Folder of Contacts");
     request.MustExist = true;
     request.Folder = true;
     return request;
@@ -53,7 +57,7 @@ FileDialogRequest AddContactsFolderRequest()
 FileDialogRequest SaveEventsRequest()
 {
     FileDialogRequest request = OpenEventsRequest();
-    request.Title = "Save Events As";
+    request.Title = Tr("Save Events As");
     request.MustExist = false;
     request.AskBeforeReplacing = true;
     return request;
@@ -62,8 +66,9 @@ FileDialogRequest SaveEventsRequest()
 FileDialogRequest ImportEventsRequest()
 {
     FileDialogRequest request;
-    request.Title = "Import Events";
-    request.Filter = "Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)|*.vcf;*.ics;*.csv|All files (*)|*";
+    request.Title = Tr("Import Events");
+    request.Filter = std::string(Tr("Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)")) + "|*.vcf;*.ics;*.csv|"
+                     + Tr("All files (*)") + "|*";
     request.StartName = "*.vcf";
     request.MustExist = true;
     return request;
@@ -72,9 +77,9 @@ FileDialogRequest ImportEventsRequest()
 FileDialogRequest ExportEventsRequest()
 {
     FileDialogRequest request;
-    request.Title = "Export Events";
+    request.Title = Tr("Export Events");
     request.DefaultExtension = "ics";
-    request.Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv";
+    request.Filter = std::string(Tr("iCalendar files (*.ics)")) + "|*.ics|" + Tr("CSV files (*.csv)") + "|*.csv";
     request.StartName = "*.ics";
     request.AskBeforeReplacing = true;
     return request;

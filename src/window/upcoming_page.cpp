@@ -9,6 +9,7 @@
 #include "host/text.h"
 #include "startup/upcoming_list.h"
 #include "toolkit/path_text.h"
+#include "toolkit/translated.h"
 #include "window/window_style.h"
 
 #include <QFile>
@@ -30,7 +31,7 @@ void TForm1::CreateUpcomingPage(QWidget* page)
 {
     UpcomingList1 = new QListWidget(page);
     UpcomingList1->setObjectName(QStringLiteral("UpcomingList1"));
-    UpcomingList1->setAccessibleName(QStringLiteral("Upcoming"));
+    UpcomingList1->setAccessibleName(QTr("Upcoming"));
     // Fills the page as the list of files to test does.
     UpcomingList1->setGeometry(0, 0, ClientWidth, PageHeight);
     UpcomingList1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
