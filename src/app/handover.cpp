@@ -55,3 +55,13 @@ Handover ReadHandover(int argc, const char* const* argv)
         handover.Arguments.emplace_back(argv[i]);
     return handover;
 }
+
+std::vector<char*> ExecArguments(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}

@@ -16,11 +16,11 @@
 #include <vector>
 
 struct Handover {
-    std::string Settings;  // the settings path the program chose; empty: work it out
-    std::string Caption;   // the program's file name, the caption of reminder boxes
-    bool Terminal = false; // no display: "test --notify" in the terminal
-    std::vector<BoxToShow> Boxes;
-    std::vector<std::string> Arguments;
+    std::string Settings = {}; // the settings path the program chose; empty: work it out
+    std::string Caption = {};  // the program's file name, the caption of reminder boxes
+    bool Terminal = false;     // no display: "test --notify" in the terminal
+    std::vector<BoxToShow> Boxes = {};
+    std::vector<std::string> Arguments = {};
 };
 
 // The window part's arguments, its own path first.
@@ -28,3 +28,7 @@ std::vector<std::string> HandoverArguments(const std::string& windowPart, const 
 
 // The handover read from the window part's command line.
 Handover ReadHandover(int argc, const char* const* argv);
+
+// The arguments as execv takes them, ending in a null; they point into
+// arguments, which must outlive them.
+std::vector<char*> ExecArguments(const std::vector<std::string>& arguments);

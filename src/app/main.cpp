@@ -136,15 +136,25 @@ int Print(const std::string& text)
     return out ? 0 : 1;
 }
 
-// Starts the window part in this process's place; returns only when it
-// cannot be started. The installed program takes the one of its own install
-// tree, a copy the one beside itself, and neither takes one that anybody but
-// root or this program's owner could have put there or changed.
-int StartWindowPart(const CommandLine& command, bool terminal, const std::string& settings,
-                    std::vector<BoxToShow> boxes = {})
+// The parts that the program starts in its own place.
+struct Part {
+    const char* Name;
+    const char* What;
+};
+const Part WindowPart {WindowPartName, TrMark("window part")};
+// "import" and "export" read and write iCalendar through libical, which
+// brings ICU and the shared C++ runtime with it, so they are a part of their
+// own, without Qt (bench/README.md has the figures that chose it).
+const Part ExchangePart {ExchangePartName, TrMark("exchange part")};
+
+// Starts a part in this process's place; returns only when it cannot be
+// started. The installed program takes the one of its own install tree, a
+// copy the one beside itself, and neither takes one that anybody but root or
+// this program's owner could have put there or changed.
+int StartPart(const Part& which, Handover handover, const CommandLine& command)
 {
-    const std::string self = OwnExecutablePath();
-    const std::string part = WindowPartOf(self);
+    const std::string& self = OwnExecutablePath();
+    const std::string part = PartOf(self, which.Name);
     struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
         ReportTerminalFailure(StandardError(), "", Tr("cannot find the program's own executable"));
@@ -152,31 +162,30 @@ int StartWindowPart(const CommandLine& command, bool terminal, const std::string
     }
     if (::access(part.c_str(), F_OK) != 0) {
         ReportTerminalFailure(StandardError(), part,
-                              Filled(Tr("The window part is not there (%s belongs beside the program or in its "
-                                        "install tree)"),
-                                     {WindowPartName}));
+                              // TRANSLATORS: the first %s is "window part" or
+                              // "exchange part", the second its file's name.
+                              Filled(Tr("The %s is not there (%s belongs beside the program or in its install tree)"),
+                                     {Tr(which.What), which.Name}));
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(StandardError(), part, Filled(Tr("The window part is not started: %s"), {why}));
+        ReportTerminalFailure(StandardError(), part, Filled(Tr("The %s is not started: %s"), {Tr(which.What), why}));
         return 1;
     }
-    const Handover handover {.Settings = settings,
-                             .Caption = FileNamePart(self),
-                             .Terminal = terminal,
-                             .Boxes = std::move(boxes),
-                             .Arguments = command.Given};
+    handover.Caption = FileNamePart(self);
+    handover.Arguments = command.Given;
     const std::vector<std::string> arguments = HandoverArguments(part, handover);
-    std::vector<char*> argv;
-    argv.reserve(arguments.size() + 1);
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
     ReportTerminalFailure(StandardError(), part,
-                          Filled(Tr("The window part cannot be started: %s"), {std::strerror(errno)}));
+                          Filled(Tr("The %s cannot be started: %s"), {Tr(which.What), std::strerror(errno)}));
     return 1;
+}
+
+int StartWindowPart(const CommandLine& command, const std::string& settings, std::vector<BoxToShow> boxes = {})
+{
+    return StartPart(WindowPart, {.Settings = settings, .Boxes = std::move(boxes)}, command);
 }
 
 // The commands that the program answers in the terminal, each by one
@@ -202,7 +211,7 @@ int Test(const CommandLine& command)
     const std::string settings = SettingsPath();
     const bool boxes = BoxesCanBeSeen();
     if (boxes && !command.Notify)
-        return StartWindowPart(command, false, settings);
+        return StartWindowPart(command, settings);
     const std::optional<std::string> record = command.Once ? std::optional(ShownRecordPath(settings)) : std::nullopt;
     if (!command.Notify)
         return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, record);
@@ -210,7 +219,7 @@ int Test(const CommandLine& command)
     std::vector<BoxToShow> shown;
     const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
                                        boxes ? &shown : nullptr);
-    return shown.empty() ? status : StartWindowPart(command, false, settings, std::move(shown));
+    return shown.empty() ? status : StartWindowPart(command, settings, std::move(shown));
 }
 
 // "list": what is coming, always in the terminal.
@@ -225,10 +234,11 @@ int Files(const CommandLine& command)
     return RunFilesCommand(command.More, SettingsPath(), StandardOutput(), StandardError());
 }
 
-// "import" and "export": other programs' files. libical, which reads and
-// writes iCalendar, comes with the shared C++ runtime, so the window part
-// does the work, in the terminal and without Qt.
-int Exchange(const CommandLine& command) { return StartWindowPart(command, true, SettingsPath()); }
+// "import" and "export": other programs' files, in the terminal.
+int Exchange(const CommandLine& command)
+{
+    return StartPart(ExchangePart, {.Settings = SettingsPath(), .Terminal = true}, command);
+}
 
 struct TerminalCommand {
     const char* Word;
@@ -248,7 +258,7 @@ int StartWindow(const CommandLine& command)
                                  "\"dayspur test\" tests the listed event files in the terminal"));
         return 1;
     }
-    return StartWindowPart(command, false, SettingsPath());
+    return StartWindowPart(command, SettingsPath());
 }
 
 } // namespace

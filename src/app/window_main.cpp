@@ -5,7 +5,6 @@
 // why).
 #include "app/handover.h"
 #include "commands/command_line.h"
-#include "commands/exchange_commands.h"
 #include "commands/terminal_run.h"
 #include "host/paths.h"
 #include "host/standard_streams.h"
@@ -38,6 +37,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -104,9 +104,10 @@ public:
         char buffer[4096];
         ssize_t got;
         ::lseek(keptAside_, 0, SEEK_SET);
-        while ((got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
-            if (::write(2, buffer, static_cast<std::size_t>(got)) != got)
-                break;
+        TextOut& err = StandardError();
+        while (err && (got = ::read(keptAside_, buffer, sizeof buffer)) > 0)
+            err << std::string_view(buffer, static_cast<std::size_t>(got));
+        err.Flush();
         ::close(keptAside_);
     }
 
@@ -158,10 +159,7 @@ Fallback TheFallback;
     }
     ReportTerminalFailure(StandardError(), "",
                           Filled(Tr("cannot open the display %s; testing in the terminal"), {DisplayName()}));
-    std::vector<char*> argv;
-    for (std::string& argument : TheFallback.Terminal)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
     ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot test in the terminal: %s"), {std::strerror(errno)}));
     ::_exit(1);
@@ -293,8 +291,6 @@ int main(int argc, char** argv)
     std::vector<char*> qtArguments = QtArguments(given);
     int qtArgc = static_cast<int>(given.size());
 
-    if (IsExchangeCommand(command.Argument))
-        return RunExchangeCommand(command, StandardOutput(), StandardError());
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     std::optional<std::string> shownRecord;
     if (command.Once)

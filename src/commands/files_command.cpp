@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -114,6 +116,31 @@ int ChangeList(bool add, const std::vector<std::string>& paths, const std::strin
 }
 
 } // namespace
+
+Listing ListFileToTest(const std::string& path, const std::string& settingsPath, TextOut& err)
+{
+    // Another import holds the lock only for as long as it writes the list;
+    // a window holds it for as long as it is open.
+    WindowLock lock(settingsPath);
+    for (int tries = 0; tries < 50 && lock.Result() == WindowLock::State::Held; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.TryAgain();
+    }
+    if (lock.Result() == WindowLock::State::Held)
+        return Listing::WindowOpen;
+    Settings settings;
+    if (!ReadList(settingsPath, settings, err))
+        return Listing::Failed;
+    auto& list = settings.FilesToTest;
+    if (std::any_of(list.begin(), list.end(),
+                    [&](const std::string& listed) { return AbsoluteListedPath(listed) == path; }))
+        return Listing::AlreadyListed;
+    list.push_back(path);
+    const bool written = RunGuarded(
+        [&] { WriteSettings(settingsPath, settings); },
+        [&](const std::string& message) { ReportTerminalFailure(err, settingsPath, MessageToUtf8(message)); });
+    return written ? Listing::Added : Listing::Failed;
+}
 
 std::string AbsoluteListedPath(const std::string& path)
 {

@@ -18,6 +18,13 @@
 // read or written, or a window is open; 2 for a misuse, with a usage line.
 int RunFilesCommand(const std::vector<std::string>& words, const std::string& settingsPath, TextOut& out, TextOut& err);
 
+// Puts the file at path (absolute, as AbsoluteListedPath makes it) on Files
+// to Test, under the window's lock, unless it is listed already. Nothing is
+// written where an open window holds the settings, or where they cannot be
+// read (reported on err).
+enum class Listing { Added, AlreadyListed, WindowOpen, Failed };
+Listing ListFileToTest(const std::string& path, const std::string& settingsPath, TextOut& err);
+
 // path as an absolute path: relative to the working folder, with "." and
 // ".." taken out as written (links are not followed) and no "/" at its end.
 std::string AbsoluteListedPath(const std::string& path);

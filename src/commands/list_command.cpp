@@ -69,8 +69,13 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
     // lines are only known once every file is read.
     for (const UpcomingFailure& failure : list.Failures)
         report(failure.Path, failure.Message);
-    for (const UpcomingLine& line : list.Lines)
-        out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message) << " (" << line.Number << ")\n";
+    for (const UpcomingLine& line : list.Lines) {
+        out << UpcomingDate(line.Day) << ' ' << MessageToTerminalText(line.Message);
+        // An event whose year is not known has no number.
+        if (line.Number)
+            out << " (" << *line.Number << ")";
+        out << "\n";
+    }
     out.Flush();
     if (!out)
         failed = true;

@@ -45,9 +45,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         once ? &*once : nullptr);
     out.Flush();
     if (desktop) {
-        for (bool taken : toDesktop.Send())
-            if (once)
-                taken || boxes ? once->Reached() : once->Missed();
+        SendToDesktop(toDesktop, once ? &*once : nullptr, boxes != nullptr);
         out.Flush();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader

@@ -75,7 +75,10 @@ void ReadContactFolder(const std::string& folder, int depth, std::vector<Importe
     for (const std::string& name : FolderNames(folder)) {
         if (name.front() == '.' || EndsWith(name, ".tmp"))
             continue;
-        const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
+        std::string path = folder;
+        if (path.back() != '/')
+            path += '/';
+        path += name;
         struct stat info { };
         if (::stat(path.c_str(), &info) != 0)
             continue;
@@ -121,11 +124,17 @@ std::vector<ImportedEvent> ReadListedContacts(const std::string& path)
 
 bool TestListedFile(EventTable& table, const std::string& path, const std::function<void(const EventTable&)>& test)
 {
-    if (!ListsContacts(path)) {
-        if (!LoadListedFileToTest(table, path))
+    // One look-up tells an event file, which is then opened as found, from a
+    // folder of contacts.
+    if (!EndsWith(path, ".vcf")) {
+        struct stat info { };
+        if (FileFound(path, info)) {
+            LoadFoundFileToTest(table, path, info);
+            test(table);
+            return true;
+        }
+        if (!Folder(path))
             return false;
-        test(table);
-        return true;
     }
     if (!ListedFileFound(path))
         return false;

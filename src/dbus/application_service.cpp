@@ -1,5 +1,6 @@
 #include "dbus/application_service.h"
 
+#include "host/application_id.h"
 #include "host/translate.h"
 
 #include <QDBusAbstractAdaptor>
@@ -16,8 +17,6 @@
 
 namespace {
 
-const char AppId[] = "org.dayspur.dayspur";
-const char ObjectPath[] = "/org/dayspur/dayspur";
 const char Interface[] = "org.freedesktop.Application";
 // The name of our own connection to the bus.
 const char OwnBusName[] = "dayspur-application";
@@ -88,7 +87,7 @@ ApplicationService::ApplicationService(std::string busAddress) : address_(std::m
 ApplicationService::~ApplicationService()
 {
     if (bus_) {
-        bus_->unregisterObject(QLatin1String(ObjectPath));
+        bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
         bus_.reset();
         QDBusConnection::disconnectFromBus(QLatin1String(OwnBusName));
     }
@@ -99,10 +98,10 @@ std::string ApplicationService::Register()
     bus_ = Connect(address_, OwnBusName);
     if (!bus_->isConnected())
         return Filled(Tr("no session bus: %s"), {bus_->lastError().message().toStdString()});
-    if (!bus_->registerObject(QLatin1String(ObjectPath), this, QDBusConnection::ExportAdaptors))
+    if (!bus_->registerObject(QLatin1String(ApplicationObjectPath), this, QDBusConnection::ExportAdaptors))
         return Filled(Tr("the object cannot be served: %s"), {bus_->lastError().message().toStdString()});
-    if (!bus_->registerService(QLatin1String(AppId))) {
-        bus_->unregisterObject(QLatin1String(ObjectPath));
+    if (!bus_->registerService(QLatin1String(ApplicationId))) {
+        bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
         return Filled(Tr("the name is taken: %s"), {bus_->lastError().message().toStdString()});
     }
     return {};
@@ -146,7 +145,7 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
         QDBusConnection bus = Connect(busAddress, connectionName);
         if (bus.isConnected()) {
             QDBusMessage call = QDBusMessage::createMethodCall(
-                QLatin1String(AppId), QLatin1String(ObjectPath), QLatin1String(Interface),
+                QLatin1String(ApplicationId), QLatin1String(ApplicationObjectPath), QLatin1String(Interface),
                 path.empty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
             if (!path.empty())
                 call << QStringList {QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path)))

@@ -80,13 +80,13 @@ void EventTable::Clear()
     NumEvents = 0;
 }
 
+std::string NewEventText() { return MessageFromUtf8(Tr(NewEventMessage)); }
+
 void NewEvent(EventTable& table, int n)
 {
     TDateTime now = ClockNow();
     TEvent& record = table.Record(n);
-    // A new event's message is written in the person's language, and stored
-    // as such.
-    record.SetMessage(MessageFromUtf8(Tr("An event happens")));
+    record.SetMessage(NewEventText());
     record.SetDate(now);
 }
 
@@ -145,10 +145,15 @@ bool LoadListedFileToTest(EventTable& table, const std::string& name)
     struct stat found { };
     if (!FileFound(name, found))
         return false;
+    LoadFoundFileToTest(table, name, found);
+    return true;
+}
+
+void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found)
+{
     table.NumEvents = 0;
     ReadOnlyFile file(name, found);
     EventTable::ReadToTest(table, file);
-    return true;
 }
 
 std::string EncodeEventFile(const EventTable& table)
@@ -156,16 +161,13 @@ std::string EncodeEventFile(const EventTable& table)
     std::string bytes;
     int count = table.NumEvents;
     bytes.reserve(static_cast<std::size_t>(count < 0 ? 0 : count) * EventRecordSize);
-    for (int i = 1; i <= count; ++i) {
-        if (!table.Holds(i))
-            continue;
+    table.ForEachEvent([&](int, const TEvent& event) {
         TEvent record {};
-        const TEvent& event = table[i];
         record.MessageLength = event.MessageLength;
         std::memcpy(record.MessageText, event.MessageText, event.MessageLength);
         std::memcpy(record.DateBytes, event.DateBytes, sizeof record.DateBytes);
         bytes.append(reinterpret_cast<const char*>(&record), sizeof record);
-    }
+    });
     return bytes;
 }
 

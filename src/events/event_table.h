@@ -4,15 +4,25 @@
 
 #include "calendar/calendar.h"
 
+#include "host/translate.h"
+
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+struct stat;
+
 class ReadOnlyFile;
 
 constexpr int MaxEvents = 400;
+
+// An event dated in the year 1604 is one whose year is not known: a birthday
+// kept without its year, as address books keep such dates (1604 is a leap
+// year, so 29 February fits). Its anniversaries fall as any other's, but
+// they have no number.
+constexpr std::uint16_t YearNotKnown = 1604;
 
 // The record as it lies in an event file. Date holds the eight bytes of a
 // little-endian IEEE 754 double, whatever the host's byte order.
@@ -41,6 +51,15 @@ public:
     bool Holds(int n) const { return n >= 1 && n <= MaxEvents && held_[n - 1]; }
     TEvent& operator[](int n) { return records_[n - 1]; }
     const TEvent& operator[](int n) const { return records_[n - 1]; }
+    // Calls visit(slot, event) for each event of the table, in slot order.
+    template <typename Visit>
+    void ForEachEvent(Visit visit) const
+    {
+        const int count = NumEvents;
+        for (int slot = 1; slot <= count; ++slot)
+            if (Holds(slot))
+                visit(slot, records_[slot - 1]);
+    }
     // Slot n's record, made (all zero) when the slot has none yet.
     TEvent& Record(int n);
     // Takes event n (1 to NumEvents) out of the table: the events after it
@@ -53,7 +72,10 @@ public:
 private:
     friend void OpenEventFile(EventTable& table, const std::string& name);
     friend void LoadEventFileToTest(EventTable& table, const std::string& name);
-    friend bool LoadListedFileToTest(EventTable& table, const std::string& name);
+    friend void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found);
+    // The same for a file already found (FileFound) with that status: it is
+    // opened without a second look-up.
+    void LoadFoundFileToTest(EventTable& table, const std::string& name, const struct stat& found);
     // The read of both: the opened file straight into the table's own block.
     static void ReadToTest(EventTable& table, ReadOnlyFile& file);
     // A block of MaxEvents records, not cleared when it is made: a load
@@ -72,6 +94,11 @@ private:
     Block spare_;
     std::bitset<MaxEvents> held_;
 };
+
+// The message of a new event, in English.
+constexpr const char* NewEventMessage = TrMark("An event happens");
+// The same in the person's language, as an event stores it.
+std::string NewEventText();
 
 // Slot n (1 to 400) becomes "An event happens" at the moment of ClockNow.
 void NewEvent(EventTable& table, int n);

@@ -1,5 +1,7 @@
 #include "exchange/content_line.h"
 
+#include "host/text.h"
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -80,6 +82,25 @@ private:
     bool quotedPrintable_ = false;
 };
 
+// A line that begins as a property does ([group.]NAME then ";" or ":"),
+// such as "BDAY:19800105" or "TEL;CELL:1". A quoted-printable value whose
+// writer left a soft break at its end goes on in the next line only where
+// that line is none.
+bool ReadsAsProperty(std::string_view line)
+{
+    std::size_t i = 0;
+    bool letter = false;
+    while (i < line.size()) {
+        const char c = line[i];
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            letter = true;
+        else if (!(c >= '0' && c <= '9') && c != '-' && !(c == '.' && i > 0))
+            break;
+        ++i;
+    }
+    return letter && i > 0 && i < line.size() && (line[i] == ':' || line[i] == ';') && line[i - 1] != '.';
+}
+
 ContentLine ParseLine(std::string_view line, std::size_t valueStart)
 {
     ContentLine content;
@@ -116,17 +137,6 @@ ContentLine ParseLine(std::string_view line, std::size_t valueStart)
     }
     content.Value = std::string(line.substr(valueStart + 1));
     return content;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string DecodeBase64(std::string_view value)
@@ -221,7 +231,7 @@ std::vector<ContentLine> ReadContentLines(std::string_view text)
         else
             at = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
 
-        if (started && logical.EndsWithSoftBreak()) {
+        if (started && logical.EndsWithSoftBreak() && !ReadsAsProperty(physical)) {
             logical.DropSoftBreak();
             logical.Append(physical);
         } else if (started && !physical.empty() && (physical.front() == ' ' || physical.front() == '\t')) {

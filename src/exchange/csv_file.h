@@ -1,6 +1,16 @@
-// CSV files of one event a record: YYYY-MM-DD,message, fields quoted as
-// RFC 4180 quotes them (a field in double quotes may hold commas, line breaks
-// and doubled quotes).
+// CSV files, fields quoted as RFC 4180 quotes them (a field in double
+// quotes may hold the separator, line breaks and doubled quotes), in two
+// shapes:
+// - address books' exports, whose first line names the columns: each row
+//   with a date under "Birthday" or "Anniversary" (or "Date of birth", or
+//   the three columns "Birth Year", "Birth Month" and "Birth Day") gives
+//   "Birthday of NAME" or "Anniversary of NAME", NAME from "Name", "Full
+//   Name", "Display Name" or "File As", else the first and last names;
+// - one event a record, DATE,MESSAGE, the fields after the date joined again
+//   by their separator into the message. A record whose date is none is
+//   skipped, but a first record whose first field holds no digit is a
+//   header and no entry.
+// The separator is "," or ";", whichever the first line has first.
 #pragma once
 
 #include "events/event_table.h"
@@ -8,10 +18,8 @@
 
 #include <string_view>
 
-// text is the file's text without a byte-order mark. A record whose first
-// field is no date is skipped, but a first record whose first field holds no
-// digit is a header and no entry; the fields after the first are the message,
-// joined again by their commas. Empty lines are no entries.
+// text is the file's text without a byte-order mark. Empty lines are no
+// entries, nor is a row of an address book without a date.
 ImportReading ReadCsv(std::string_view text);
 
 // One line an event, ended by CR LF, no header; the message in UTF-8.

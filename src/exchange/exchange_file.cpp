@@ -10,9 +10,9 @@
 #include "host/paths.h"
 #include "host/translate.h"
 
+#include <algorithm>
 #include <ctime>
-
-const char* const TooLargeToImport = TrMark("The file is too large to import");
+#include <set>
 
 namespace {
 
@@ -36,21 +36,24 @@ std::string FirstLine(std::string_view text)
     return UpperCase(line);
 }
 
+TDateTime SerialOf(const DateParts& day) { return DateFromParts(day.Year, day.Month, day.Day); }
+
 // The file whole, refused before a byte is read when it is larger than any
 // address book or calendar a person keeps.
 std::string ReadImportBytes(const std::string& path)
 {
     std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
     if (!bytes)
-        throw Failure(Tr(TooLargeToImport));
+        throw Failure(Tr("The file is too large to import"));
     return std::move(*bytes);
 }
 
 // "Imported N event(s); M skipped." in the person's language, by the
-// plural form of N.
+// plural form of N; K, when given, is how many were there already.
 std::string CountText(const char* pattern, ExchangeCount count)
 {
-    return Filled(pattern, {std::to_string(count.Done), std::to_string(count.Skipped)});
+    return Filled(pattern,
+                  {std::to_string(count.Done), std::to_string(count.Skipped), std::to_string(count.AlreadyThere)});
 }
 
 } // namespace
@@ -60,7 +63,7 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     const std::string first = FirstLine(text);
     if (first == "BEGIN:VCARD")
         return ExchangeKind::VCard;
-    if (first == "BEGIN:VCALENDAR")
+    if (first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT")
         return ExchangeKind::ICalendar;
     const std::string ending = Ending(path);
     if (ending == ".CSV")
@@ -71,6 +74,26 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
     if (first.empty() && (ending == ".ICS" || ending == ".ICAL"))
         return ExchangeKind::ICalendar;
     return std::nullopt;
+}
+
+bool IsExchangeFile(const std::string& path)
+{
+    const std::string ending = Ending(path);
+    if (ending == ".VCF" || ending == ".ICS" || ending == ".CSV" || ending == ".VCARD" || ending == ".ICAL")
+        return true;
+    char buffer[4096];
+    std::size_t got = 0;
+    try {
+        got = ReadRegularFile(path, buffer, sizeof buffer);
+    } catch (const Failure&) {
+        return false; // what cannot be read is left to the load to report
+    }
+    const std::string_view start(buffer, got);
+    if (start.empty() || start.find('\0') != std::string_view::npos)
+        return false;
+    const std::string first = FirstLine(start);
+    return first == "BEGIN:VCARD" || first == "BEGIN:VCALENDAR" || first == "BEGIN:VEVENT"
+           || first.find_first_of(",;") != std::string::npos;
 }
 
 namespace {
@@ -103,37 +126,59 @@ ImportReading ReadImportFile(const std::string& path)
     return ReadDecoded(*kind, text);
 }
 
-ExchangeCount AppendImported(EventTable& table, const ImportReading& reading)
+ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bool replace)
 {
     ExchangeCount count;
     count.Skipped = reading.Skipped;
-    const int first = table.NumEvents + 1;
+    // The events there already, by message and day; a time of day plays no
+    // part.
+    std::set<std::pair<std::string, std::int32_t>> there;
+    if (!replace)
+        for (int i = 1; i <= table.NumEvents; ++i)
+            if (table.Holds(i))
+                there.emplace(table[i].Message(), WholeDays(table[i].Date()));
+    const bool anyNew = std::any_of(reading.Events.begin(), reading.Events.end(), [&](const ImportedEvent& event) {
+        return !there.count({event.Message, WholeDays(SerialOf(event.Date))});
+    });
+    const int first = replace && anyNew ? 1 : table.NumEvents + 1;
     int slot = first;
     for (const ImportedEvent& event : reading.Events) {
+        // The dates were read as days that exist, so this never fails.
+        const TDateTime date = SerialOf(event.Date);
+        if (!there.emplace(event.Message, WholeDays(date)).second) {
+            ++count.AlreadyThere;
+            continue;
+        }
         if (slot > MaxEvents) {
             ++count.Skipped;
             continue;
         }
-        // The dates were read as days that exist, so this never fails.
-        TDateTime date = DateFromParts(event.Date.Year, event.Date.Month, event.Date.Day);
         TEvent& record = table.Record(slot++);
         record.SetMessage(event.Message);
         record.SetDate(date);
         ++count.Done;
     }
     // The new events count only once all of them are in their slots.
-    table.NumEvents = static_cast<std::int16_t>(slot - 1);
+    if (slot > first)
+        table.NumEvents = static_cast<std::int16_t>(slot - 1);
     return count;
 }
 
 std::string ImportedText(ExchangeCount count)
 {
-    return CountText(TrN("Imported %d event(s); %d skipped.", "Imported %d event(s); %d skipped.", count.Done), count);
+    const unsigned long done = static_cast<unsigned long>(count.Done);
+    if (count.AlreadyThere > 0)
+        return CountText(TrN("Imported %d event(s); %d skipped; %d already there.",
+                             "Imported %d event(s); %d skipped; %d already there.", done),
+                         count);
+    return CountText(TrN("Imported %d event(s); %d skipped.", "Imported %d event(s); %d skipped.", done), count);
 }
 
 std::string ExportedText(ExchangeCount count)
 {
-    return CountText(TrN("Exported %d event(s); %d skipped.", "Exported %d event(s); %d skipped.", count.Done), count);
+    return CountText(TrN("Exported %d event(s); %d skipped.", "Exported %d event(s); %d skipped.",
+                         static_cast<unsigned long>(count.Done)),
+                     count);
 }
 
 std::optional<ExchangeKind> ExportKind(const std::string& path)
@@ -169,6 +214,8 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
         throw Failure(Tr("Export writes iCalendar (.ics) or CSV (.csv) files"));
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
-    ReplaceFile(path, bytes);
+    // An export is no save of the person's own file: it never writes into
+    // one that another person may have planted in a shared folder.
+    ReplaceFile(path, bytes, true, OthersFiles::Refused);
     return count;
 }

@@ -1,6 +1,8 @@
 #include "exchange/icalendar_file.h"
 
+#include "events/event_table.h"
 #include "exchange/component_scan.h"
+#include "exchange/content_line.h"
 #include "exchange/imported_text.h"
 #include "host/paths.h"
 #include "host/text.h"
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -33,18 +36,55 @@ void ErrorsAreNotFatal()
     (void)once;
 }
 
-bool RepeatsYearly(icalcomponent* event)
+bool Empty(const short* values) { return values[0] == ICAL_RECURRENCE_ARRAY_MAX; }
+
+// Every value is the start's month, or its day (from the month's end for a
+// value below 0: -1 is the last day).
+bool OnlyMonth(const short* values, int month)
 {
+    for (; *values != ICAL_RECURRENCE_ARRAY_MAX; ++values)
+        if (*values != month)
+            return false;
+    return true;
+}
+
+bool OnlyDay(const short* values, const icaltimetype& start)
+{
+    for (; *values != ICAL_RECURRENCE_ARRAY_MAX; ++values) {
+        const int day = *values < 0 ? DaysInMonth(start.year, start.month) + *values + 1 : *values;
+        if (day != start.day)
+            return false;
+    }
+    return true;
+}
+
+// A yearly rule that brings the event back on its own day every year and on
+// no other: no interval but 1, no week day, month or day but the start's.
+bool OneDayEveryYear(const icalrecurrencetype& rule, const icaltimetype& start)
+{
+    return rule.freq == ICAL_YEARLY_RECURRENCE && rule.interval <= 1 && Empty(rule.by_day) && Empty(rule.by_year_day)
+           && Empty(rule.by_week_no) && Empty(rule.by_set_pos) && OnlyMonth(rule.by_month, start.month)
+           && OnlyDay(rule.by_month_day, start);
+}
+
+enum class Repeats { Never, EveryYear, Otherwise };
+
+Repeats RepeatsOf(icalcomponent* event, const icaltimetype& start)
+{
+    Repeats repeats = Repeats::Never;
     for (icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); rule;
-         rule = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-        if (icalproperty_get_rrule(rule).freq == ICAL_YEARLY_RECURRENCE)
-            return true;
-    return false;
+         rule = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY)) {
+        if (!OneDayEveryYear(icalproperty_get_rrule(rule), start))
+            return Repeats::Otherwise;
+        repeats = Repeats::EveryYear;
+    }
+    return repeats;
 }
 
 // A calendar's birthdays without a year carry a parameter beside a stand-in
-// year (X-APPLE-OMIT-YEAR=1604 on DTSTART:16040415).
-bool YearOmitted(icalproperty* start, int year)
+// year (X-APPLE-OMIT-YEAR=1604 on DTSTART:16040415), or a property of the
+// event (X-NEXTCLOUD-BC-UNKNOWN-YEAR:1 beside DTSTART:19700415).
+bool YearOmitted(icalcomponent* event, icalproperty* start, int year)
 {
     for (icalparameter* parameter = icalproperty_get_first_parameter(start, ICAL_X_PARAMETER); parameter;
          parameter = icalproperty_get_next_parameter(start, ICAL_X_PARAMETER)) {
@@ -55,32 +95,62 @@ bool YearOmitted(icalproperty* start, int year)
         if (omits && value && std::atoi(value) == year)
             return true;
     }
+    for (icalproperty* property = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); property;
+         property = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        const char* name = icalproperty_get_x_name(property);
+        const char* value = icalproperty_get_x(property);
+        if (name && value && SameName(name, "X-NEXTCLOUD-BC-UNKNOWN-YEAR") && std::string_view(value) == "1")
+            return true;
+    }
     return false;
 }
 
+// The event's name: its SUMMARY, else the first line of its DESCRIPTION;
+// nothing when it has neither. An event of this program's own export
+// without a SUMMARY had an empty message.
+std::optional<std::string> NameOf(icalcomponent* event)
+{
+    if (const char* summary = icalcomponent_get_summary(event);
+        summary && std::string_view(summary).find_first_not_of(" \t\r\n") != std::string_view::npos)
+        return std::string(summary);
+    std::string_view description = icalcomponent_get_description(event) ? icalcomponent_get_description(event) : "";
+    description = description.substr(0, description.find_first_of("\r\n"));
+    if (description.find_first_not_of(" \t") != std::string_view::npos)
+        return std::string(description);
+    const std::string_view uid = icalcomponent_get_uid(event) ? icalcomponent_get_uid(event) : "";
+    if (uid.size() > 8 && uid.substr(uid.size() - 8) == "@dayspur")
+        return std::string();
+    return std::nullopt;
+}
+
+// Every event is taken or counted as skipped: a moved occurrence of a
+// recurring event, one without a start or a name, a timed one that does not
+// come back every year, and one that repeats otherwise than on its day
+// every year (weekly, every other year) are skipped.
 void TakeEvent(icalcomponent* event, ImportReading& reading)
 {
-    // One changed occurrence of a recurring event is part of that event.
-    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
-        return;
     icalproperty* start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-    if (!start) {
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) || !start) {
         ++reading.Skipped;
         return;
     }
     // The day as written: a date-time is never moved through UTC or the
     // local zone to another day.
     const icaltimetype time = icalproperty_get_dtstart(start);
-    if (!time.is_date && !RepeatsYearly(event))
-        return;
-    if (icaltime_is_null_time(time) || !IsValidDate(time.year, time.month, time.day) || YearOmitted(start, time.year)) {
+    if (icaltime_is_null_time(time) || !IsValidDate(time.year, time.month, time.day)) {
         ++reading.Skipped;
         return;
     }
-    const char* summary = icalcomponent_get_summary(event);
-    reading.Events.push_back({{static_cast<std::uint16_t>(time.year), static_cast<std::uint16_t>(time.month),
+    const Repeats repeats = RepeatsOf(event, time);
+    const std::optional<std::string> name = NameOf(event);
+    if (repeats == Repeats::Otherwise || (!time.is_date && repeats != Repeats::EveryYear) || !name) {
+        ++reading.Skipped;
+        return;
+    }
+    const int year = YearOmitted(event, start, time.year) ? YearNotKnown : time.year;
+    reading.Events.push_back({{static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(time.month),
                                static_cast<std::uint16_t>(time.day)},
-                              StoredMessage(TextAsUtf8(summary ? summary : ""))});
+                              StoredMessage(TextAsUtf8(*name))});
 }
 
 void TakeEvents(icalcomponent* component, ImportReading& reading)
@@ -125,6 +195,11 @@ ImportReading ReadICalendar(std::string_view text)
         for (char& c : lines)
             if (c == '\r')
                 c = '\n';
+    // A file of bare components (events exported one by one) is read as
+    // the calendar they belong in.
+    const std::size_t first = lines.find_first_not_of(" \t\r\n");
+    if (first != std::string::npos && !SameName(std::string_view(lines).substr(first, 15), "BEGIN:VCALENDAR"))
+        lines = "BEGIN:VCALENDAR\n" + lines + "\nEND:VCALENDAR\n";
     // A NUL would end the parser's line early; it is no character of a
     // calendar.
     for (char& c : lines)

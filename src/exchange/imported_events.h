@@ -13,8 +13,7 @@ struct ImportedEvent {
 };
 
 // What a reader found: the events in the order of the file, and how many
-// entries it had to leave out (a birthday without a year, a date that is
-// none). What the file holds that is no dated entry (a contact without a
+// entries it had to leave out (a date that is none, a meeting). What the file holds that is no dated entry (a contact without a
 // birthday, a meeting) is no entry and is not counted.
 struct ImportReading {
     std::vector<ImportedEvent> Events;
@@ -24,4 +23,5 @@ struct ImportReading {
 struct ExchangeCount {
     int Done = 0;
     int Skipped = 0;
+    int AlreadyThere = 0; // imported events the table held already
 };

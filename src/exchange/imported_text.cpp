@@ -1,5 +1,6 @@
 #include "exchange/imported_text.h"
 
+#include "events/event_table.h"
 #include "exchange/content_line.h"
 #include "host/text.h"
 
@@ -129,45 +130,81 @@ int Number(std::string_view digits)
 
 } // namespace
 
-DateValue ReadDateValue(std::string_view text)
+namespace {
+
+std::string_view Trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    // A date-time is taken by the day it is written with; its time and zone
-    // are left as they stand.
-    std::size_t time = text.find_first_of("Tt ");
-    if (time != std::string_view::npos)
-        text = text.substr(0, time);
+    return text;
+}
 
+// A date-time is taken by the day it is written with; its time and zone
+// are left as they stand.
+std::string_view DatePart(std::string_view text)
+{
+    text = Trimmed(text);
+    std::size_t time = text.find_first_of("Tt ");
+    return time == std::string_view::npos ? text : text.substr(0, time);
+}
+
+} // namespace
+
+DateValue DateOfParts(std::string_view year, std::string_view month, std::string_view day)
+{
     DateValue value;
-    if (text.substr(0, 2) == "--") {
-        std::string_view rest = text.substr(2);
-        if ((rest.size() == 4 && Digits(rest))
-            || (rest.size() == 5 && rest[2] == '-' && Digits(rest.substr(0, 2)) && Digits(rest.substr(3)))
-            || (rest.size() == 3 && rest[0] == '-' && Digits(rest.substr(1))) || (rest.size() == 2 && Digits(rest)))
-            value.Is = DateValue::WithoutYear;
+    if ((!year.empty() && (!Digits(year) || year.size() > 4)) || !Digits(month) || !Digits(day) || month.size() > 2
+        || day.size() > 2)
         return value;
-    }
-    std::string_view year, month, day;
-    if (text.size() == 8 && Digits(text)) {
-        year = text.substr(0, 4);
-        month = text.substr(4, 2);
-        day = text.substr(6, 2);
-    } else if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        year = text.substr(0, 4);
-        month = text.substr(5, 2);
-        day = text.substr(8, 2);
-    } else {
-        return value;
-    }
-    if (!Digits(year) || !Digits(month) || !Digits(day))
-        return value;
-    const int y = Number(year), m = Number(month), d = Number(day);
+    const int y = year.empty() ? YearNotKnown : Number(year), m = Number(month), d = Number(day);
     if (!IsValidDate(y, m, d))
         return value;
     value.Is = DateValue::Day;
     value.Parts = {static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(m), static_cast<std::uint16_t>(d)};
+    return value;
+}
+
+DateValue ReadDateValue(std::string_view text)
+{
+    text = DatePart(text);
+    if (text.substr(0, 2) == "--") {
+        // --0415 and --04-15; ---15 names no month and is no date.
+        std::string_view rest = text.substr(2);
+        if (rest.size() == 4)
+            return DateOfParts({}, rest.substr(0, 2), rest.substr(2));
+        if (rest.size() == 5 && rest[2] == '-')
+            return DateOfParts({}, rest.substr(0, 2), rest.substr(3));
+        return {};
+    }
+    if (text.size() == 8 && Digits(text))
+        return DateOfParts(text.substr(0, 4), text.substr(4, 2), text.substr(6, 2));
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-')
+        return DateOfParts(text.substr(0, 4), text.substr(5, 2), text.substr(8, 2));
+    return {};
+}
+
+DateValue ReadCsvDateValue(std::string_view text)
+{
+    DateValue value = ReadDateValue(text);
+    if (value.Is == DateValue::Day)
+        return value;
+    text = DatePart(text);
+    for (char separator : {'/', '.'}) {
+        const std::size_t first = text.find(separator);
+        const std::size_t second = first == std::string_view::npos ? first : text.find(separator, first + 1);
+        if (second == std::string_view::npos || text.find(separator, second + 1) != std::string_view::npos)
+            continue;
+        const std::string_view a = text.substr(0, first), b = text.substr(first + 1, second - first - 1),
+                               c = text.substr(second + 1);
+        if (c.size() != 4 && a.size() != 4)
+            return value;
+        // 1980/01/05; with "/" after one or two digits, 1/5/1980 is month
+        // first; with ".", 5.1.1980 is day first.
+        if (a.size() == 4)
+            return separator == '/' ? DateOfParts(a, b, c) : value;
+        return separator == '/' ? DateOfParts(c, a, b) : DateOfParts(c, b, a);
+    }
     return value;
 }

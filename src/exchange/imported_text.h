@@ -28,11 +28,22 @@ std::string StoredMessage(std::string_view utf8);
 
 // A date as vCard and CSV files write it: basic (19800105) or extended
 // (1980-01-05), and a date-time by the calendar day it is written with,
-// never shifted to another zone (1980-01-05T23:30:00Z is 5 January).
+// never shifted to another zone (1980-01-05T23:30:00Z is 5 January). A day
+// without a year (--0415, --04-15) is kept in the year 1604, the year that
+// stands for "not known" (YearNotKnown).
 struct DateValue {
-    enum Kind { Day, WithoutYear, NoDate } Is = NoDate;
+    enum Kind { Day, NoDate } Is = NoDate;
     DateParts Parts; // for a Day
 };
-// --0415, --04-15 and ---15 are days without a year; a date that does not
-// exist in the years 1 to 9999, or any other text, is no date.
+// A date that does not exist in the years 1 to 9999, a day without its
+// month (---15), or any other text, is no date.
 DateValue ReadDateValue(std::string_view text);
+
+// The same with the forms spreadsheets and address books write in CSV
+// files besides: 1980/01/05, 1/5/1980 (month first) and 5.1.1980 (day
+// first).
+DateValue ReadCsvDateValue(std::string_view text);
+
+// A date of that year, month and day when it exists; year may be empty for
+// a day whose year is not known. Each part is decimal digits.
+DateValue DateOfParts(std::string_view year, std::string_view month, std::string_view day);

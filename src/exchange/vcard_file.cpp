@@ -1,5 +1,6 @@
 #include "exchange/vcard_file.h"
 
+#include "events/event_table.h"
 #include "exchange/component_scan.h"
 #include "exchange/content_line.h"
 #include "exchange/imported_text.h"
@@ -63,10 +64,9 @@ std::vector<std::string> StructuredParts(const ContentLine& line)
 }
 
 struct DatedLine {
-    bool Birthday;
+    const char* Kind; // "Birthday", "Anniversary", or nothing for an X-ABDATE, named by its label
     DateValue Date;
     std::string Group;
-    bool LabelledDate; // an X-ABDATE, an anniversary only by its label
 };
 
 bool NamesYear(const std::string& text, int year)
@@ -84,8 +84,44 @@ DateValue DateOf(const ContentLine& line)
     for (const ContentParameter& parameter : line.Parameters)
         if (date.Is == DateValue::Day && EndsWith(parameter.Name, "OMIT-YEAR") && !parameter.Values.empty()
             && NamesYear(parameter.Values.front(), date.Parts.Year))
-            date.Is = DateValue::WithoutYear;
+            date.Parts.Year = YearNotKnown;
     return date;
+}
+
+// What a labelled date is: Apple's own labels are written "_$!<Anniversary>!$_";
+// any other is the person's own word.
+std::string LabelKind(const std::string& label)
+{
+    std::string kind = label;
+    if (kind.size() > 8 && kind.compare(0, 4, "_$!<") == 0 && kind.compare(kind.size() - 4, 4, ">!$_") == 0)
+        kind = kind.substr(4, kind.size() - 8);
+    if (SameName(kind, "Other") || kind.empty())
+        return "Date"; // told apart again in EventMessage
+    if (SameName(kind, "Anniversary"))
+        return "Anniversary";
+    return kind;
+}
+
+// The message of a date of the card, made in the person's language at the
+// import and stored as made: "Birthday of NAME", or the label the card gives
+// ("Graduation of NAME").
+std::string EventMessage(const std::string& kind, const std::string& name)
+{
+    struct Known {
+        const char* Kind;
+        const char* Alone;
+        const char* Of;
+    };
+    const Known known[] = {
+        {"Birthday", TrMark("Birthday"), TrMark("Birthday of %s")},
+        {"Anniversary", TrMark("Anniversary"), TrMark("Anniversary of %s")},
+        {"Date", TrMark("Date"), TrMark("Date of %s")},
+    };
+    for (const Known& k : known)
+        if (kind == k.Kind)
+            return name.empty() ? std::string(Tr(k.Alone)) : Filled(Tr(k.Of), {name});
+    // TRANSLATORS: a date a card labels in its own words, and whose it is.
+    return name.empty() ? kind : Filled(Tr("%s of %s"), {kind, name});
 }
 
 class Card {
@@ -104,42 +140,38 @@ public:
         } else if (line.Name == "ORG" && organisation_.empty()) {
             organisation_ = StructuredParts(line).front();
         } else if (line.Name == "BDAY" || IsAnniversary(line.Name)) {
-            dates_.push_back({line.Name == "BDAY", DateOf(line), line.Group, false});
+            dates_.push_back({line.Name == "BDAY" ? "Birthday" : "Anniversary", DateOf(line), line.Group});
         } else if (line.Name == "X-ABDATE") {
-            dates_.push_back({false, DateOf(line), line.Group, true});
+            dates_.push_back({nullptr, DateOf(line), line.Group});
         } else if (line.Name == "X-ABLABEL" && !line.Group.empty()) {
-            labels_.emplace_back(UpperCase(line.Group), UpperCase(TextOf(line)));
+            labels_.emplace_back(UpperCase(line.Group), Trimmed(TextOf(line)));
         }
     }
 
+    // Every date of the card is an event or counted as skipped.
     void Finish(ImportReading& reading) const
     {
         std::string name = !name_.empty() ? name_ : !structuredName_.empty() ? structuredName_ : organisation_;
         for (const DatedLine& dated : dates_) {
-            if (dated.LabelledDate && !LabelledAnniversary(dated.Group))
-                continue;
             if (dated.Date.Is != DateValue::Day) {
                 ++reading.Skipped;
                 continue;
             }
-            // Made in the language of the import, and stored as such.
-            std::string message;
-            if (name.empty())
-                message = dated.Birthday ? Tr("Birthday") : Tr("Anniversary");
-            else
-                message = Filled(dated.Birthday ? Tr("Birthday of %s") : Tr("Anniversary of %s"), {name});
+            const std::string message = EventMessage(dated.Kind ? dated.Kind : LabelKind(LabelOf(dated.Group)), name);
             reading.Events.push_back({dated.Date.Parts, StoredMessage(message)});
         }
     }
 
 private:
-    bool LabelledAnniversary(const std::string& group) const
+    std::string LabelOf(const std::string& group) const
     {
+        if (group.empty())
+            return {};
         std::string upper = UpperCase(group);
         for (const auto& [labelGroup, label] : labels_)
-            if (labelGroup == upper && label.find("ANNIVERSARY") != std::string::npos)
-                return true;
-        return false;
+            if (labelGroup == upper)
+                return label;
+        return {};
     }
 
     std::string name_, structuredName_, organisation_;
@@ -170,5 +202,8 @@ ImportReading ReadVCards(std::string_view text)
             card.Take(line);
         }
     }
+    // A card cut off at the end of the file is read as far as it goes.
+    if (depth > 0)
+        card.Finish(reading);
     return reading;
 }

@@ -132,15 +132,29 @@ bool Before(const timespec& a, const timespec& b)
     return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
 }
 
-// A link may be followed unless another person could have planted it: one in
-// a folder that others may write, owned neither by this person nor by the
-// folder's owner. The kernel applies the same rule in sticky folders open to
-// everyone; here it holds in every folder open to others.
-bool TrustedLink(const struct stat& folder, const struct stat& link)
+// A link may be followed, and a file of an export written into, unless
+// another person could have planted it: one in a folder that others may
+// write, owned neither by this person nor by the folder's owner. The kernel
+// applies the same rule in sticky folders open to everyone, where the machine
+// asks it to; here it holds in every folder open to others.
+bool Trusted(const struct stat& folder, const struct stat& entry)
 {
     if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0)
         return true;
-    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+    return entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid;
+}
+
+// Fails when a file of another person's that may have been planted is not
+// to be written into.
+void CheckPlanted(int folder, const struct stat& file, OthersFiles others, const std::string& path)
+{
+    if (others == OthersFiles::Written)
+        return;
+    struct stat folderInfo { };
+    if (Retried([&] { return Calls().FStat(folder, &folderInfo); }) != 0)
+        FailFileError(errno, path);
+    if (!Trusted(folderInfo, file))
+        FailFileError(EACCES, path);
 }
 
 // The file a save replaces: the folder that holds it, its name there, and
@@ -170,7 +184,7 @@ FileDescriptor OpenFolder(int at, const std::string& path, const std::string& sh
 // following one, so nothing swapped in meanwhile is written through. An
 // existing file must be a regular file that may be written, as it would have
 // to be for a write in place.
-Target FindTarget(const std::string& path)
+Target FindTarget(const std::string& path, OthersFiles others)
 {
     Target target;
     target.Path = path;
@@ -203,6 +217,7 @@ Target FindTarget(const std::string& path)
                 FailFileError(errno, target.Path);
             if (!S_ISREG(target.Info.st_mode))
                 FailNotRegular();
+            CheckPlanted(folder, target.Info, others, target.Path);
             return target;
         }
         if (!S_ISLNK(info.st_mode))
@@ -211,7 +226,7 @@ Target FindTarget(const std::string& path)
         struct stat folderInfo { };
         if (Retried([&] { return Calls().FStat(folder, &folderInfo); }) != 0)
             FailFileError(errno, target.Path);
-        if (!TrustedLink(folderInfo, info))
+        if (!Trusted(folderInfo, info))
             FailFileError(EACCES, target.Path);
         char text[PATH_MAX];
         ssize_t length
@@ -504,11 +519,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 
 const char* const InPlaceNote = TrMark("; the file was rewritten in place and may be incomplete");
 
-void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk)
+void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk, OthersFiles others)
 {
     timespec began {};
     ::clock_gettime(CLOCK_REALTIME, &began);
-    Target target = FindTarget(path);
+    Target target = FindTarget(path, others);
     const int folder = target.Folder->Get();
     const bool existing = target.Existing.has_value();
     const mode_t keptMode = target.Info.st_mode & 07777;

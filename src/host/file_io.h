@@ -70,7 +70,15 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
 // A scratch file that a killed save left in the folder (a regular file of
 // this person's named as ours, older than this save and in no save's use) is
 // removed by the next save there.
-void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true);
+//
+// With OthersFiles::Refused, an existing file that belongs to another person
+// in a folder that others may write, and that the folder's owner does not
+// own either, fails with "File access denied" and is left as it was: the
+// rule the kernel applies to such files in sticky folders (where the
+// machine asks it to), applied in every folder open to others.
+enum class OthersFiles { Written, Refused };
+void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true,
+                 OthersFiles others = OthersFiles::Written);
 
 // The words that a failure of a save written in place ends with, in English
 // (Tr() gives them in the person's language).

@@ -57,11 +57,14 @@ void CheckKeepableName(const std::string& name)
         throw Failure(Tr("Invalid filename"));
 }
 
-std::string OwnExecutablePath()
+const std::string& OwnExecutablePath()
 {
-    char buffer[PATH_MAX];
-    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return {};
-    return std::string(buffer, static_cast<std::size_t>(length));
+    // The link names the file that was started; a program that execs another
+    // is a new process, which reads its own.
+    static const std::string path = [] {
+        char buffer[PATH_MAX];
+        const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return length <= 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(length));
+    }();
+    return path;
 }

@@ -27,5 +27,5 @@ bool ListedFileFound(const std::string& name);
 // longer than 255 bytes, or holding a CR, an LF or a Ctrl-Z.
 void CheckKeepableName(const std::string& name);
 
-// The resolved path of the running executable.
-std::string OwnExecutablePath();
+// The resolved path of the running executable, read once for the process.
+const std::string& OwnExecutablePath();

@@ -3,6 +3,17 @@
 #include <algorithm>
 #include <array>
 
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 std::optional<std::int32_t> ParseIntegerText(std::string_view text)
 {
     std::size_t p = 0;
@@ -19,15 +30,8 @@ std::optional<std::int32_t> ParseIntegerText(std::string_view text)
             return std::nullopt;
         std::uint64_t value = 0;
         for (; p < text.size(); ++p) {
-            char c = text[p];
-            int digit;
-            if (c >= '0' && c <= '9')
-                digit = c - '0';
-            else if (c >= 'a' && c <= 'f')
-                digit = c - 'a' + 10;
-            else if (c >= 'A' && c <= 'F')
-                digit = c - 'A' + 10;
-            else
+            const int digit = HexDigit(text[p]);
+            if (digit < 0)
                 return std::nullopt;
             value = value * 16 + static_cast<unsigned>(digit);
             if (value > 0xFFFFFFFFu)

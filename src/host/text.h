@@ -27,6 +27,10 @@ void AppendCut(std::string& text, std::string_view piece);
 // nothing after. No value when the text is anything else.
 std::optional<std::int32_t> ParseIntegerText(std::string_view text);
 
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other
+// character.
+int HexDigit(char c);
+
 // Whether stored bytes are read as UTF-8: well-formed, with at least one
 // multi-byte sequence.
 bool ReadsAsUtf8(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "notify/desktop_notifications.h"
 
+#include "host/application_id.h"
 #include "host/text.h"
 #include "host/translate.h"
 
@@ -10,9 +11,8 @@ namespace {
 
 const char Service[] = "org.freedesktop.Notifications";
 const char Path[] = "/org/freedesktop/Notifications";
-// The application id: the icon's name, and the launcher that a service may
-// look up (for its settings, or to group the notifications).
-const char AppId[] = "org.dayspur.dayspur";
+const char BusService[] = "org.freedesktop.DBus";
+const char BusPath[] = "/org/freedesktop/DBus";
 
 bool Has(const std::vector<std::string>& capabilities, const char* name)
 {
@@ -85,8 +85,11 @@ std::string DesktopNotifications::Ready()
     if (capabilities_)
         return {};
     std::vector<std::string> capabilities;
+    std::string sender;
     std::string why = Bus().Call(Service, Path, Service, "GetCapabilities", {},
-                                 [&capabilities](const SdBus& f, sd_bus_message* reply) {
+                                 [&capabilities, &sender](const SdBus& f, sd_bus_message* reply) {
+                                     if (const char* name = f.sd_bus_message_get_sender(reply))
+                                         sender = name;
                                      char** names = nullptr;
                                      const int result = f.sd_bus_message_read_strv(reply, &names);
                                      for (char** name = names; name && *name; ++name) {
@@ -96,9 +99,23 @@ std::string DesktopNotifications::Ready()
                                      std::free(names);
                                      return result;
                                  });
-    if (why.empty())
-        capabilities_ = std::move(capabilities);
-    return why;
+    if (!why.empty())
+        return why;
+    // The service is known by its unique name on this bus, the sender of its
+    // answer; a bus started anew has another id.
+    std::string busId;
+    why = Bus().Call(BusService, BusPath, BusService, "GetId", {}, [&busId](const SdBus& f, sd_bus_message* reply) {
+        const char* id = nullptr;
+        const int result = f.sd_bus_message_read(reply, "s", &id);
+        if (id)
+            busId = id;
+        return result;
+    });
+    if (!why.empty())
+        return why;
+    service_ = busId + "/" + sender;
+    capabilities_ = std::move(capabilities);
+    return {};
 }
 
 std::string DesktopNotifications::Send(const std::string& summary, const std::string& body, std::uint32_t& id)
@@ -106,50 +123,57 @@ std::string DesktopNotifications::Send(const std::string& summary, const std::st
     // Notify(app_name, replaces_id, app_icon, summary, body, actions, hints,
     // expire_timeout): a new notification each time, no actions to answer,
     // of normal urgency, and never expiring: a reminder stays until the
-    // person has seen it.
+    // person has seen it. The application id is the icon's name, and the
+    // launcher that a service may look up (for its settings, or to group the
+    // notifications).
     return Bus().Call(
         Service, Path, Service, "Notify",
         [&](const SdBus& f, sd_bus_message* call) {
-            return f.sd_bus_message_append(call, "susssasa{sv}i", "Dayspur", 0u, AppId, summary.c_str(), body.c_str(),
-                                           0, 2, "desktop-entry", "s", AppId, "urgency", "y",
+            return f.sd_bus_message_append(call, "susssasa{sv}i", "Dayspur", 0u, ApplicationId, summary.c_str(),
+                                           body.c_str(), 0, 2, "desktop-entry", "s", ApplicationId, "urgency", "y",
                                            static_cast<std::uint8_t>(1), 0);
         },
         [&id](const SdBus& f, sd_bus_message* reply) { return f.sd_bus_message_read(reply, "u", &id); });
 }
 
-DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts)
+DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts,
+                                           const std::vector<DesktopNotices>& close)
 {
     DesktopAnswer answer;
-    if (texts.empty())
+    if (texts.empty() && close.empty())
         return answer;
     answer.Why = Ready();
     if (!answer.Why.empty())
         return answer;
+    for (const DesktopNotices& notices : close)
+        if (notices.Service == service_)
+            Close(notices.Ids);
+    answer.Shown.Service = service_;
     for (const PlannedNotification& notification : PlanNotifications(texts, *capabilities_)) {
         std::uint32_t id = 0;
         answer.Why = Send(notification.Summary, notification.Body, id);
         if (!answer.Why.empty())
             break;
         answer.Taken += notification.Reminders;
-        answer.Ids.push_back(id);
+        answer.Shown.Ids.push_back(id);
     }
     return answer;
 }
 
-std::size_t DesktopNotifications::Close(const std::vector<std::uint32_t>& ids, std::string& why)
+std::string DesktopNotifications::Close(const std::vector<std::uint32_t>& ids)
 {
-    std::size_t closed = 0;
-    for (const std::uint32_t id : ids) {
-        why = Bus().Call(Service, Path, Service, "CloseNotification",
-                         [id](const SdBus& f, sd_bus_message* call) { return f.sd_bus_message_append(call, "u", id); });
-        if (!why.empty())
-            break;
-        ++closed;
-    }
-    return closed;
+    if (std::string why = Ready(); !why.empty())
+        return why;
+    // The service answers an id it no longer shows with an error.
+    for (const std::uint32_t id : ids)
+        Bus().Call(Service, Path, Service, "CloseNotification",
+                   [id](const SdBus& f, sd_bus_message* call) { return f.sd_bus_message_append(call, "u", id); });
+    return {};
 }
 
 SendReminders ToDesktop(DesktopNotifications& desktop)
 {
-    return [&desktop](const std::vector<std::string>& texts) { return desktop.Notify(texts); };
+    return [&desktop](const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close) {
+        return desktop.Notify(texts, close);
+    };
 }

@@ -29,13 +29,16 @@ public:
     // run with nothing to send or close never opens it.
     explicit DesktopNotifications(std::string busAddress = {}, std::chrono::milliseconds bound = NotificationBound);
 
-    // Sends the reminders of a run (stored message bytes), in order. The
-    // service's capabilities are asked once, at the first call.
-    DesktopAnswer Notify(const std::vector<std::string>& texts);
+    // Closes those of the earlier notifications that this service showed,
+    // then sends the reminders of a run (stored message bytes), in order.
+    // The service's capabilities and its name on the bus are asked once, at
+    // the first call.
+    DesktopAnswer Notify(const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close = {});
 
-    // Asks the service to close the notifications of these ids; returns how
-    // many it answered for before one failed (with why on why).
-    std::size_t Close(const std::vector<std::uint32_t>& ids, std::string& why);
+    // Asks the service to close the notifications of these ids. One that is
+    // gone already (the person closed it) is no failure; returns why the
+    // service could not be asked, empty when it could.
+    std::string Close(const std::vector<std::uint32_t>& ids);
 
 private:
     // Empty when connected and the capabilities are known, otherwise why not.
@@ -47,6 +50,8 @@ private:
     std::chrono::milliseconds bound_;
     std::optional<SessionBus> bus_;
     std::optional<std::vector<std::string>> capabilities_;
+    // The bus's id and the service's unique name on it.
+    std::string service_;
 };
 
 // Above this many reminders at once, a service that shows bodies gets them

@@ -23,17 +23,19 @@ ShowReminder DesktopReminders::Gather()
     return [gathered = gathered_](const std::string& text) { gathered->push_back(text); };
 }
 
-std::vector<bool> DesktopReminders::Send()
+DesktopOutcome DesktopReminders::Send(const std::vector<DesktopNotices>& close)
 {
     std::vector<std::string> texts;
     texts.swap(*gathered_);
-    if (texts.empty())
-        return {};
-    DesktopAnswer answer = send_(texts);
+    DesktopOutcome outcome;
+    if (texts.empty() && close.empty())
+        return outcome;
+    DesktopAnswer answer = send_(texts, close);
+    outcome.Shown = std::move(answer.Shown);
     const std::size_t taken = std::min(answer.Taken, texts.size());
-    std::vector<bool> accepted(texts.size(), false);
+    outcome.Taken.assign(texts.size(), false);
     for (std::size_t i = 0; i < taken; ++i)
-        accepted[i] = true;
+        outcome.Taken[i] = true;
     if (taken < texts.size()) {
         ReportTerminalFailure(err_, "",
                               // TRANSLATORS: the reason, then where the reminders
@@ -43,5 +45,5 @@ std::vector<bool> DesktopReminders::Send()
         for (std::size_t i = taken; i < texts.size(); ++i)
             fallback_(texts[i]);
     }
-    return accepted;
+    return outcome;
 }

@@ -16,18 +16,41 @@
 #include <string>
 #include <vector>
 
+// Notifications on the desktop: the service that showed them, as the bus
+// tells it (the bus's id and the service's unique name there, so that a
+// service started anew, which may have given the same numbers to other
+// programs' notifications, is never asked to close them), and the ids it
+// gave them.
+struct DesktopNotices {
+    std::string Service;
+    std::vector<std::uint32_t> Ids;
+    bool operator==(const DesktopNotices&) const = default;
+};
+
 // What the desktop made of the reminders handed to it: the first Taken of
 // them reached it; the rest did not, for the reason Why, in a few words for
-// a person (empty when all were taken). Ids are the ids the desktop gave to
-// the notifications it took, by which they can be closed later.
+// a person (empty when all were taken). Shown holds the notifications that
+// carry the taken ones, by which they can be closed later.
 struct DesktopAnswer {
     std::size_t Taken = 0;
     std::string Why;
-    std::vector<std::uint32_t> Ids = {};
+    DesktopNotices Shown = {};
 };
 
-// Hands the reminder texts (Windows-1252 bytes), in order, to the desktop.
-using SendReminders = std::function<DesktopAnswer(const std::vector<std::string>& texts)>;
+// Asks the desktop to close the notifications of close that its service
+// showed (those of another service are gone with it), and only then hands
+// it the reminder texts (Windows-1252 bytes), in order; all of it within
+// one bound for the run.
+using SendReminders
+    = std::function<DesktopAnswer(const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close)>;
+
+// What came of handing a run's reminders to the desktop.
+struct DesktopOutcome {
+    // For each reminder gathered, whether the desktop took it.
+    std::vector<bool> Taken;
+    // The notifications that carry them.
+    DesktopNotices Shown;
+};
 
 // The reminders of one run on their way to the desktop.
 class DesktopReminders {
@@ -40,10 +63,11 @@ public:
     // Gathers each reminder of the run; copies gather into the same list.
     ShowReminder Gather();
 
-    // Hands what was gathered to the desktop and shows the rest through the
-    // fallback. Returns, for each reminder gathered, whether the desktop
-    // took it. The list is empty afterwards.
-    std::vector<bool> Send();
+    // Closes the earlier notifications of close, then hands what was
+    // gathered to the desktop and shows the rest through the fallback. With
+    // nothing gathered and nothing to close the desktop is not asked. The
+    // list is empty afterwards.
+    DesktopOutcome Send(const std::vector<DesktopNotices>& close = {});
 
 private:
     SendReminders send_;

@@ -32,22 +32,27 @@ Loaded Load()
     }
     SdBus& f = loaded.Functions;
     std::string& why = loaded.Why;
-    loaded.Usable = Resolve(library, "sd_bus_new", f.sd_bus_new, why)
-                    & Resolve(library, "sd_bus_set_address", f.sd_bus_set_address, why)
-                    & Resolve(library, "sd_bus_set_bus_client", f.sd_bus_set_bus_client, why)
-                    & Resolve(library, "sd_bus_start", f.sd_bus_start, why)
-                    & Resolve(library, "sd_bus_open_user", f.sd_bus_open_user, why)
-                    & Resolve(library, "sd_bus_is_ready", f.sd_bus_is_ready, why)
-                    & Resolve(library, "sd_bus_process", f.sd_bus_process, why)
-                    & Resolve(library, "sd_bus_wait", f.sd_bus_wait, why)
-                    & Resolve(library, "sd_bus_close_unref", f.sd_bus_close_unref, why)
-                    & Resolve(library, "sd_bus_message_new_method_call", f.sd_bus_message_new_method_call, why)
-                    & Resolve(library, "sd_bus_message_append", f.sd_bus_message_append, why)
-                    & Resolve(library, "sd_bus_message_read", f.sd_bus_message_read, why)
-                    & Resolve(library, "sd_bus_message_read_strv", f.sd_bus_message_read_strv, why)
-                    & Resolve(library, "sd_bus_message_unref", f.sd_bus_message_unref, why)
-                    & Resolve(library, "sd_bus_call", f.sd_bus_call, why)
-                    & Resolve(library, "sd_bus_error_free", f.sd_bus_error_free, why);
+    // Each name is looked up; why names the first that is missing.
+    bool usable = true;
+    auto resolve = [&](const char* name, auto& function) { usable = Resolve(library, name, function, why) && usable; };
+    resolve("sd_bus_new", f.sd_bus_new);
+    resolve("sd_bus_set_address", f.sd_bus_set_address);
+    resolve("sd_bus_set_bus_client", f.sd_bus_set_bus_client);
+    resolve("sd_bus_start", f.sd_bus_start);
+    resolve("sd_bus_open_user", f.sd_bus_open_user);
+    resolve("sd_bus_is_ready", f.sd_bus_is_ready);
+    resolve("sd_bus_process", f.sd_bus_process);
+    resolve("sd_bus_wait", f.sd_bus_wait);
+    resolve("sd_bus_close_unref", f.sd_bus_close_unref);
+    resolve("sd_bus_message_new_method_call", f.sd_bus_message_new_method_call);
+    resolve("sd_bus_message_append", f.sd_bus_message_append);
+    resolve("sd_bus_message_read", f.sd_bus_message_read);
+    resolve("sd_bus_message_read_strv", f.sd_bus_message_read_strv);
+    resolve("sd_bus_message_get_sender", f.sd_bus_message_get_sender);
+    resolve("sd_bus_message_unref", f.sd_bus_message_unref);
+    resolve("sd_bus_call", f.sd_bus_call);
+    resolve("sd_bus_error_free", f.sd_bus_error_free);
+    loaded.Usable = usable;
     // The library stays loaded for the rest of the process.
     return loaded;
 }

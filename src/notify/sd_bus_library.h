@@ -23,6 +23,7 @@ struct SdBus {
     decltype(&::sd_bus_message_append) sd_bus_message_append;
     decltype(&::sd_bus_message_read) sd_bus_message_read;
     decltype(&::sd_bus_message_read_strv) sd_bus_message_read_strv;
+    decltype(&::sd_bus_message_get_sender) sd_bus_message_get_sender;
     decltype(&::sd_bus_message_unref) sd_bus_message_unref;
     decltype(&::sd_bus_call) sd_bus_call;
     decltype(&::sd_bus_error_free) sd_bus_error_free;

@@ -2,104 +2,240 @@
 
 #include "host/failure.h"
 #include "host/file_io.h"
+#include "host/file_lock.h"
 #include "host/paths.h"
 #include "host/terminal_failure.h"
-#include "host/text.h"
 #include "host/translate.h"
+#include "places/record_path.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
 // A record larger than this is none: a day's reminders take a few kilobytes.
 constexpr std::size_t MaxRecordBytes = 1 << 20;
 
+const char* const Unrecorded = TrMark("every reminder is shown, and none is recorded");
+
 DateParts EventDate(const TEvent& event) { return DateToParts(event.Date()); }
+
+// When the process pid started, in clock ticks after the boot, as the
+// kernel tells it (the 22nd field of /proc/PID/stat); empty when there is
+// no such process.
+std::string StartTicks(const std::string& pid)
+{
+    std::FILE* file = std::fopen(("/proc/" + pid + "/stat").c_str(), "re");
+    if (!file)
+        return {};
+    char buffer[1024];
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, file);
+    std::fclose(file);
+    const std::string stat(buffer, got);
+    // The command name in parentheses may hold anything; the fields after
+    // it are plain.
+    std::size_t at = stat.rfind(')');
+    for (int field = 2; at != std::string::npos && field < 21; ++field)
+        at = stat.find(' ', at + 1);
+    if (at == std::string::npos)
+        return {};
+    const std::size_t end = stat.find(' ', at + 1);
+    return stat.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+}
+
+// A process is named by its number and its start, so that a number that a
+// later process got again names another one.
+std::string OwnMark()
+{
+    const std::string pid = std::to_string(::getpid());
+    const std::string ticks = StartTicks(pid);
+    return pid + "." + (ticks.empty() ? "0" : ticks);
+}
+
+bool Alive(const std::string& mark)
+{
+    const std::size_t stop = mark.find('.');
+    const std::string ticks = StartTicks(mark.substr(0, stop));
+    return !ticks.empty() && ticks == mark.substr(stop + 1);
+}
+
+bool Holds(const std::vector<ShownReminder>& reminders, const ShownReminder& reminder)
+{
+    return std::find(reminders.begin(), reminders.end(), reminder) != reminders.end();
+}
 
 } // namespace
 
 OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::chrono::milliseconds lockWait)
     : path_(std::move(recordPath)),
       today_(today),
-      err_(err)
+      lockWait_(lockWait),
+      err_(err),
+      mark_(OwnMark())
 {
-    const char* const unrecorded = Tr("every reminder is shown, and none is recorded");
     if (path_.empty()) {
-        keep_ = true;
         ReportTerminalFailure(
             err_, "",
-            Filled(Tr("there is no place for the record of reminders shown (HOME is not set); %s"), {unrecorded}));
+            Filled(Tr("there is no place for the record of reminders shown (HOME is not set); %s"), {Tr(Unrecorded)}));
         return;
     }
-    MakeFoldersOf(path_);
-    lock_.emplace(path_ + ".lock", lockWait);
-    if (lock_->Result() != FileLock::State::Taken) {
-        keep_ = true;
-        if (lock_->Result() == FileLock::State::Held)
-            Note(path_, Filled(Tr("Another run of dayspur holds it; %s"), {unrecorded}));
-        else
-            Note(lock_->Path(), FileErrorMessage(lock_->ErrorNumber(), lock_->Path()) + "; " + unrecorded);
-        lock_.reset();
-        return;
+    // Checked again once the folder is made: it may have been there already,
+    // or been put there meanwhile.
+    std::optional<PlaceFault> fault = ShownRecordPlaceFault(path_, err_);
+    if (!fault) {
+        MakeFoldersOf(path_);
+        fault = ShownRecordPlaceFault(path_, err_);
     }
-
-    struct stat info { };
-    if (::lstat(path_.c_str(), &info) != 0 && errno == ENOENT)
-        return; // the first start with --once: nothing shown yet, nothing to catch up
-    std::string bytes(MaxRecordBytes + 1, '\0');
-    try {
-        bytes.resize(ReadRegularFile(path_, bytes.data(), bytes.size()));
-    } catch (const Failure& failure) {
-        // A record that cannot be read is not written either: a file that
-        // the person cannot read may well be one they cannot write.
-        keep_ = true;
-        Note(path_, failure.Message() + "; " + unrecorded);
-        return;
-    }
-    std::string why;
-    std::optional<ShownRecord> record;
-    if (bytes.size() <= MaxRecordBytes)
-        record = DecodeShownRecord(bytes, today_, why);
+    use_ = true;
+    if (fault)
+        GiveUp(fault->Path, fault->Message);
     else
-        why = Tr("Not a record of reminders shown");
-    if (!record) {
-        // Written anew at the end.
-        Note(path_, why + "; " + Tr("every reminder is shown"));
+        Update([](ShownRecord&) {}, false);
+}
+
+void OnceRun::GiveUp(const std::string& path, const std::string& why)
+{
+    if (!use_)
         return;
+    use_ = false;
+    ReportTerminalFailure(err_, path, why + "; " + Tr(Unrecorded));
+}
+
+bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
+{
+    record = ShownRecord {};
+    record.Day = record.Since = today_;
+    struct stat info { };
+    const bool present = ::lstat(path_.c_str(), &info) == 0 || errno != ENOENT;
+    std::optional<ShownRecord> read;
+    if (present) {
+        std::string text(MaxRecordBytes + 1, '\0');
+        try {
+            text.resize(ReadRegularFile(path_, text.data(), text.size()));
+        } catch (const Failure& failure) {
+            // A record that cannot be read is not written either: a file
+            // that the person cannot read may well be one they cannot write.
+            GiveUp(path_, failure.Message());
+            return false;
+        }
+        std::string why = Tr("Not a record of reminders shown");
+        if (text.size() <= MaxRecordBytes)
+            read = DecodeShownRecord(text, today_, why);
+        if (read) {
+            bytes = std::move(text);
+            record = std::move(*read);
+        } else if (read_) {
+            // Another start has written it meanwhile, one of a later day:
+            // it is left to that start.
+            use_ = false;
+            return false;
+        } else {
+            // Replaced at once, so that what this start marks is kept.
+            ReportTerminalFailure(err_, path_, why + "; " + Tr("every reminder is shown"));
+            replace_ = true;
+        }
     }
-    since_ = record->Since;
-    if (record->Day == today_)
-        earlier_ = std::move(record->Shown);
+    if (!read_) {
+        read_ = true;
+        if (read)
+            since_ = record.Since;
+        firstSince_ = record.Since;
+    }
+    // A record of an earlier day: what was shown then is not left out today.
+    if (record.Day < today_) {
+        record.Day = today_;
+        record.Shown.clear();
+        record.Marked.clear();
+    }
+    return true;
 }
 
-void OnceRun::Note(const std::string& path, const std::string& text) { ReportTerminalFailure(err_, path, text); }
-
-bool OnceRun::AlreadyShown(const ShownReminder& reminder) const
+bool OnceRun::Update(const std::function<void(ShownRecord&)>& change, bool write)
 {
-    return std::find(earlier_.begin(), earlier_.end(), reminder) != earlier_.end()
-           || std::find(given_.begin(), given_.end(), reminder) != given_.end();
+    if (!use_)
+        return false;
+    FileLock lock(path_ + ".lock", lockWait_);
+    if (lock.Result() == FileLock::State::Held) {
+        GiveUp(path_, Tr("Another run of dayspur holds it"));
+        return false;
+    }
+    if (lock.Result() != FileLock::State::Taken) {
+        GiveUp(lock.Path(), FileErrorMessage(lock.ErrorNumber(), lock.Path()));
+        return false;
+    }
+    ShownRecord record;
+    std::optional<std::string> before;
+    if (!ReadLocked(record, before))
+        return false;
+    change(record);
+    const std::string after = EncodeShownRecord(record);
+    if (!(write || std::exchange(replace_, false)) || (before && *before == after))
+        return true;
+    try {
+        ReplaceFile(path_, after);
+    } catch (const Failure& failure) {
+        GiveUp(path_, failure.Message());
+        return false;
+    }
+    return true;
 }
 
-void OnceRun::Offer(ShownReminder reminder, const std::string& text, const ShowReminder& show)
+bool OnceRun::Given(const ShownReminder& reminder) const { return Holds(given_, reminder); }
+
+void OnceRun::ApplyAnswers(ShownRecord& record)
 {
-    if (AlreadyShown(reminder))
-        return;
-    given_.push_back(std::move(reminder));
-    show(text);
+    for (; recorded_ < reached_.size(); ++recorded_) {
+        const ShownReminder& reminder = given_[recorded_];
+        std::erase_if(record.Marked,
+                      [&](const MarkedReminder& marked) { return marked.Run == mark_ && marked.Reminder == reminder; });
+        if (reached_[recorded_] && !Holds(record.Shown, reminder))
+            record.Shown.push_back(reminder);
+    }
 }
 
-void OnceRun::Test(const std::string& file, const EventTable& table, const ReminderSettings& settings,
-                   const ShowReminder& show)
+void OnceRun::Offer(std::vector<Candidate> candidates, const ShowReminder& show)
 {
-    if (!run_)
-        run_.emplace(settings, today_);
-    run_->Test(table, [&](ReminderKind kind, int slot, const std::string& text) {
-        const TEvent& event = table[slot];
-        Offer({kind, file, event.Message(), EventDate(event)}, text, show);
+    // One event listed twice, or in two listed files, is one reminder.
+    std::vector<Candidate> fresh;
+    for (Candidate& candidate : candidates)
+        if (!Given(candidate.Reminder) && std::none_of(fresh.begin(), fresh.end(), [&](const Candidate& other) {
+                return other.Reminder == candidate.Reminder;
+            }))
+            fresh.push_back(std::move(candidate));
+    std::vector<bool> offered(fresh.size(), true);
+    const bool marked = Update([&](ShownRecord& record) {
+        ApplyAnswers(record);
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            const ShownReminder& reminder = fresh[i].Reminder;
+            const auto other = [&](const MarkedReminder& mark) { return mark.Reminder == reminder; };
+            const bool showing = std::any_of(record.Marked.begin(), record.Marked.end(), [&](const MarkedReminder& m) {
+                return other(m) && (m.Run == mark_ || Alive(m.Run));
+            });
+            offered[i] = !showing && !Holds(record.Shown, reminder);
+            if (!offered[i])
+                continue;
+            // A mark of a start that is gone: it never got in front of the
+            // person, and this start shows it instead.
+            std::erase_if(record.Marked, other);
+            record.Marked.push_back({mark_, reminder});
+        }
     });
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        // Without the record every reminder is shown: when in doubt, show.
+        if (marked && !offered[i])
+            continue;
+        given_.push_back(fresh[i].Reminder);
+        show(fresh[i].Text);
+    }
+}
 
+void OnceRun::CatchUp(const std::string& file, const EventTable& table, const ReminderSettings& settings,
+                      std::vector<Candidate>& candidates) const
+{
     // The same-day reminders of the days after the last start that showed
     // them all, up to yesterday. One that the belated window shows today is
     // already in front of the person.
@@ -111,20 +247,30 @@ void OnceRun::Test(const std::string& file, const EventTable& table, const Remin
         return;
     const AnniversaryDays days(first, last);
     const int belatedReach = settings.AfterOn ? settings.AfterDays : 0;
-    for (int slot = 1; slot <= table.NumEvents; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int, const TEvent& event) {
         const DateParts date = EventDate(event);
         const AnniversaryDays::Found found = days.Of(date);
         for (int i = 0; i < found.Count; ++i) {
             const int behind = today_ - found.At[i].Day;
-            if (behind <= belatedReach)
-                continue;
-            Offer({ReminderKind::CaughtUp, file, event.Message(), date},
-                  BelatedReminderText(behind, event.Message(), found.At[i].Number), show);
+            if (behind > belatedReach)
+                candidates.push_back({{ReminderKind::CaughtUp, file, event.Message(), date},
+                                      BelatedReminderText(behind, event.Message(), found.At[i].Number)});
         }
-    }
+    });
+}
+
+void OnceRun::Test(const std::string& file, const EventTable& table, const ReminderSettings& settings,
+                   const ShowReminder& show)
+{
+    if (!run_)
+        run_.emplace(settings, today_);
+    std::vector<Candidate> candidates;
+    run_->Test(table, [&](ReminderKind kind, int slot, const std::string& text) {
+        const TEvent& event = table[slot];
+        candidates.push_back({{kind, file, event.Message(), EventDate(event)}, text});
+    });
+    CatchUp(file, table, settings, candidates);
+    Offer(std::move(candidates), show);
 }
 
 void OnceRun::Reached()
@@ -139,30 +285,61 @@ void OnceRun::Missed()
         reached_.push_back(false);
 }
 
+std::vector<DesktopNotices> OnceRun::TakeEarlierNotifications()
+{
+    std::vector<DesktopNotices> taken;
+    Update([&](ShownRecord& record) {
+        for (const KeptNotification& notification : record.Notifications) {
+            if (notification.Day >= today_)
+                continue;
+            auto same = std::find_if(taken.begin(), taken.end(),
+                                     [&](const DesktopNotices& kept) { return kept.Service == notification.Service; });
+            if (same == taken.end())
+                same = taken.insert(taken.end(), {notification.Service, {}});
+            same->Ids.push_back(notification.Id);
+        }
+        std::erase_if(record.Notifications,
+                      [&](const KeptNotification& notification) { return notification.Day < today_; });
+    });
+    return taken;
+}
+
+void OnceRun::KeepNotifications(const DesktopNotices& notifications)
+{
+    if (!notifications.Service.empty() && !notifications.Ids.empty())
+        kept_.push_back(notifications);
+}
+
 void OnceRun::Finish()
 {
     if (finished_)
         return;
     finished_ = true;
-    if (!keep_) {
-        ShownRecord record;
-        record.Day = today_;
-        record.Shown = earlier_;
-        bool all = reached_.size() == given_.size();
-        for (std::size_t i = 0; i < given_.size(); ++i) {
-            if (i < reached_.size() && reached_[i])
-                record.Shown.push_back(given_[i]);
-            else
-                all = false;
-        }
+    reached_.resize(given_.size(), false);
+    const bool missed = std::find(reached_.begin(), reached_.end(), false) != reached_.end();
+    Update([&](ShownRecord& record) {
+        ApplyAnswers(record);
+        for (const DesktopNotices& kept : kept_)
+            for (std::uint32_t id : kept.Ids)
+                record.Notifications.push_back({today_, kept.Service, id});
         // A same-day reminder that did not reach the person today is caught
-        // up by a later start, as are those still missing from before.
-        record.Since = all ? today_ : std::min(since_.value_or(today_ - 1), today_ - 1);
-        try {
-            ReplaceFile(path_, EncodeShownRecord(record));
-        } catch (const Failure& failure) {
-            Note(path_, failure.Message() + "; " + Tr("the reminders shown are not recorded"));
-        }
-    }
-    lock_.reset();
+        // up by a later start, as are those still missing from before. Only
+        // the last start to finish, with every reminder of its own shown and
+        // none of another's still marked, says that all are shown.
+        if (missed)
+            record.Since = std::min(record.Since, today_ - 1);
+        else if (record.Since == firstSince_ && record.Marked.empty())
+            record.Since = today_;
+    });
+}
+
+DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, bool fallbackReaches)
+{
+    DesktopOutcome outcome = reminders.Send(once ? once->TakeEarlierNotifications() : std::vector<DesktopNotices> {});
+    if (!once)
+        return outcome;
+    for (bool taken : outcome.Taken)
+        taken || fallbackReaches ? once->Reached() : once->Missed();
+    once->KeepNotifications(outcome.Shown);
+    return outcome;
 }

@@ -2,31 +2,36 @@
 // day, and the same-day reminders of the days on which no such start ran are
 // caught up, as belated ones, for up to 14 days.
 //
-// The start holds the record (shown_record.h) from its beginning to its end,
-// locked against every other start with --once, so that two starts at the
-// same moment show each reminder once between them. The way the reminders
-// are shown tells for each one, in the order they were given to it, whether
-// it reached the person (a box shown, a notification the desktop took, a
-// line in the terminal) or not (a line written only because no notification
-// service answered); only those that reached the person are recorded, once,
-// at the end. A record that cannot be read or makes no sense counts as
-// absent, with one note: when in doubt, show.
+// The record (shown_record.h) is locked against every other start only while
+// it is read and written, never while a reminder waits for the person, so
+// that no start waits on another's boxes. Before a start shows a reminder it
+// marks the reminder in the record as its own: another start leaves a
+// reminder that a live start has marked to that start, and shows one whose
+// start is gone (killed before the person saw it). The way the reminders are
+// shown tells for each one, in the order they were given to it, whether it
+// reached the person (a box shown, a notification the desktop took, a line
+// in the terminal) or not (a line written only because no notification
+// service answered); those that reached the person are recorded as shown,
+// the others unmarked for a later start. A record that cannot be read or
+// makes no sense counts as absent, with one note: when in doubt, show. A
+// record that a start would not change is not written.
 #pragma once
 
-#include "host/file_lock.h"
 #include "host/text_out.h"
 
+#include "notify/desktop_reminders.h"
 #include "once/shown_record.h"
 #include "reminders/reminder_run.h"
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 // How long a start waits for another one to give the record up before it
-// goes on without it.
+// goes on without it. The record is held for a read or a write at a time.
 constexpr std::chrono::milliseconds OnceLockWait = std::chrono::seconds(10);
 
 // The most days back a missed same-day reminder is caught up.
@@ -34,18 +39,18 @@ constexpr int CatchUpDays = 14;
 
 class OnceRun {
 public:
-    // Takes the record's lock, waiting up to lockWait for another start that
-    // holds it, and reads the record. today is the day serial the run
-    // tests against. An empty recordPath (nowhere to keep one) is a start
-    // without a record. Each note goes to err as one line.
+    // Checks the record's place and reads the record. today is the day
+    // serial the run tests against. An empty recordPath (nowhere to keep
+    // one) is a start without a record. Each note goes to err as one line.
     OnceRun(std::string recordPath, std::int32_t today, TextOut& err,
             std::chrono::milliseconds lockWait = OnceLockWait);
     OnceRun(const OnceRun&) = delete;
     OnceRun& operator=(const OnceRun&) = delete;
 
     // Tests one loaded event file, named as the settings list it: the
-    // reminders due today that no start showed today yet, then those missed
-    // on the days since the last start, each given to show.
+    // reminders due today that no start showed or is showing, then those
+    // missed on the days since the last start, each marked and then given
+    // to show.
     void Test(const std::string& file, const EventTable& table, const ReminderSettings& settings,
               const ShowReminder& show);
 
@@ -54,32 +59,68 @@ public:
     void Reached();
     void Missed();
 
-    // Writes the record with what reached the person and gives the lock up.
-    // A reminder never answered for counts as missed. Runs once; later calls
-    // and the destructor do nothing more.
+    // The notifications that runs of the days before today left on the
+    // desktop, taken out of the record: this start is to close them.
+    std::vector<DesktopNotices> TakeEarlierNotifications();
+    // The notifications that this start left on the desktop, recorded at
+    // Finish.
+    void KeepNotifications(const DesktopNotices& notifications);
+
+    // Records what reached the person; a reminder never answered for counts
+    // as missed. Runs once; later calls and the destructor do nothing more.
     void Finish();
 
 private:
-    bool AlreadyShown(const ShownReminder& reminder) const;
-    void Offer(ShownReminder reminder, const std::string& text, const ShowReminder& show);
-    void Note(const std::string& path, const std::string& text);
+    // A reminder the run is about to offer, and its text.
+    struct Candidate {
+        ShownReminder Reminder;
+        std::string Text;
+    };
+
+    void Read();
+    // Under the record's lock: reads the record as it is now (for today),
+    // lets change alter it, and writes it when it changed. False, with a
+    // note, when the record is not to be used any more.
+    bool Update(const std::function<void(ShownRecord&)>& change, bool write = true);
+    // The record as it is now, and its bytes when they are a record.
+    bool ReadLocked(ShownRecord& record, std::optional<std::string>& bytes);
+    void ApplyAnswers(ShownRecord& record);
+    void Offer(std::vector<Candidate> candidates, const ShowReminder& show);
+    void CatchUp(const std::string& file, const EventTable& table, const ReminderSettings& settings,
+                 std::vector<Candidate>& candidates) const;
+    bool Given(const ShownReminder& reminder) const;
+    void GiveUp(const std::string& path, const std::string& why);
 
     std::string path_;
     std::int32_t today_;
+    std::chrono::milliseconds lockWait_;
+    TextOut& err_;
+    // This start's mark in the record.
+    std::string mark_;
     // The run of every file, made at the first: the settings are the same.
     std::optional<ReminderRun> run_;
-    TextOut& err_;
-    std::optional<FileLock> lock_;
-    // The record is neither written (it could not be read, or the lock was
-    // not taken) nor used.
-    bool keep_ = false;
+    // The record is used: its place is the person's, and it could be read.
+    bool use_ = false;
+    bool read_ = false;
+    // The record first read was none, and is to be written anew.
+    bool replace_ = false;
     bool finished_ = false;
-    // What the record held, for today; and from which day on the same-day
-    // reminders are caught up (none when there was no record).
-    std::vector<ShownReminder> earlier_;
+    // The record as this start first read it: from which day on the
+    // same-day reminders are caught up (none when there was no record).
     std::optional<std::int32_t> since_;
-    // This start's reminders, in the order given to show, and how many of
-    // them have been answered for.
+    std::int32_t firstSince_ = 0;
+    // This start's reminders, in the order given to show; how many of them
+    // have been answered for, and how many of those answers are recorded.
     std::vector<ShownReminder> given_;
     std::vector<bool> reached_;
+    std::size_t recorded_ = 0;
+    std::vector<DesktopNotices> kept_;
 };
+
+// Hands the reminders gathered for the desktop over, and answers for each of
+// them to once (when given): taken by the desktop, or shown the ordinary way
+// when that reaches the person as well (fallbackReaches: boxes do, a line
+// in place of a notification may not). The notifications that --once starts
+// of the days before left on the desktop are closed first, and those of this
+// start are kept in the record.
+DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, bool fallbackReaches);

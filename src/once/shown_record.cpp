@@ -1,9 +1,12 @@
 #include "once/shown_record.h"
 
 #include "host/paths.h"
+#include "host/text.h"
 #include "host/translate.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -65,14 +68,8 @@ std::string EncodeField(std::string_view bytes)
     return text;
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The record's escapes have upper-case digits only.
+int UpperHexDigit(char c) { return c >= 'a' && c <= 'f' ? -1 : HexDigit(c); }
 
 // Only the form EncodeField writes: an escape for exactly the bytes it
 // escapes, in upper-case digits.
@@ -86,7 +83,7 @@ std::optional<std::string> DecodeField(std::string_view text)
         }
         if (i + 2 >= text.size())
             return std::nullopt;
-        int high = HexDigit(text[i + 1]), low = HexDigit(text[i + 2]);
+        int high = UpperHexDigit(text[i + 1]), low = UpperHexDigit(text[i + 2]);
         if (high < 0 || low < 0 || !Escaped(static_cast<unsigned char>(high * 16 + low)))
             return std::nullopt;
         bytes += static_cast<char>(high * 16 + low);
@@ -109,9 +106,9 @@ std::vector<std::string_view> Fields(std::string_view line)
     }
 }
 
-std::optional<ShownReminder> ParseReminder(std::string_view line)
+// The four fields of a reminder: kind, date, file and message.
+std::optional<ShownReminder> ParseReminder(const std::vector<std::string_view>& fields)
 {
-    std::vector<std::string_view> fields = Fields(line);
     if (fields.size() != 4)
         return std::nullopt;
     ShownReminder reminder;
@@ -132,6 +129,62 @@ std::optional<ShownReminder> ParseReminder(std::string_view line)
     return reminder;
 }
 
+// A run's mark: digits, a full stop, digits.
+bool IsRunMark(std::string_view text)
+{
+    const std::size_t stop = text.find('.');
+    if (stop == 0 || stop == std::string_view::npos || stop + 1 == text.size())
+        return false;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || (c >= '0' && c <= '9'); })
+           && text.find('.', stop + 1) == std::string_view::npos;
+}
+
+std::optional<std::uint32_t> ParseId(std::string_view text)
+{
+    if (text.empty() || text.size() > 10 || text[0] == '0'
+        || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const unsigned long long id = std::stoull(std::string(text));
+    if (id > UINT32_MAX)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(id);
+}
+
+// One line after the day lines, added to record; false when it is none.
+bool ParseEntry(std::string_view line, ShownRecord& record)
+{
+    std::vector<std::string_view> fields = Fields(line);
+    if (fields[0] == "showing") {
+        if (fields.size() != 6 || !IsRunMark(fields[1]))
+            return false;
+        std::optional<ShownReminder> reminder = ParseReminder({fields.begin() + 2, fields.end()});
+        if (!reminder)
+            return false;
+        record.Marked.push_back({std::string(fields[1]), std::move(*reminder)});
+        return true;
+    }
+    if (fields[0] == "notified") {
+        std::optional<std::int32_t> day = fields.size() == 4 ? ParseDay(fields[1]) : std::nullopt;
+        std::optional<std::string> service = day ? DecodeField(fields[2]) : std::nullopt;
+        std::optional<std::uint32_t> id = service && !service->empty() ? ParseId(fields[3]) : std::nullopt;
+        if (!id)
+            return false;
+        record.Notifications.push_back({*day, std::move(*service), *id});
+        return true;
+    }
+    std::optional<ShownReminder> reminder = ParseReminder(fields);
+    if (!reminder)
+        return false;
+    record.Shown.push_back(std::move(*reminder));
+    return true;
+}
+
+std::string ReminderFields(const ShownReminder& reminder)
+{
+    return std::string(KindWords[static_cast<std::size_t>(reminder.Kind)]) + ' ' + IsoDate(reminder.Date) + ' '
+           + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message);
+}
+
 // "name value" with that name, the value a day.
 std::optional<std::int32_t> ParseDayLine(std::string_view line, std::string_view name)
 {
@@ -145,11 +198,13 @@ std::optional<std::int32_t> ParseDayLine(std::string_view line, std::string_view
 std::string EncodeShownRecord(const ShownRecord& record)
 {
     std::string text = std::string(Header) + "\nday " + DayText(record.Day) + "\nsince " + DayText(record.Since) + "\n";
-    for (const ShownReminder& reminder : record.Shown) {
-        text += KindWords[static_cast<std::size_t>(reminder.Kind)];
-        text += ' ' + IsoDate(reminder.Date) + ' ' + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message)
-                + '\n';
-    }
+    for (const ShownReminder& reminder : record.Shown)
+        text += ReminderFields(reminder) + '\n';
+    for (const MarkedReminder& marked : record.Marked)
+        text += "showing " + marked.Run + ' ' + ReminderFields(marked.Reminder) + '\n';
+    for (const KeptNotification& notification : record.Notifications)
+        text += "notified " + DayText(notification.Day) + ' ' + EncodeField(notification.Service) + ' '
+                + std::to_string(notification.Id) + '\n';
     return text;
 }
 
@@ -173,12 +228,9 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
     ShownRecord record;
     record.Day = *day;
     record.Since = *since;
-    for (std::size_t i = 3; i < lines.size(); ++i) {
-        std::optional<ShownReminder> reminder = ParseReminder(lines[i]);
-        if (!reminder)
+    for (std::size_t i = 3; i < lines.size(); ++i)
+        if (!ParseEntry(lines[i], record))
             return std::nullopt;
-        record.Shown.push_back(std::move(*reminder));
-    }
     if (record.Day > today) {
         why = Filled(Tr("The last run it records is dated %s, after today"), {DayText(record.Day)});
         return std::nullopt;

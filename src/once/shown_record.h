@@ -10,16 +10,22 @@
 //     day 1997-03-10
 //     since 1997-03-10
 //     same 1990-03-10 /home/ann/family.evt Ann's%20birthday
+//     showing 4242.918273 before 1980-03-12 /home/ann/family.evt Bob
+//     notified 1997-03-09 0f3c.../:1.42 17
 //
 // Each reminder line gives its kind (same, before, after or caught), the
-// event's date, the event file as the settings list it and the message. In
-// the file name and the message every byte up to the space, "%" and DEL are
-// written as "%" and two hexadecimal digits, so no field holds a space or a
-// line end.
+// event's date, the event file as the settings list it and the message. A
+// "showing" line is a reminder that a run, named by its mark, is putting in
+// front of the person. A "notified" line is a notification left on the
+// desktop: the day it was sent, the service that showed it and the number
+// that service gave it. In the file name, the message and the service every
+// byte up to the space, "%" and DEL are written as "%" and two hexadecimal
+// digits, so no field holds a space or a line end.
 #pragma once
 
 #include "reminders/reminder_run.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +41,22 @@ struct ShownReminder {
     bool operator==(const ShownReminder&) const = default;
 };
 
+// A reminder that the run with this mark is about to put, or is putting, in
+// front of the person.
+struct MarkedReminder {
+    std::string Run;
+    ShownReminder Reminder;
+    bool operator==(const MarkedReminder&) const = default;
+};
+
+// A notification that a run left on the desktop.
+struct KeptNotification {
+    std::int32_t Day = 0; // the day it was sent
+    std::string Service;  // the service that showed it, as the bus names it
+    std::uint32_t Id = 0; // the number the service gave it
+    bool operator==(const KeptNotification&) const = default;
+};
+
 struct ShownRecord {
     // The day of the last run with --once.
     std::int32_t Day = 0;
@@ -43,6 +65,12 @@ struct ShownRecord {
     std::int32_t Since = 0;
     // The reminders put in front of the person on Day.
     std::vector<ShownReminder> Shown;
+    // Those of Day that runs are showing at this moment, or were showing
+    // when they were killed.
+    std::vector<MarkedReminder> Marked;
+    // The notifications left on the desktop, of Day and of the days before.
+    std::vector<KeptNotification> Notifications;
+    bool operator==(const ShownRecord&) const = default;
 };
 
 std::string EncodeShownRecord(const ShownRecord& record);

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 const char* const WindowPartName = "dayspur-window";
+const char* const ExchangePartName = "dayspur-exchange";
 
 namespace {
 
@@ -48,10 +49,10 @@ std::string InstallPrefixOf(const std::string& executable)
     return {};
 }
 
-std::string WindowPartOf(const std::string& executable)
+std::string PartOf(const std::string& executable, const char* name)
 {
     const std::string prefix = InstallPrefixOf(executable);
-    return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + WindowPartName;
+    return (prefix.empty() ? DirectoryPart(executable) : prefix + PartFolder) + name;
 }
 
 std::string CatalogueFolderOf(const std::string& executable)

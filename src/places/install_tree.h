@@ -1,7 +1,8 @@
 // Where the program's own files lie. An installed Dayspur is its program in
-// PREFIX/bin and its window part in PREFIX/libexec/dayspur (the folders as
-// the build names them relative to the prefix); any other copy (a build tree,
-// a portable folder) keeps its window part beside itself. No absolute path
+// PREFIX/bin and its parts (the window part, the exchange part) in
+// PREFIX/libexec/dayspur (the folders as the build names them relative to the
+// prefix); any other copy (a build tree, a portable folder) keeps its parts
+// beside itself. No absolute path
 // is built in: the prefix is found at run time from where the running
 // executable lies.
 #pragma once
@@ -9,8 +10,9 @@
 #include <string>
 #include <sys/types.h>
 
-// The file name of the window part.
+// The file names of the window part and of the exchange part.
 extern const char* const WindowPartName;
+extern const char* const ExchangePartName;
 
 // The install prefix of the executable at that resolved path, when it lies
 // in an install tree: the program in PREFIX/bin beside an existing
@@ -18,9 +20,11 @@ extern const char* const WindowPartName;
 // for any other copy.
 std::string InstallPrefixOf(const std::string& executable);
 
-// The window part that the program at that resolved path starts: the one of
-// its own install tree when it is installed, otherwise the one beside it.
-std::string WindowPartOf(const std::string& executable);
+// The part of that name that the program at that resolved path starts: the
+// one of its own install tree when it is installed, otherwise the one beside
+// it.
+std::string PartOf(const std::string& executable, const char* name);
+inline std::string WindowPartOf(const std::string& executable) { return PartOf(executable, WindowPartName); }
 
 // The folder of the compiled message catalogues (LANG/LC_MESSAGES/dayspur.mo
 // below it) for the executable at that resolved path: PREFIX/share/locale of

@@ -1,7 +1,10 @@
 #include "places/record_path.h"
 
+#include "host/failure.h"
 #include "host/paths.h"
+#include "places/own_folder.h"
 #include "places/settings_path.h"
+#include "places/xdg_path.h"
 
 #include <cstdlib>
 
@@ -9,17 +12,7 @@ std::string ShownRecordPathFor(bool installed, const std::string& settingsPath, 
 {
     if (!installed)
         return DirectoryPart(settingsPath) + "dayspur.shown";
-    auto absolute = [](const char* path) { return path && path[0] == '/'; };
-    std::string folder;
-    if (absolute(stateHome))
-        folder = stateHome;
-    else if (absolute(home))
-        folder = std::string(home) + (std::string(home).back() == '/' ? "" : "/") + ".local/state";
-    else
-        return {};
-    while (!folder.empty() && folder.back() == '/')
-        folder.pop_back();
-    return folder + "/dayspur/shown";
+    return XdgPath(stateHome, home ? home : "", ".local/state", "dayspur/shown");
 }
 
 std::string ShownRecordPath(const std::string& settingsPath)
@@ -27,4 +20,27 @@ std::string ShownRecordPath(const std::string& settingsPath)
     const std::string home = HomeFolder();
     return ShownRecordPathFor(PersonsSettingsFile(settingsPath), settingsPath, std::getenv("XDG_STATE_HOME"),
                               home.empty() ? nullptr : home.c_str());
+}
+
+bool PersonsShownRecord(const std::string& path)
+{
+    const std::string home = HomeFolder();
+    return !path.empty()
+           && path
+                  == ShownRecordPathFor(true, {}, std::getenv("XDG_STATE_HOME"), home.empty() ? nullptr : home.c_str());
+}
+
+std::optional<PlaceFault> ShownRecordPlaceFault(const std::string& path, TextOut& err)
+{
+    std::string checked = path;
+    try {
+        if (PersonsShownRecord(path))
+            CheckOwnFolder(DirectoryPart(path), path, err);
+        CheckOwnFile(path);
+        checked = path + ".lock";
+        CheckOwnFile(checked);
+    } catch (const Failure& failure) {
+        return PlaceFault {checked, failure.Message()};
+    }
+    return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/text_out.h"
+#include "places/xdg_path.h"
 
 #include <string>
 
@@ -23,10 +24,6 @@ std::string SettingsPathFor(const std::string& executable, const std::string& in
 
 // Whether path is this person's own settings file, the installed program's.
 bool PersonsSettingsFile(const std::string& path);
-
-// $HOME, or the account's home folder when HOME is unset or not absolute;
-// empty when neither is known.
-std::string HomeFolder();
 
 // Called before the settings are written to path: when path is this person's
 // settings file and its folder is missing, makes the folder (and any missing

@@ -17,7 +17,7 @@ std::optional<Anniversary> AnniversaryIn(DateParts event, int year)
         return std::nullopt;
     const DateParts on = AnniversaryMonthDay(event, year);
     const TDateTime day = DateFromParts(static_cast<std::uint16_t>(year), on.Month, on.Day);
-    return Anniversary {WholeDays(day), year - event.Year};
+    return Anniversary {WholeDays(day), NumberIn(event, year)};
 }
 
 AnniversaryDays::AnniversaryDays(std::int32_t first, std::int32_t last)

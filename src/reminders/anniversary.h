@@ -12,7 +12,8 @@
 // - An anniversary's number is its year less the event's year: the number in
 //   parentheses of every reminder of it, whichever kind. On 28 February 1997
 //   an event of 29 February 1992 has its 5th. An event dated in the
-//   anniversary's year or later counts 0 or less.
+//   anniversary's year or later counts 0 or less. An event of the year
+//   1604, whose year is not known (YearNotKnown), has no number.
 // - Anniversaries fall in the calendar's years, 1 to 9999. Nothing here
 //   knows of a turn of the year: a run of days may cross it, and the
 //   anniversaries on its days are then those of two years.
@@ -21,14 +22,15 @@
 #pragma once
 
 #include "calendar/calendar.h"
+#include "events/event_table.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 
 struct Anniversary {
-    std::int32_t Day = 0; // the day it falls on
-    int Number = 0;       // its year less the event's year
+    std::int32_t Day = 0;      // the day it falls on
+    std::optional<int> Number; // its year less the event's year; none when that is not known
     bool operator==(const Anniversary&) const = default;
 };
 
@@ -40,6 +42,15 @@ constexpr DateParts AnniversaryMonthDay(DateParts event, int year)
     if (event.Month == 2 && event.Day == 29 && !IsLeapYear(year))
         event.Day = 28;
     return event;
+}
+
+// The number of an event's anniversary in year: none for an event whose
+// year is not known.
+constexpr std::optional<int> NumberIn(DateParts event, int year)
+{
+    if (event.Year == YearNotKnown)
+        return std::nullopt;
+    return year - event.Year;
 }
 
 // The anniversary of an event of that date (its DateToParts) in year; none
@@ -73,7 +84,7 @@ public:
         const Slot& slot = slots_[Key(event.Month, event.Day)];
         found.Count = slot.Count;
         for (int i = 0; i < slot.Count; ++i)
-            found.At[i] = {slot.Day[i], slot.Year[i] - event.Year};
+            found.At[i] = {slot.Day[i], NumberIn(event, slot.Year[i])};
         return found;
     }
 

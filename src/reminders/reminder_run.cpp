@@ -11,11 +11,12 @@ namespace {
 // (%1), the anniversary's number (%2) and the days (%3), each piece cut where
 // it is joined. A pattern that holds UTF-8 takes a Windows-1252 message as
 // UTF-8 too, so that the whole text reads as one; the English patterns hold
-// none, and their texts keep the message's bytes.
-std::string Counted(const char* pattern, const std::string& message, int number, int days = 0)
+// none, and their texts keep the message's bytes. An event whose year is not
+// known has no number, and its patterns no %2.
+std::string Counted(const char* pattern, const std::string& message, std::optional<int> number, int days = 0)
 {
     const std::string converted = ReadsAsUtf8(pattern) && !ReadsAsUtf8(message) ? Win1252ToUtf8(message) : message;
-    const std::string numberText = std::to_string(number);
+    const std::string numberText = number ? std::to_string(*number) : std::string();
     const std::string daysText = std::to_string(days);
     std::string text;
     FillPieces(pattern, {converted, numberText, daysText}, [&text](std::string_view piece) { AppendCut(text, piece); });
@@ -50,6 +51,9 @@ void ReminderRun::Test(const EventTable& table, const ShowReminder& show) const
 
 void ReminderRun::Test(const EventTable& table, const ShowSlotReminder& show) const
 {
+    // A loop of its own rather than EventTable::ForEachEvent: the compiler
+    // keeps this long body out of line there, a call for each event of the
+    // start-up's hot path.
     const int count = table.NumEvents;
     for (int i = 1; i <= count; ++i) {
         if (!table.Holds(i))
@@ -77,31 +81,45 @@ void RunReminders(const EventTable& table, const ReminderSettings& settings, con
     ReminderRun(settings, ReadToday()).Test(table, show);
 }
 
-std::string SameDayReminderText(const std::string& message, int number)
+std::string SameDayReminderText(const std::string& message, std::optional<int> number)
 {
+    if (!number)
+        // TRANSLATORS: a reminder on the day itself of an event whose year is
+        // not known: the event's message alone.
+        return Counted(Tr("%1$s"), message, number);
     // TRANSLATORS: a reminder on the day itself: the event's message and the
     // anniversary's number.
     return Counted(Tr("%1$s (%2$d)"), message, number);
 }
 
-std::string AdvanceReminderText(int days, const std::string& message, int number)
+std::string AdvanceReminderText(int days, const std::string& message, std::optional<int> number)
 {
+    const auto count = static_cast<unsigned long>(days);
+    if (!number)
+        // TRANSLATORS: a reminder %3$d days before the anniversary of an event
+        // whose year is not known: no number.
+        return Counted(TrN("It is %3$d day(s) before %1$s", "It is %3$d day(s) before %1$s", count), message, number,
+                       days);
     // TRANSLATORS: a reminder %3$d days before the anniversary: the event's
     // message and the anniversary's number. The English has one text for one
     // day and for more; a form used only for one day may leave out %3$d
     // ("Tomorrow: %1$s (%2$d)").
-    return Counted(TrN("It is %3$d day(s) before %1$s (%2$d)", "It is %3$d day(s) before %1$s (%2$d)",
-                       static_cast<unsigned long>(days)),
-                   message, number, days);
+    return Counted(TrN("It is %3$d day(s) before %1$s (%2$d)", "It is %3$d day(s) before %1$s (%2$d)", count), message,
+                   number, days);
 }
 
-std::string BelatedReminderText(int days, const std::string& message, int number)
+std::string BelatedReminderText(int days, const std::string& message, std::optional<int> number)
 {
+    const auto count = static_cast<unsigned long>(days);
+    if (!number)
+        // TRANSLATORS: a reminder %3$d days after the anniversary of an event
+        // whose year is not known: no number.
+        return Counted(TrN("It is %3$d day(s) after %1$s", "It is %3$d day(s) after %1$s", count), message, number,
+                       days);
     // TRANSLATORS: a reminder %3$d days after the anniversary, as above
     // ("Yesterday: %1$s (%2$d)").
-    return Counted(TrN("It is %3$d day(s) after %1$s (%2$d)", "It is %3$d day(s) after %1$s (%2$d)",
-                       static_cast<unsigned long>(days)),
-                   message, number, days);
+    return Counted(TrN("It is %3$d day(s) after %1$s (%2$d)", "It is %3$d day(s) after %1$s (%2$d)", count), message,
+                   number, days);
 }
 
 int GetYear(TDateTime date)

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct ReminderSettings {
@@ -59,10 +60,12 @@ private:
 void RunReminders(const EventTable& table, const ReminderSettings& settings, const ShowReminder& show);
 
 // The texts of the three kinds, cut to 255 bytes: the message and the
-// anniversary's number; days is how far it lies ahead or behind.
-std::string SameDayReminderText(const std::string& message, int number);
-std::string AdvanceReminderText(int days, const std::string& message, int number);
-std::string BelatedReminderText(int days, const std::string& message, int number);
+// anniversary's number, "MESSAGE (N)", or the message alone when the event's
+// year is not known; days is how far it lies ahead or behind. A caught-up
+// reminder reads as a belated one.
+std::string SameDayReminderText(const std::string& message, std::optional<int> number);
+std::string AdvanceReminderText(int days, const std::string& message, std::optional<int> number);
+std::string BelatedReminderText(int days, const std::string& message, std::optional<int> number);
 
 // Whole years from date to today: today's year less the date's, one less
 // when today's month and day come before the date's. The count is the true

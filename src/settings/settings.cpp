@@ -18,6 +18,7 @@ namespace {
 class LineReader {
 public:
     explicit LineReader(const std::string& path) : file_(path) { }
+    LineReader(const std::string& path, const struct stat& found) : file_(path, found) { }
 
     bool Ended() { return Peek() < 0; }
 
@@ -49,9 +50,15 @@ private:
     int Peek()
     {
         if (at_ == size_ && !ended_) {
-            size_ = file_.Read(piece_, sizeof piece_);
-            at_ = 0;
-            ended_ = size_ == 0;
+            // A read that came back short met the end of the file, so it is
+            // not asked again.
+            ended_ = last_;
+            if (!ended_) {
+                size_ = file_.Read(piece_, sizeof piece_);
+                at_ = 0;
+                last_ = size_ < sizeof piece_;
+                ended_ = size_ == 0;
+            }
         }
         if (ended_)
             return -1;
@@ -66,7 +73,7 @@ private:
     ReadOnlyFile file_;
     char piece_[4096];
     std::size_t at_ = 0, size_ = 0;
-    bool ended_ = false;
+    bool ended_ = false, last_ = false;
 };
 
 std::int8_t DayCount(const std::string& line)
@@ -88,9 +95,10 @@ Settings DefaultSettings()
     return settings;
 }
 
-void ReadSettings(const std::string& path, Settings& settings, ListedFiles listed)
+namespace {
+
+void ReadLines(LineReader& lines, Settings& settings, ListedFiles listed)
 {
-    LineReader lines(path);
     settings.EventFileName = lines.Next();
     settings.BeforeDays = DayCount(lines.Next());
     settings.AfterDays = DayCount(lines.Next());
@@ -105,6 +113,20 @@ void ReadSettings(const std::string& path, Settings& settings, ListedFiles liste
     lines.Close();
     if (!FileFound(settings.EventFileName))
         settings.EventFileName.clear();
+}
+
+} // namespace
+
+void ReadSettings(const std::string& path, Settings& settings, ListedFiles listed)
+{
+    LineReader lines(path);
+    ReadLines(lines, settings, listed);
+}
+
+void ReadSettings(const std::string& path, const struct stat& found, Settings& settings, ListedFiles listed)
+{
+    LineReader lines(path, found);
+    ReadLines(lines, settings, listed);
 }
 
 std::string EncodeSettings(const Settings& settings)

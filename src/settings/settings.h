@@ -6,6 +6,7 @@
 #include "reminders/reminder_run.h"
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 struct Settings : ReminderSettings {
@@ -25,6 +26,9 @@ enum class ListedFiles { Found, AsListed };
 // appends the listed files. Fails with the file-system message or
 // "'<line>' is not a valid integer value" for line 2 or 3.
 void ReadSettings(const std::string& path, Settings& settings, ListedFiles listed = ListedFiles::Found);
+// The same for a file already found (FileFound) with that status, which is
+// then not looked up again before it is opened.
+void ReadSettings(const std::string& path, const struct stat& found, Settings& settings, ListedFiles listed);
 
 void WriteSettings(const std::string& path, const Settings& settings);
 std::string EncodeSettings(const Settings& settings);

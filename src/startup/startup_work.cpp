@@ -31,12 +31,14 @@ bool ReadStartupSettings(ProgramState& state, const std::string& settingsPath, c
         state.KeepSettingsFile = true;
         return false;
     }
-    if (!FileFound(settingsPath))
+    // The file is looked up once: what is found is opened.
+    struct stat found { };
+    if (!FileFound(settingsPath, found))
         return false;
     // Read into a fresh value, so a file that fails part-way leaves none of
     // its lines behind.
     Settings read;
-    if (!RunGuarded([&] { ReadSettings(settingsPath, read, listed); }, ReportFor(report, settingsPath))) {
+    if (!RunGuarded([&] { ReadSettings(settingsPath, found, read, listed); }, ReportFor(report, settingsPath))) {
         state.KeepSettingsFile = true;
         return false;
     }

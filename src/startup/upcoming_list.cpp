@@ -41,15 +41,11 @@ struct FileIdentity {
 // Every anniversary of the table's events among the days.
 void Collect(const EventTable& table, const AnniversaryDays& days, int source, std::vector<UpcomingLine>& lines)
 {
-    const int count = table.NumEvents;
-    for (int slot = 1; slot <= count; ++slot) {
-        if (!table.Holds(slot))
-            continue;
-        const TEvent& event = table[slot];
+    table.ForEachEvent([&](int slot, const TEvent& event) {
         const AnniversaryDays::Found found = days.Of(DateToParts(event.Date()));
         for (int i = 0; i < found.Count; ++i)
             lines.push_back({found.At[i].Day, found.At[i].Number, event.Message(), source, slot});
-    }
+    });
 }
 
 } // namespace
@@ -59,23 +55,24 @@ std::vector<UpcomingSource> UpcomingSources(const Settings& settings, const Even
     std::vector<UpcomingSource> sources;
     std::vector<FileIdentity> seen;
     const FileIdentity currentFile(settings.EventFileName);
-    bool currentTaken = false;
-    auto add = [&](const std::string& path) {
+    for (const std::string& path : settings.FilesToTest) {
         FileIdentity file(path);
         if (std::find(seen.begin(), seen.end(), file) != seen.end())
-            return;
+            continue;
         const bool isCurrent = current && !settings.EventFileName.empty() && file == currentFile;
         seen.push_back(std::move(file));
         sources.push_back({path, isCurrent ? current : nullptr});
-        currentTaken = currentTaken || isCurrent;
-    };
-    for (const std::string& path : settings.FilesToTest)
-        add(path);
-    if (!settings.EventFileName.empty())
-        add(settings.EventFileName);
-    if (current && !currentTaken)
-        sources.push_back({settings.EventFileName, current});
+    }
     return sources;
+}
+
+bool CurrentFileListed(const Settings& settings)
+{
+    if (settings.EventFileName.empty())
+        return false;
+    const FileIdentity currentFile(settings.EventFileName);
+    return std::any_of(settings.FilesToTest.begin(), settings.FilesToTest.end(),
+                       [&](const std::string& path) { return FileIdentity(path) == currentFile; });
 }
 
 UpcomingList ListUpcoming(const std::vector<UpcomingSource>& sources, std::int32_t today, int days)

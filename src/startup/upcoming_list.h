@@ -1,6 +1,6 @@
 // What is coming: every anniversary from today through the next days, of
-// the events that the start-up tests (each listed file, then the current
-// event file; a file named twice is read once), in date order. "dayspur
+// the events that the start-up tests (each listed file; a file named twice
+// is read once), in date order. "dayspur
 // list" prints it in the terminal; the window's Upcoming page shows it.
 // When an anniversary falls, and its number, is anniversary.h's to say.
 #pragma once
@@ -11,6 +11,7 @@
 #include "settings/settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,11 @@ struct UpcomingSource {
 };
 
 struct UpcomingLine {
-    std::int32_t Day = 0; // the day serial the anniversary falls on
-    int Number = 0;       // the anniversary's number, as its same-day reminder shows it
-    std::string Message;  // as stored (Windows-1252 bytes)
-    int Source = 0;       // the index of its source
-    int Slot = 0;         // the event's slot in its table
+    std::int32_t Day = 0;      // the day serial the anniversary falls on
+    std::optional<int> Number; // the anniversary's number, as its same-day reminder shows it
+    std::string Message;       // as stored (Windows-1252 bytes)
+    int Source = 0;            // the index of its source
+    int Slot = 0;              // the event's slot in its table
 };
 
 struct UpcomingFailure {
@@ -45,11 +46,16 @@ struct UpcomingList {
 
 constexpr int MaxUpcomingDays = 366;
 
-// The sources of the start-up for these settings: the listed files in list
-// order, then the current event file, or current in its place when given
-// (its place is then the first at which its file is named). A file named
-// twice, by the same path or another that leads to it, is taken once.
+// The sources of what is reminded for these settings: the listed files in
+// list order, the current event file only where it is listed, since only
+// listed files are tested at a start. Given current, the table in memory
+// stands for the current file at its place. A file named twice, by the same
+// path or another that leads to it, is taken once.
 std::vector<UpcomingSource> UpcomingSources(const Settings& settings, const EventTable* current = nullptr);
+
+// Whether the current event file is on Files to Test, by any name that
+// leads to it; never for a list not yet saved.
+bool CurrentFileListed(const Settings& settings);
 
 // The anniversaries on the days today to today + days - 1 (days 1 to 366)
 // of every event of the sources.

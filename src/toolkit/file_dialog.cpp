@@ -31,13 +31,11 @@ bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std:
 
 FileDialogRequest OpenEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = Tr("Open Events");
-    request.DefaultExtension = "evt";
-    request.Filter = std::string(Tr("Event files (*.evt)")) + "|*.evt";
-    request.StartName = "*.evt";
-    request.MustExist = true;
-    return request;
+    return {.Title = Tr("Open Events"),
+            .DefaultExtension = "evt",
+            .Filter = std::string(Tr("Event files (*.evt)")) + "|*.evt",
+            .StartName = "*.evt",
+            .MustExist = true};
 }
 
 std::string AddFileFilter()
@@ -65,22 +63,19 @@ FileDialogRequest SaveEventsRequest()
 
 FileDialogRequest ImportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = Tr("Import Events");
-    request.Filter = std::string(Tr("Contacts, calendars and CSV files (*.vcf;*.ics;*.csv)")) + "|*.vcf;*.ics;*.csv|"
-                     + Tr("All files (*)") + "|*";
-    request.StartName = "*.vcf";
-    request.MustExist = true;
-    return request;
+    return {.Title = Tr("Import Events"),
+            .DefaultExtension = "", // a typed name stands as it is
+            .Filter = std::string(Tr("Contacts and calendars (*.vcf *.ics *.csv)")) + "|*.vcf;*.ics;*.csv|"
+                      + Tr("All files (*)") + "|*",
+            .StartName = "*.vcf",
+            .MustExist = true};
 }
 
 FileDialogRequest ExportEventsRequest()
 {
-    FileDialogRequest request;
-    request.Title = Tr("Export Events");
-    request.DefaultExtension = "ics";
-    request.Filter = std::string(Tr("iCalendar files (*.ics)")) + "|*.ics|" + Tr("CSV files (*.csv)") + "|*.csv";
-    request.StartName = "*.ics";
-    request.AskBeforeReplacing = true;
-    return request;
+    return {.Title = Tr("Export Events"),
+            .DefaultExtension = "ics",
+            .Filter = std::string(Tr("iCalendar files (*.ics)")) + "|*.ics|" + Tr("CSV files (*.csv)") + "|*.csv",
+            .StartName = "*.ics",
+            .AskBeforeReplacing = true};
 }

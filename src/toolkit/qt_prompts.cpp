@@ -196,7 +196,11 @@ QStringList NameFilters(const std::string& filter)
         const QString description = parts[i].trimmed();
         const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' '));
         const QString shown = QLatin1Char('(') + patterns.trimmed() + QLatin1Char(')');
-        filters << (description.endsWith(shown) ? description : description + QLatin1Char(' ') + shown);
+        // A description that names its patterns already, with either
+        // separator, names them once.
+        const bool named = QString(description).replace(QLatin1Char(';'), QLatin1Char(' ')).endsWith(shown);
+        filters << (named ? QString(description).replace(QLatin1Char(';'), QLatin1Char(' '))
+                          : description + QLatin1Char(' ') + shown);
     }
     return filters;
 }

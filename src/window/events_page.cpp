@@ -4,6 +4,7 @@
 #include "window/form1.h"
 
 #include "calendar/date_text.h"
+#include "events/event_file_lock.h"
 #include "host/paths.h"
 #include "host/regional.h"
 #include "host/text.h"
@@ -143,6 +144,7 @@ void TForm1::New1Click()
     Freshen();
     SetCaption("Dayspur - " + EventPosition(1, 1));
     FocusMessage(true);
+    RemakeUpcoming();
 }
 
 void TForm1::Open1Click()
@@ -164,6 +166,7 @@ void TForm1::OpenChosenFile(const std::string& path)
     SetCaption("Dayspur - " + EventPosition(1, state_.Events.NumEvents) + " - "
                + FileNameShown(state_.Settings.EventFileName).toStdString());
     FocusMessage(false);
+    RemakeUpcoming();
 }
 
 void TForm1::OpenGivenFile(const std::string& path)
@@ -196,7 +199,7 @@ void TForm1::Save1Click()
         SaveAs1Click();
         return;
     }
-    WriteEventFile(state_.Events, state_.Settings.EventFileName);
+    WriteLockedEventFile();
     state_.Modified = false;
     OfferToRemind();
 }
@@ -206,10 +209,18 @@ void TForm1::SaveAs1Click()
     if (!SDlg.Execute(prompts_, CurrentFolder()))
         return;
     state_.Settings.EventFileName = SDlg.FileName();
-    WriteEventFile(state_.Events, state_.Settings.EventFileName);
+    WriteLockedEventFile();
     state_.Modified = false;
     SetCaption("Dayspur - " + FileNameShown(state_.Settings.EventFileName).toStdString());
     OfferToRemind();
+}
+
+// Under the lock that an import into the same file holds, so that a save
+// never lands in the middle of one.
+void TForm1::WriteLockedEventFile() const
+{
+    EventFileLock lock(state_.Settings.EventFileName);
+    WriteEventFile(state_.Events, state_.Settings.EventFileName);
 }
 
 std::string TForm1::CurrentFolder() const { return DirectoryPart(state_.Settings.EventFileName); }
@@ -277,6 +288,7 @@ void TForm1::Delete1Click()
     Freshen();
     SetCaption(EventCaption(true));
     FocusMessage(false);
+    RemakeUpcoming();
 }
 
 // The table changed under the fields: typing goes on in the message field,

@@ -43,16 +43,12 @@ int LineStart(const QStringList& lines, qsizetype n)
 void TForm1::CreateFilesPage(QWidget* page)
 {
     Memo1 = new QPlainTextEdit(page);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setAccessibleName(QTr("Files to Test"));
-    Memo1->setGeometry(0, 0, ClientWidth, PageHeight);
+    SetUpPageList(Memo1, QStringLiteral("Memo1"), QTr("Files to Test"));
     Memo1->setReadOnly(true);
     // Nothing can be typed into the list, but the arrow keys move its text
     // cursor, which shows the line that Remove from list takes off.
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     // The Delete key is the item's short cut only while the list has the
     // focus, so it stays the text key everywhere else.

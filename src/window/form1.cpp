@@ -12,6 +12,7 @@
 #include "window/session_end.h"
 #include "window/window_style.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -92,6 +93,15 @@ TForm1::~TForm1()
     for (QWidget* control : controls)
         disconnect(control, nullptr, this, nullptr);
     qDeleteAll(controls);
+}
+
+void TForm1::SetUpPageList(QAbstractScrollArea* list, const QString& name, const QString& accessibleName)
+{
+    list->setObjectName(name);
+    list->setAccessibleName(accessibleName);
+    list->setGeometry(0, 0, ClientWidth, PageHeight);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TForm1::CreateMenu()

@@ -32,6 +32,7 @@
 
 class DateEdit;
 class ExitEdit;
+class QAbstractScrollArea;
 class QAction;
 class QCheckBox;
 class QListWidget;
@@ -153,8 +154,9 @@ public:
     void Save1Click();
     void SaveAs1Click();
     // In exchange_menu.cpp.
-    void Import1Click(); // appends the events of another program's file
-    void Export1Click(); // writes the table for another program
+    void Import1Click();            // appends the events of another program's file
+    void Export1Click();            // writes the table for another program
+    bool HoldsOnlyNewEvent() const; // the table is New's, its one event untouched
     void Previous1Click();
     void Next1Click();
     void Add1Click();
@@ -175,6 +177,8 @@ public:
     void AddFolder1Click();    // a chosen folder of contacts joins the list once
     // In upcoming_page.cpp.
     void ShowUpcoming();                             // the page is shown: the list is made anew
+    void AddUpcomingNote();                          // the note that the current file is not reminded
+    void RemakeUpcoming();                           // the table changed: the page, when shown, is made anew
     void UpcomingList1Choose(QListWidgetItem* item); // Enter or a double click: that event on the Events page
 
 protected:
@@ -206,6 +210,9 @@ private:
         std::function<void()> TakenOver;
     };
 
+    // A list that fills its page, named for the tests and for assistive
+    // technology, with a scroll bar for up and down only.
+    static void SetUpPageList(QAbstractScrollArea* list, const QString& name, const QString& accessibleName);
     void CreateMenu();
     void CreateFileMenu();
     void CreateEventMenu();
@@ -243,6 +250,7 @@ private:
     // The current event file's folder, where the file dialogs start; empty
     // when there is no current file.
     std::string CurrentFolder() const;
+    void WriteLockedEventFile() const;
     QWidget* FirstControl(int page) const;
 
     Prompts& prompts_;

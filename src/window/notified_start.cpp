@@ -14,7 +14,5 @@ void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& pr
     DesktopReminders reminders(
         ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, Tr("in boxes"));
     form.FormCreate(reminders.Gather(), once);
-    for (std::size_t i = reminders.Send().size(); i > 0; --i)
-        if (once)
-            once->Reached();
+    SendToDesktop(reminders, once, true);
 }

@@ -106,6 +106,31 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQtOrLibical)
     }
 }
 
+// import and export are the exchange part's, which maps libical and no Qt,
+// on a display too.
+TEST_F(TerminalPathTest, ImportAndExportMapLibicalAndNoQt)
+{
+    WriteBytes(dir.File("in.csv"), "1990-03-10,Ann\r\n");
+    struct Case {
+        const char* name;
+        const char* arguments;
+        const char* file; // what the command writes
+    };
+    const Case cases[] = {
+        {"import", "import in.csv made.evt", "made.evt"},
+        {"export", "export made.evt out.ics", "out.ics"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start(c.arguments, {"LD_DEBUG=libs", "DISPLAY=:97"});
+        EXPECT_EQ(run.Status, 0) << run;
+        ASSERT_TRUE(Loaded(run, "libc.so.6")) << "the loader reported nothing: " << run.Err;
+        EXPECT_TRUE(Loaded(run, "libical"));
+        EXPECT_FALSE(Loaded(run, "libQt6"));
+        EXPECT_FALSE(ReadBytes(dir.File(c.file)).empty());
+    }
+}
+
 TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
 {
     // A settings file that a start would read and refuse: neither --help nor

@@ -7,12 +7,17 @@
 // The hints field holds each hint as "name:signature=value", sorted by name
 // and separated by ";".
 //
-// usage: notification_service RECORD [FAIL_FROM [CAPABILITIES]]
+// usage: notification_service RECORD [FAIL_FROM [CAPABILITIES [DELAY_MS [NAME]]]]
 // From Notify call number FAIL_FROM on (counting from 1; 0 for never) it
 // answers with an error, as a service that has broken down would, and writes
 // one line for each such call to RECORD.refused. GetCapabilities answers
 // with CAPABILITIES, names separated by "," (by default "body,body-markup"),
-// and writes one line for each call to RECORD.capabilities.
+// and writes one line for each call to RECORD.capabilities. Each Notify is
+// answered DELAY_MS milliseconds after it came (0: at once), as a slow
+// service would; the numbers it gives count the calls from 1. Every Notify
+// and CloseNotification is written to RECORD.order, as "notify ID" or
+// "close ID", in the order they came. It takes the name NAME in place of
+// org.freedesktop.Notifications when one is given.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -23,6 +28,7 @@
 #include <QFile>
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QVariantMap>
 
 #include <cstdio>
@@ -33,14 +39,20 @@ class Notifications : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    Notifications(QString record, int failFrom, QStringList capabilities)
+    Notifications(QString record, int failFrom, QStringList capabilities, int delayMs)
         : record_(std::move(record)),
           failFrom_(failFrom),
-          capabilities_(std::move(capabilities))
+          capabilities_(std::move(capabilities)),
+          delayMs_(delayMs)
     {
     }
 
 public slots:
+    void CloseNotification(uint id)
+    {
+        Append(record_ + QLatin1String(".order"), "close " + QByteArray::number(id) + "\n");
+    }
+
     QStringList GetCapabilities()
     {
         Append(record_ + QLatin1String(".capabilities"), "asked\n");
@@ -59,6 +71,8 @@ public slots:
                 const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
     {
         ++calls_;
+        if (delayMs_ > 0)
+            QThread::msleep(static_cast<unsigned long>(delayMs_));
         if (failFrom_ > 0 && calls_ >= failFrom_) {
             Append(record_ + QLatin1String(".refused"), "refused\n");
             sendErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"), QStringLiteral("broken down"));
@@ -75,6 +89,7 @@ public slots:
             escaped << field;
         }
         Append(record_, (escaped.join(QLatin1Char('\t')) + "\n").toUtf8());
+        Append(record_ + QLatin1String(".order"), "notify " + QByteArray::number(calls_) + "\n");
         return static_cast<uint>(calls_);
     }
 
@@ -104,6 +119,7 @@ private:
     QString record_;
     int failFrom_;
     QStringList capabilities_;
+    int delayMs_;
     int calls_ = 0;
 };
 
@@ -111,20 +127,22 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 2 || arguments.size() > 4) {
-        std::fprintf(stderr, "usage: notification_service RECORD [FAIL_FROM [CAPABILITIES]]\n");
+    if (arguments.size() < 2 || arguments.size() > 6) {
+        std::fprintf(stderr, "usage: notification_service RECORD [FAIL_FROM [CAPABILITIES [DELAY_MS [NAME]]]]\n");
         return 2;
     }
     Notifications service(arguments[1], arguments.size() >= 3 ? arguments[2].toInt() : 0,
                           arguments.size() >= 4 ? arguments[3].split(QLatin1Char(','), Qt::SkipEmptyParts)
-                                                : QStringList {QStringLiteral("body"), QStringLiteral("body-markup")});
+                                                : QStringList {QStringLiteral("body"), QStringLiteral("body-markup")},
+                          arguments.size() >= 5 ? arguments[4].toInt() : 0);
+    const QString name = arguments.size() >= 6 ? arguments[5] : QStringLiteral("org.freedesktop.Notifications");
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         std::fprintf(stderr, "notification_service: no session bus: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }
     if (!bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &service, QDBusConnection::ExportAllSlots)
-        || !bus.registerService(QStringLiteral("org.freedesktop.Notifications"))) {
+        || !bus.registerService(name)) {
         std::fprintf(stderr, "notification_service: cannot take the name: %s\n", qPrintable(bus.lastError().message()));
         return 1;
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -213,6 +214,90 @@ TEST_F(NotifyProgramTest, WithOnceANotificationTheServiceTookIsNotSentAgainThatD
         run = Start("test --once", bus.Address(), "", "1997-03-11 12:00:00");
         EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
     }
+}
+
+// Notifications stay until closed; yesterday's are closed by the first
+// start with --once of a later day that speaks to the same service, before
+// it sends its own, and never by a start of a service that was started
+// anew, whose numbers are other notifications'.
+TEST_F(NotifyProgramTest, WithOnceTheFirstStartOfALaterDayClosesTheEarlierNotificationsFirst)
+{
+    using Order = std::vector<std::string>;
+    auto service = std::make_unique<NotificationService>(bus, dir.Path());
+    struct Step {
+        const char* name;
+        const char* arguments;
+        const char* date;
+        Order order;
+        const char* out = "";
+        bool restart = false; // the service is started anew first
+    };
+    const Step steps[] = {
+        {"the first day", "test --notify --once", "1997-03-10", {"notify 1", "notify 2", "notify 3"}},
+        {"again that day: nothing sent, nothing closed", "test --notify --once", "1997-03-10", {}},
+        {"the next day: the three closed, then the day's own",
+         "test --notify --once",
+         "1997-03-11",
+         {"close 1", "close 2", "close 3", "notify 4"}},
+        {"a later day's start without --notify leaves them", "test --once", "1997-03-12", {}, "Dentist (2)\n"},
+        {"nothing to send, but yesterday's to close", "test --notify --once", "1997-03-12", {"close 4"}},
+        {"a service started anew is not asked to close the numbers of the one before",
+         "test --notify --once",
+         "1997-03-13",
+         {"notify 1"},
+         "",
+         true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.restart) {
+            // A notification of the day before, from the old service.
+            EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 12)}, {"Vet", SerialOfDay(1995, 3, 12)}});
+            service->Forget();
+            ProgramRun run = Start("test --notify --once", bus.Address(), "", "1997-03-12 18:00:00");
+            ASSERT_EQ(service->Order(), Order {"notify 5"}) << run;
+            service.reset();
+            service = std::make_unique<NotificationService>(bus, dir.Path());
+            EventFile("two.evt", {{"Dentist", SerialOfDay(1995, 3, 13)}});
+        }
+        service->Forget();
+        ProgramRun run = Start(step.arguments, bus.Address(), "", std::string(step.date) + " 12:00:00");
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out, step.out);
+        EXPECT_EQ(run.Err, "");
+        EXPECT_EQ(service->Order(), step.order);
+    }
+}
+
+// A service that answers each call slowly holds a run up for the run's one
+// bound, not for each of its calls: what it has not taken by then are lines,
+// in order, with the one note.
+TEST_F(NotifyProgramTest, ASlowServiceHoldsTheRunUpOnceAndTheRestAreLines)
+{
+    std::vector<EventEntry> events;
+    std::vector<std::string> lines;
+    for (int i = 1; i <= 10; ++i) {
+        events.push_back({"Event " + std::to_string(i), SerialOfDay(1980 + i, 3, 10)});
+        lines.push_back("Event " + std::to_string(i) + " (" + std::to_string(17 - i) + ")");
+    }
+    EventFile("ten.evt", events);
+    SettingsLines({"", "3", "3", "F", "F", "T", dir.File("ten.evt")});
+    // Each notification its own call, answered two seconds after it came.
+    NotificationService service(bus, dir.Path(), {.Capabilities = "", .DelayMs = 2000});
+    ProgramRun run = Start("test --notify", bus.Address());
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 0) << run;
+    // At most two answers fit in the bound; the rest are the list's last
+    // lines.
+    const std::size_t taken = lines.size() - static_cast<std::size_t>(LineCount(run.Out));
+    EXPECT_LE(taken, 2u) << run.Out;
+    std::string rest;
+    for (std::size_t i = taken; i < lines.size(); ++i)
+        rest += lines[i] + "\n";
+    EXPECT_EQ(run.Out, rest);
+    EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
+    EXPECT_EQ(run.Err.rfind(Note, 0), 0u) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(NoteEnd)) << run.Err;
 }
 
 TEST_F(NotifyProgramTest, WhereNoServiceAnswersTheRemindersAreLinesWithOneNote)

@@ -17,10 +17,10 @@
 
 namespace {
 
-std::vector<std::string> NotificationServiceCommand(const std::string& record, int failFrom,
-                                                    const std::string& capabilities)
+std::vector<std::string> NotificationServiceCommand(const std::string& record, const ServiceOptions& options)
 {
-    return {DAYSPUR_NOTIFICATION_SERVICE, record, std::to_string(failFrom), capabilities};
+    return {DAYSPUR_NOTIFICATION_SERVICE,    record,      std::to_string(options.FailFrom), options.Capabilities,
+            std::to_string(options.DelayMs), options.Name};
 }
 
 int LinesIn(const std::string& path)
@@ -169,8 +169,14 @@ void PrivateBus::Thaw() const { daemon_.Signal(SIGCONT); }
 
 NotificationService::NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom,
                                          const std::string& capabilities)
+    : NotificationService(bus, folder, ServiceOptions {.FailFrom = failFrom, .Capabilities = capabilities})
+{
+}
+
+NotificationService::NotificationService(const PrivateBus& bus, const std::string& folder,
+                                         const ServiceOptions& options)
     : record_(folder + "/notify-calls.txt"),
-      service_(NotificationServiceCommand(record_, failFrom, capabilities), folder + "/notification_service.log",
+      service_(NotificationServiceCommand(record_, options), folder + "/notification_service.log",
                {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "QT_QPA_PLATFORM=offscreen"})
 {
     std::string ready = service_.ReadLine(10000);
@@ -200,13 +206,26 @@ std::vector<NotifyCall> NotificationService::Calls() const
     return calls;
 }
 
+std::vector<std::string> NotificationService::Order() const
+{
+    std::vector<std::string> order;
+    std::istringstream lines(Exists(record_ + ".order") ? ReadBytes(record_ + ".order") : "");
+    for (std::string line; std::getline(lines, line);)
+        order.push_back(line);
+    return order;
+}
+
+void NotificationService::Freeze() const { service_.Signal(SIGSTOP); }
+
+void NotificationService::Thaw() const { service_.Signal(SIGCONT); }
+
 int NotificationService::Refused() const { return LinesIn(record_ + ".refused"); }
 
 int NotificationService::CapabilityQueries() const { return LinesIn(record_ + ".capabilities"); }
 
 void NotificationService::Forget() const
 {
-    for (const char* suffix : {"", ".refused", ".capabilities"})
+    for (const char* suffix : {"", ".refused", ".capabilities", ".order"})
         ::unlink((record_ + suffix).c_str());
 }
 

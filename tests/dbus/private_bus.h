@@ -68,13 +68,29 @@ inline void PrintTo(const NotifyCall& call, std::ostream* out)
 
 // The tests' notification service on the bus, recording to a file in the
 // folder. It advertises the capabilities given (names separated by ","),
-// and from call number failFrom on (when above 0) it answers Notify with an
-// error.
+// from call number failFrom on (when above 0) it answers Notify with an
+// error, and it answers each Notify delayMs after the call came. The
+// numbers it gives its notifications count its Notify calls from 1. Given a
+// name, it owns that name instead.
+struct ServiceOptions {
+    int FailFrom = 0;
+    std::string Capabilities = "body,body-markup";
+    int DelayMs = 0;
+    std::string Name = "org.freedesktop.Notifications";
+};
+
 class NotificationService {
 public:
     NotificationService(const PrivateBus& bus, const std::string& folder, int failFrom = 0,
                         const std::string& capabilities = "body,body-markup");
+    NotificationService(const PrivateBus& bus, const std::string& folder, const ServiceOptions& options);
     std::vector<NotifyCall> Calls() const;
+    // Each Notify and CloseNotification in the order they came: "notify ID"
+    // and "close ID".
+    std::vector<std::string> Order() const;
+    // Stops it where it stands, as SIGSTOP does, or lets it go on.
+    void Freeze() const;
+    void Thaw() const;
     // How many Notify calls it answered with an error.
     int Refused() const;
     // How many times it was asked for its capabilities.

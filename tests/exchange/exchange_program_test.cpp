@@ -5,6 +5,7 @@
 #include "events/event_table.h"
 #include "exchange/imported_text.h"
 #include "host/text.h"
+#include "places/window_lock.h"
 #include "support/program_run.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,12 +61,14 @@ const struct Fixture {
 };
 
 const char* const ImportedLines[] = {
-    "Imported 1 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
-    "Imported 2 event(s); 0 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
+    "Imported 1 event(s); 0 skipped.\n", "Imported 2 event(s); 0 skipped.\n", "Imported 2 event(s); 0 skipped.\n",
+    "Imported 2 event(s); 1 skipped.\n", "Imported 1 event(s); 1 skipped.\n",
 };
 
 const char ImportedEvents[] = "1980-01-05 Birthday of Jürgen Müller von der Hohen Warte\n"
                               "1980-01-05 Birthday of Smith, Ann\n"
+                              "1604-04-15 Birthday of Bob\n"
+                              "1604-04-15 Birthday of 王小明\n"
                               "2010-06-12 Anniversary of 王小明\n"
                               "1980-01-05 Late party\n"
                               "1992-02-29 Leap, day\n"
@@ -72,6 +76,16 @@ const char ImportedEvents[] = "1980-01-05 Birthday of Jürgen Müller von der Ho
 
 class ExchangeProgram : public ProgramFixture {
 protected:
+    // The event files of these names are on Files to Test already, so that
+    // an import into them prints its count line alone.
+    void Listed(const std::vector<std::string>& names) const
+    {
+        std::vector<std::string> lines = {"", "3", "3", "T", "T", "T"};
+        for (const std::string& name : names)
+            lines.push_back(dir.File(name));
+        SettingsLines(lines);
+    }
+
     void WriteFixtures() const
     {
         for (const Fixture& fixture : Fixtures)
@@ -84,6 +98,7 @@ protected:
 TEST_F(ExchangeProgram, ImportsEveryShapeOnTheSameDaysInAnyTimeZone)
 {
     WriteFixtures();
+    Listed({"events in Kiritimati.evt", "events in Los Angeles.evt"});
     // Fourteen hours ahead of UTC and eight behind: a day moved through
     // either would show.
     const struct {
@@ -112,6 +127,7 @@ TEST_F(ExchangeProgram, ExportIsReadByAnotherReaderAndComesBack)
     EventFile("family.evt", {{"Birthday of Ann, the \"elder\"; Smith", SerialOfDay(1980, 1, 5) + 0.75},
                              {"Caf\xE9 day", SerialOfDay(1992, 2, 29)},
                              {"Birthday of 王小明", SerialOfDay(2001, 12, 31)}});
+    Listed({"back-ics.evt", "back-csv.evt"});
     ProgramRun run = Start("export family.evt family.ics");
     ASSERT_EQ(run.Status, 0) << run;
     EXPECT_EQ(run.Out, "Exported 3 event(s); 0 skipped.\n");
@@ -159,6 +175,7 @@ TEST_F(ExchangeProgram, ExportIsReadByAnotherReaderAndComesBack)
 TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
 {
     WriteFixtures();
+    Listed({"events.evt"});
     const std::string kept = EventRecordBytes("kept", DateBits(SerialOfDay(1990, 1, 1)));
     std::string full;
     for (int i = 0; i < 399; ++i)
@@ -191,7 +208,7 @@ TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
         {"an export with a word too many", kept, "export events.evt a.ics b.ics", 2, "",
          "Usage: dayspur export EVENTFILE FILE\n", false},
         {"what does not fit in 400 events is skipped", full, "import calendar.ics events.evt", 0,
-         "Imported 1 event(s); 1 skipped.\n", "", true},
+         "Imported 1 event(s); 2 skipped.\n", "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,6 +230,7 @@ TEST_F(ExchangeProgram, FailuresLeaveTheEventFileAsItWas)
 TEST_F(ExchangeProgram, AnImportWithNoEntriesMakesAMissingEventFileEmptyAndWritesNoOtherAgain)
 {
     const std::string kept = EventFile("kept.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    Listed({"kept.evt", "new none.vcf.evt", "new header.csv.evt", "new yearless.ics.evt"});
     struct stat before { };
     ASSERT_EQ(::stat(kept.c_str(), &before), 0);
     struct Case {
@@ -273,6 +291,7 @@ TEST_F(ExchangeProgram, AHostileFileIsRefusedWholeAndQuietly)
     const std::string card = "BEGIN:VCARD\r\nFN:Deep\r\nBDAY:19800105\r\nEND:VCARD\r\n";
     const std::string kept = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
     const std::string keptBytes = ReadBytes(kept);
+    Listed({"events.evt"});
     struct Case {
         const char* name;
         const char* file;
@@ -329,4 +348,116 @@ TEST_F(ExchangeProgram, AFileOver64MiBIsRefusedBeforeItIsRead)
             EXPECT_EQ(run.Err, "");
         }
     }
+}
+
+// An import's event file is reminded: it gets the ending ".evt" when it has
+// none and goes on Files to Test, so that "dayspur list" shows what came in;
+// a second import of the same file changes nothing. Where a window holds the
+// settings, the list is left to it.
+TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
+{
+    WriteBytes(dir.File("contacts.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kim\r\nBDAY:--03-12\r\nEND:VCARD\r\n"
+                                         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Lee\r\nBDAY:1980-03-11\r\nEND:VCARD\r\n");
+    const std::string birthdays = dir.File("birthdays.evt");
+    ProgramRun run = Start("import contacts.vcf birthdays");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "Imported 2 event(s); 0 skipped.\n" + birthdays + " is now on Files to Test.\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(EventsIn(birthdays), "1604-03-12 Birthday of Kim\n1980-03-11 Birthday of Lee\n");
+    EXPECT_EQ(ReadBytes(Settings()), "\r\n3\r\n3\r\nF\r\nF\r\nT\r\n" + birthdays + "\r\n");
+
+    run = Start("list");
+    EXPECT_EQ(run.Out, "1997-03-11 Birthday of Lee (17)\n1997-03-12 Birthday of Kim\n") << run;
+
+    const std::string before = ReadBytes(birthdays);
+    run = Start("import contacts.vcf " + birthdays);
+    EXPECT_EQ(run.Out, "Imported 0 event(s); 0 skipped; 2 already there.\n") << run;
+    EXPECT_EQ(ReadBytes(birthdays), before);
+
+    // A window holds the settings: the list is its to change.
+    const std::string settings = ReadBytes(Settings());
+    WindowLock window(Settings());
+    ASSERT_EQ(window.Result(), WindowLock::State::Taken);
+    run = Start("import contacts.vcf more.evt");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "Imported 2 event(s); 0 skipped.\nAdd " + dir.File("more.evt")
+                           + " to Files to Test in the open window to be reminded of it.\n");
+    EXPECT_EQ(ReadBytes(Settings()), settings);
+}
+
+// A contacts, calendar or CSV file where the event file belongs is two
+// arguments the wrong way round: one line, exit 2, and nothing changes.
+TEST_F(ExchangeProgram, ArgumentsTheWrongWayRoundChangeNothing)
+{
+    WriteFixtures();
+    WriteBytes(dir.File("notes.txt"), "1980-01-05,a CSV without its ending\n");
+    WriteBytes(dir.File("card"), "BEGIN:VCARD\r\nFN:A\r\nBDAY:19800105\r\nEND:VCARD\r\n");
+    const std::string events = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    struct Case {
+        const char* name;
+        std::string words;
+        std::string err;
+    };
+    const std::string import = " is not an event file: dayspur import FILE EVENTFILE.\n";
+    const std::string exportForm = " is not an event file: dayspur export EVENTFILE FILE.\n";
+    const Case cases[] = {
+        {"import into a contacts file", "import events.evt \"phone 2.1.vcf\"", "dayspur: phone 2.1.vcf" + import},
+        {"import into a calendar that is not there", "import dates.csv gone.ics", "dayspur: gone.ics" + import},
+        {"import into a CSV text of another ending", "import dates.csv notes.txt", "dayspur: notes.txt" + import},
+        {"import into a card without an ending", "import dates.csv card", "dayspur: card" + import},
+        {"export of a calendar", "export calendar.ics out.csv", "dayspur: calendar.ics" + exportForm},
+    };
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const char* name : {"phone 2.1.vcf", "calendar.ics", "dates.csv", "notes.txt", "card", "events.evt"})
+        files.emplace_back(name, ReadBytes(dir.File(name)));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = Start(c.words);
+        EXPECT_EQ(run.Status, 2) << run;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, c.err);
+        for (const auto& [name, bytes] : files)
+            EXPECT_EQ(ReadBytes(dir.File(name)), bytes) << name;
+        EXPECT_FALSE(Exists(dir.File("gone.ics")));
+        EXPECT_FALSE(Exists(dir.File("out.csv")));
+        EXPECT_FALSE(Exists(Settings()));
+    }
+}
+
+TEST_F(ExchangeProgram, TenImportsIntoOneEventFileAtOnceKeepEveryEvent)
+{
+    const std::string events = EventFile("events.evt", {{"kept", SerialOfDay(1990, 1, 1)}});
+    constexpr int Runs = 10, EachBrings = 10;
+    std::vector<std::string> folders;
+    for (int run = 0; run < Runs; ++run) {
+        folders.push_back(dir.File("run" + std::to_string(run)));
+        ASSERT_EQ(::mkdir(folders.back().c_str(), 0700), 0);
+        std::string csv;
+        for (int i = 0; i < EachBrings; ++i)
+            csv += "1980-01-" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1) + ",run " + std::to_string(run)
+                   + " event " + std::to_string(i) + "\n";
+        WriteBytes(folders.back() + "/dates.csv", csv);
+    }
+    // Each run from a folder of its own, all of them started at once.
+    std::vector<ProgramRun> runs(Runs);
+    std::vector<std::thread> threads;
+    RunOptions options;
+    options.Date = "";
+    for (int run = 0; run < Runs; ++run)
+        threads.emplace_back([&, run] {
+            runs[static_cast<std::size_t>(run)] = RunProgram(folders[static_cast<std::size_t>(run)], program,
+                                                             "import dates.csv " + ShellQuoted(events), options);
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const ProgramRun& run : runs) {
+        EXPECT_EQ(run.Status, 0) << run;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n') + 1), "Imported 10 event(s); 0 skipped.\n") << run;
+    }
+    const std::string all = EventsIn(events);
+    EXPECT_EQ(LineCount(all), 1 + Runs * EachBrings) << all;
+    for (int run = 0; run < Runs; ++run)
+        for (int i = 0; i < EachBrings; ++i)
+            EXPECT_NE(all.find("run " + std::to_string(run) + " event " + std::to_string(i) + "\n"), std::string::npos)
+                << run << " " << i;
 }

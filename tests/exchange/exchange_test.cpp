@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -63,18 +65,20 @@ TEST(VCardImport, ExporterShapes)
          "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;CHARSET=ISO-8859-1;QUOTED-PRINTABLE:Ren=E9e\r\nBDAY:1975-11-30\r\nEND:"
          "VCARD\r\n",
          "1975-11-30 Birthday of Renée\nskipped 0"},
-        {"an address book's 3.0: folded lines, escapes, a year left out, a labelled anniversary", ExchangeKind::VCard,
+        {"an address book's 3.0: folded lines, escapes, a year left out, labelled dates", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;Ann;;;\r\nFN:Smith\\, Ann\\; and\r\n  family\r\n"
          "BDAY;VALUE=date:1980-01-05\r\nitem1.X-ABDATE;type=pref:2005-06-18\r\n"
          "item1.X-ABLabel:_$!<Anniversary>!$_\r\nitem2.X-ABDATE:2010-01-01\r\nitem2.X-ABLabel:_$!<Other>!$_\r\nEND:"
          "VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY;X-APPLE-OMIT-YEAR=1604;VALUE=date:1604-04-15\r\nEND:VCARD\r\n",
-         "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\nskipped 1"},
-        {"4.0 with LF ends: a date-time keeps its own day, a year-less birthday is skipped", ExchangeKind::VCard,
+         "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\n"
+         "2010-01-01 Date of Smith, Ann; and family\n1604-04-15 Birthday of Bob\nskipped 0"},
+        {"4.0 with LF ends: a date-time keeps its own day, a year-less birthday is kept in 1604", ExchangeKind::VCard,
          "BEGIN:VCARD\nVERSION:4.0\nFN:Carol\nBDAY:19800105T233000Z\nANNIVERSARY:20100612\nEND:VCARD\n"
          "BEGIN:VCARD\nVERSION:4.0\nFN:Dave\nBDAY:--0415\nEND:VCARD\n"
          "BEGIN:VCARD\nVERSION:4.0\nFN:Erin\nBDAY:--04-15\nANNIVERSARY;VALUE=text:circa 1990\nEND:VCARD\n",
-         "1980-01-05 Birthday of Carol\n2010-06-12 Anniversary of Carol\nskipped 3"},
+         "1980-01-05 Birthday of Carol\n2010-06-12 Anniversary of Carol\n1604-04-15 Birthday of Dave\n"
+         "1604-04-15 Birthday of Erin\nskipped 1"},
         {"a contact without dates is no entry; a name from N when FN is missing", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Nobody\r\nTEL:1\r\nEND:VCARD\r\n"
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Doe;Jane;Q;Dr.;\r\nBDAY:1969-07-20\r\nEND:VCARD\r\n",
@@ -143,7 +147,7 @@ TEST(VCardImport, MessagesAreStoredAsTheNamesRuleSays)
 TEST(ICalendarImport, ExporterShapes)
 {
     const ImportCase cases[] = {
-        {"all-day events, a yearly date-time kept on its day, a meeting that is no entry", ExchangeKind::ICalendar,
+        {"all-day events, a yearly date-time kept on its day, a meeting counted as skipped", ExchangeKind::ICalendar,
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Someone//Calendar//EN\r\n"
          "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;VALUE=DATE:19800105\r\nSUMMARY:Ann\\, Bob\\; \\nand Carol\r\nEND:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:19800105T233000Z\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:Late "
@@ -155,7 +159,7 @@ TEST(ICalendarImport, ExporterShapes)
          "SUMMARY:A folded summary that goes on and on past the seventy-five octets of\r\n  one line\r\nEND:VEVENT\r\n"
          "END:VCALENDAR\r\n",
          "1980-01-05 Ann, Bob;  and Carol\n1980-01-05 Late party\n"
-         "2024-02-29 A folded summary that goes on and on past the seventy-five octets of one line\nskipped 0"},
+         "2024-02-29 A folded summary that goes on and on past the seventy-five octets of one line\nskipped 1"},
         {"a birthdays calendar: years left out, a moved occurrence, LF ends, two calendars", ExchangeKind::ICalendar,
          "BEGIN:VCALENDAR\nVERSION:2.0\n"
          "BEGIN:VEVENT\nUID:a\nDTSTART;VALUE=DATE;X-APPLE-OMIT-YEAR=1604:16040415\nRRULE:FREQ=YEARLY\nSUMMARY:"
@@ -167,7 +171,7 @@ TEST(ICalendarImport, ExporterShapes)
          "END:VCALENDAR\n"
          "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:d\nDTSTART;VALUE=DATE:20000101\nSUMMARY:Zoë\nEND:VEVENT\nEND:"
          "VCALENDAR\n",
-         "1990-07-07 Gus\n2000-01-01 Zoë\nskipped 2"},
+         "1604-04-15 Dave\n1990-07-07 Gus\n2000-01-01 Zoë\nskipped 2"},
         {"a yearly date-time in a zone far east or west of UTC keeps the day it is written with",
          ExchangeKind::ICalendar,
          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
@@ -270,7 +274,8 @@ TEST(ImportFile, WhatDoesNotFitInTheTableIsSkipped)
     EXPECT_EQ(table[399].Message(), "new 1");
     EXPECT_EQ(table[400].Message(), "new 2");
     EXPECT_EQ(table[400].Date(), SerialOfDay(2000, 1, 2));
-    EXPECT_EQ(ImportedText(AppendImported(table, reading)), "Imported 0 event(s); 6 skipped.");
+    // Those that went in are there the second time.
+    EXPECT_EQ(ImportedText(AppendImported(table, reading)), "Imported 0 event(s); 4 skipped; 2 already there.");
 }
 
 namespace {
@@ -384,19 +389,31 @@ TEST(Export, CsvLinesAndQuoting)
               "3000-12-31,\r\n");
 }
 
+// An export reads back to the same messages and days, those whose year is
+// not known without one; the second of two events alike is already there.
 TEST(Export, ReadsBackToTheSameMessagesAndDates)
 {
-    const EventTable table = TableOf(Exported);
+    std::vector<EventEntry> events = Exported;
+    events.push_back({"Birthday of Kim", SerialOfDay(1604, 4, 15)});
+    events.push_back({"Birthday of Lee", SerialOfDay(1604, 2, 29)});
+    const EventTable table = TableOf(events);
+    events.erase(events.begin() + 5);
+    const EventTable once = TableOf(events);
     for (ExchangeKind kind : {ExchangeKind::ICalendar, ExchangeKind::Csv}) {
         SCOPED_TRACE(kind == ExchangeKind::Csv ? "CSV" : "iCalendar");
         ExchangeCount count;
-        ImportReading reading = ReadImportText(kind, EncodeExport(kind, table, "a.evt", {}, count));
+        const std::string text = EncodeExport(kind, table, "a.evt", {}, count);
+        EXPECT_NE(text.find(kind == ExchangeKind::Csv ? "--04-15,Birthday of Kim\r\n"
+                                                      : "DTSTART;VALUE=DATE:16040415\r\nRRULE:FREQ=YEARLY\r\n"),
+                  std::string::npos)
+            << text;
+        ImportReading reading = ReadImportText(kind, text);
         EventTable back;
-        EXPECT_EQ(ImportedText(AppendImported(back, reading)), "Imported 6 event(s); 0 skipped.");
-        ASSERT_EQ(back.NumEvents, table.NumEvents);
-        for (int i = 1; i <= table.NumEvents; ++i) {
-            EXPECT_EQ(back[i].Message(), table[i].Message()) << i;
-            EXPECT_EQ(back[i].Date(), std::floor(table[i].Date())) << i;
+        EXPECT_EQ(ImportedText(AppendImported(back, reading)), "Imported 7 event(s); 0 skipped; 1 already there.");
+        ASSERT_EQ(back.NumEvents, once.NumEvents);
+        for (int i = 1; i <= once.NumEvents; ++i) {
+            EXPECT_EQ(back[i].Message(), once[i].Message()) << i;
+            EXPECT_EQ(back[i].Date(), std::floor(once[i].Date())) << i;
         }
     }
 }
@@ -411,4 +428,51 @@ TEST(Export, KindByTheNamesEnding)
     EXPECT_EQ(FailureOf([&] { WriteExportFile(table, "", dir.File("OUT.CSV")); }), "no failure");
     EXPECT_EQ(ReadBytes(dir.File("OUT.CSV")), "1980-01-05,\"Café with Renée, at noon; \"\"quoted\"\"\"\r\n");
     EXPECT_EQ(FailureOf([&] { WriteExportFile(table, "", dir.File("gone/out.ics")); }), "Invalid filename");
+}
+
+// An export never writes into a file that another person may have planted:
+// one of someone else's, owned by neither the folder's owner nor the one who
+// exports, in a folder that others may write, whatever the kernel's own
+// protected_regular setting. Such a file is left as it was.
+TEST(Export, NeverWritesIntoAFileAnotherPersonPlantedInASharedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another person";
+    constexpr uid_t Person = 65534, Other = 12345;
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t fileOwner;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"another's file open to all in a sticky folder open to all", 01777, 0, Other, "File access denied"},
+        {"another's file in the person's folder open to all", 0777, Person, Other, "File access denied"},
+        {"another's file in the person's folder open to the group", 0770, Person, Other, "File access denied"},
+        {"another's file in the person's private folder", 0755, Person, Other, "no failure"},
+        {"the folder owner's file in a sticky folder open to all", 01777, 0, 0, "no failure"},
+        {"the person's own file in a folder open to all", 0777, Other, Person, "no failure"},
+    };
+    EventTable table;
+    table.Record(1).SetMessage("Ann");
+    table.Record(1).SetDate(DateFromParts(1980, 1, 5));
+    table.NumEvents = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string folder = dir.File("shared");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        const std::string path = folder + "/dates.csv";
+        WriteBytes(path, "planted");
+        ASSERT_EQ(::chown(path.c_str(), c.fileOwner, 0), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+
+        const std::string message
+            = RunInChild([&] { return FailureOf([&] { WriteExportFile(table, "", path); }); }, {.Unprivileged = true});
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(ReadBytes(path), std::string(c.message) == "no failure" ? "1980-01-05,Ann\r\n" : "planted");
+    }
 }

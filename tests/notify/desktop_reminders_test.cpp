@@ -1,7 +1,6 @@
-// Reminders gathered over a run and handed to the desktop at once; those it
-// does not take are shown the ordinary way, with one note. And the bounded
-// look at the session bus, against sockets of the test's own at the kinds of
-// address a session names.
+// Reminders gathered over a run and handed to the desktop at once, with the
+// earlier notifications to close; those it does not take are shown the
+// ordinary way, with one note.
 #include "notify/desktop_reminders.h"
 
 #include "support/test_support.h"
@@ -23,11 +22,11 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
         const char* note;
     };
     const Case cases[] = {
-        {"every reminder taken", {3, ""}, {}, {true, true, true}, ""},
-        {"none taken", {0, "gone"}, {"a", "b", "c"}, {false, false, false}, note},
-        {"the first taken", {1, "gone"}, {"b", "c"}, {true, false, false}, note},
+        {"every reminder taken", {3, "", {}}, {}, {true, true, true}, ""},
+        {"none taken", {0, "gone", {}}, {"a", "b", "c"}, {false, false, false}, note},
+        {"the first taken", {1, "gone", {}}, {"b", "c"}, {true, false, false}, note},
         {"none taken, no reason given",
-         {0, ""},
+         {0, "", {}},
          {"a", "b", "c"},
          {false, false, false},
          "dayspur: no desktop notification service answers (no reason given); the reminders are shown here.\n"},
@@ -38,7 +37,8 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
         std::vector<std::string> shown;
         StringOut err;
         DesktopReminders reminders(
-            [&](const std::vector<std::string>& texts) {
+            [&](const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close) {
+                EXPECT_TRUE(close.empty());
                 sent.push_back(texts);
                 return c.answer;
             },
@@ -52,27 +52,49 @@ TEST(DesktopRemindersTest, HandsOverTheRunAtOnceAndShowsWhatTheDesktopDidNotTake
         show("c");
         EXPECT_TRUE(sent.empty());
         EXPECT_TRUE(shown.empty());
-        EXPECT_EQ(reminders.Send(), c.accepted);
+        EXPECT_EQ(reminders.Send().Taken, c.accepted);
         EXPECT_EQ(sent, (std::vector<std::vector<std::string>> {{"a", "b", "c"}}));
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(err.str(), c.note);
         // What was sent is not sent again.
-        EXPECT_TRUE(reminders.Send().empty());
+        EXPECT_TRUE(reminders.Send().Taken.empty());
         EXPECT_EQ(sent.size(), 1u);
     }
 }
 
-TEST(DesktopRemindersTest, NothingDueAsksNothingOfTheDesktop)
+TEST(DesktopRemindersTest, NothingDueAsksNothingOfTheDesktopUnlessEarlierNotificationsAreToBeClosed)
 {
-    bool asked = false;
+    const std::vector<DesktopNotices> earlier = {{"bus/:1.7", {3, 4}}};
+    std::vector<std::vector<DesktopNotices>> asked;
     StringOut err;
     DesktopReminders reminders(
-        [&](const std::vector<std::string>&) {
-            asked = true;
-            return DesktopAnswer {};
+        [&](const std::vector<std::string>& texts, const std::vector<DesktopNotices>& close) {
+            EXPECT_TRUE(texts.empty());
+            asked.push_back(close);
+            return DesktopAnswer {0, "", {"bus/:1.7", {}}};
         },
         [](const std::string&) {}, err, "here");
-    EXPECT_TRUE(reminders.Send().empty());
-    EXPECT_FALSE(asked);
+    EXPECT_TRUE(reminders.Send().Taken.empty());
+    EXPECT_TRUE(asked.empty());
+    // The closing alone is asked for, and needs no note.
+    EXPECT_TRUE(reminders.Send(earlier).Taken.empty());
+    EXPECT_EQ(asked, std::vector<std::vector<DesktopNotices>> {earlier});
     EXPECT_EQ(err.str(), "");
+}
+
+TEST(DesktopRemindersTest, TheNotificationsThatCarryTheRemindersComeBack)
+{
+    StringOut err;
+    DesktopReminders reminders(
+        [&](const std::vector<std::string>&, const std::vector<DesktopNotices>& close) {
+            EXPECT_EQ(close, (std::vector<DesktopNotices> {{"bus/:1.7", {3}}}));
+            return DesktopAnswer {2, "", {"bus/:1.9", {11, 12}}};
+        },
+        [](const std::string&) {}, err, "here");
+    ShowReminder show = reminders.Gather();
+    show("a");
+    show("b");
+    const DesktopOutcome outcome = reminders.Send({{"bus/:1.7", {3}}});
+    EXPECT_EQ(outcome.Taken, (std::vector<bool> {true, true}));
+    EXPECT_EQ(outcome.Shown, (DesktopNotices {"bus/:1.9", {11, 12}}));
 }

@@ -1,12 +1,16 @@
 #include "once/once_run.h"
+#include "places/record_path.h"
 
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -120,20 +124,47 @@ TEST_F(OnceRunTest, AReminderNeverAnsweredForCountsAsMissed)
     EXPECT_EQ(Start(march10, All), Texts({"It is 2 day(s) before Bob (17)", "It is 2 day(s) after Cy (27)"}));
 }
 
-TEST_F(OnceRunTest, ASecondStartWaitsForTheFirstAndShowsWhatIsLeft)
+// A start marks what it is about to show in the record before it shows it;
+// one killed before the person saw it leaves those reminders to the next.
+TEST_F(OnceRunTest, WhatAKilledStartMarkedIsShownByTheNext)
 {
-    std::vector<std::string> second;
-    {
+    const std::string killed = RunInChild([&] {
         StringOut err;
-        OnceRun first(path, march10, err);
-        first.Test("/family.evt", table, settings, [&](const std::string&) { first.Reached(); });
-        std::thread other([&] { second = Start(march10, All); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(second.empty());
-        first.Finish();
-        other.join();
-    }
-    EXPECT_EQ(second, Texts {});
+        OnceRun once(path, march10, err);
+        once.Test("/family.evt", table, settings, [](const std::string&) { ::raise(SIGKILL); });
+        return std::string("shown");
+    });
+    EXPECT_EQ(killed, "child failed: ended by signal 9");
+    const std::string marked = ReadBytes(path);
+    EXPECT_NE(marked.find(" same 1990-03-10 /family.evt Ann\n"), std::string::npos) << marked;
+    EXPECT_EQ(marked.find("\nsame "), std::string::npos) << marked;
+    EXPECT_EQ(Start(march10, All),
+              Texts({"Ann (7)", "It is 2 day(s) before Bob (17)", "It is 2 day(s) after Cy (27)"}));
+    // Shown now, and no mark of either start is left.
+    EXPECT_EQ(ReadBytes(path).find("showing"), std::string::npos) << ReadBytes(path);
+    EXPECT_EQ(Start(march10, All), Texts {});
+}
+
+// A start with nothing new to record leaves the record as it is: the same
+// file, never written again.
+TEST_F(OnceRunTest, AStartWithNothingNewLeavesTheRecordAlone)
+{
+    auto identity = [&] {
+        struct stat info { };
+        ::stat(path.c_str(), &info);
+        return std::to_string(info.st_ino) + "@" + std::to_string(info.st_mtim.tv_sec) + "."
+               + std::to_string(info.st_mtim.tv_nsec);
+    };
+    ASSERT_EQ(Start(march10, All).size(), 3u);
+    const std::string bytes = ReadBytes(path);
+    const std::string before = identity();
+    // Long enough for a rewrite to show in the file's time.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Start(march10, All), Texts {});
+    settings.SameDayOn = false;
+    EXPECT_EQ(Start(march10, All), Texts {});
+    EXPECT_EQ(identity(), before);
+    EXPECT_EQ(ReadBytes(path), bytes);
 }
 
 TEST_F(OnceRunTest, AStartThatCannotHaveTheRecordShowsEverythingAndRecordsNothing)
@@ -158,4 +189,127 @@ TEST_F(OnceRunTest, AStartThatCannotHaveTheRecordShowsEverythingAndRecordsNothin
                              + ": Another run of dayspur holds it; every reminder is shown, and none "
                                "is recorded.\n");
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// The person's record lies in a folder of their own, as their settings file
+// does: one that others may write is made private, with one line; a folder,
+// record or lock file of someone else's, or a link there that the person did
+// not make, is not used: everything due is shown, nothing is recorded, and
+// one line says so. The person is the unprivileged child, the other owner
+// root.
+TEST(OnceRunPlaceTest, TheRecordsFolderRecordAndLockAreThePersonsOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give files to another person";
+    const uid_t person = 65534;
+    auto own = [person](const std::string& path, mode_t mode) {
+        ::mkdir(path.c_str(), mode);
+        ::chmod(path.c_str(), mode);
+        return ::chown(path.c_str(), person, person) == 0;
+    };
+    // Each case makes state/dayspur, and whatever is in it; other is a
+    // folder of root's, holding a record of root's.
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& folder, const std::string& other)> make;
+        const char* noteAbout; // the file the one line names; null for the note on the folder's mode, or none
+        bool recorded;
+        int folderMode; // afterwards; -1 for a link
+    };
+    const std::string denied = ": File access denied; every reminder is shown, and none is recorded.\n";
+    auto inFolder = [&](const char* name, mode_t mode) {
+        return [&, name, mode](const std::string& folder, const std::string&) {
+            own(folder, 0700);
+            WriteBytes(folder + "/" + name, "");
+            ::chmod((folder + "/" + name).c_str(), mode);
+        };
+    };
+    const Case cases[] = {
+        {"the person's private folder", [&](const std::string& f, const std::string&) { own(f, 0700); }, nullptr, true,
+         0700},
+        {"the person's folder open to others", [&](const std::string& f, const std::string&) { own(f, 0777); }, nullptr,
+         true, 0700},
+        {"a folder of someone else's",
+         [&](const std::string& f, const std::string&) {
+             ::mkdir(f.c_str(), 0777);
+             ::chmod(f.c_str(), 0777);
+         },
+         "shown", false, 0777},
+        {"a link to a folder of someone else's",
+         [&](const std::string& f, const std::string& other) {
+             ::symlink(other.c_str(), f.c_str());
+             ::lchown(f.c_str(), person, person);
+         },
+         "shown", false, -1},
+        {"a link of someone else's to a folder of the person's",
+         [&](const std::string& f, const std::string&) {
+             own(f + ".real", 0700);
+             ::symlink((f + ".real").c_str(), f.c_str());
+         },
+         "shown", false, -1},
+        {"a record of someone else's", inFolder("shown", 0666), "shown", false, 0700},
+        {"a lock file of someone else's", inFolder("shown.lock", 0666), "shown.lock", false, 0700},
+        {"a link of someone else's in place of the record",
+         [&](const std::string& f, const std::string& other) {
+             own(f, 0700);
+             ::symlink((other + "/shown").c_str(), (f + "/shown").c_str());
+         },
+         "shown", false, 0700},
+        {"a link of the person's in place of the lock, to a file of someone else's",
+         [&](const std::string& f, const std::string& other) {
+             own(f, 0700);
+             ::symlink((other + "/shown").c_str(), (f + "/shown.lock").c_str());
+             ::lchown((f + "/shown.lock").c_str(), person, person);
+         },
+         "shown.lock", false, 0700},
+    };
+    EventTable table;
+    table.Record(1).SetMessage("Ann");
+    table.Record(1).SetDate(SerialOfDay(1990, 3, 10));
+    table.NumEvents = 1;
+    ReminderSettings settings;
+    settings.SameDayOn = true;
+    const std::int32_t today = WholeDays(SerialOfDay(1997, 3, 10));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string state = dir.File("state");
+        ASSERT_TRUE(own(state, 0700));
+        const std::string other = dir.File("other");
+        ::mkdir(other.c_str(), 0755);
+        const std::string othersRecord = "dayspur shown reminders\nday 1997-03-09\nsince 1997-03-09\n";
+        WriteBytes(other + "/shown", othersRecord);
+        const std::string folder = state + "/dayspur";
+        c.make(folder, other);
+        const std::string path = folder + "/shown";
+        EnvironmentGuard stateHome("XDG_STATE_HOME", state);
+        EnvironmentGuard home("HOME", dir.Path());
+        ASSERT_TRUE(PersonsShownRecord(path));
+        const std::string outcome = RunInChild(
+            [&] {
+                StringOut err;
+                std::string shown;
+                OnceRun once(path, today, err, std::chrono::milliseconds(0));
+                once.Test("/family.evt", table, settings, [&](const std::string& text) {
+                    shown += text + "|";
+                    once.Reached();
+                });
+                once.Finish();
+                return shown + err.str();
+            },
+            {.Unprivileged = true});
+        std::string note;
+        if (c.noteAbout)
+            note = "dayspur: " + folder + "/" + c.noteAbout + denied;
+        else if (std::string(c.name).find("open to others") != std::string::npos)
+            note = "dayspur: " + folder + " could be written by others; it is now private to you (mode 0700).\n";
+        EXPECT_EQ(outcome, "Ann (7)|" + note);
+        const bool recorded = !c.noteAbout && Exists(path) && ReadBytes(path).find("\nsame ") != std::string::npos;
+        EXPECT_EQ(recorded, c.recorded);
+        EXPECT_EQ(ReadBytes(other + "/shown"), othersRecord);
+        struct stat info { };
+        if (c.folderMode >= 0 && ::lstat(folder.c_str(), &info) == 0) {
+            EXPECT_EQ(static_cast<int>(info.st_mode & 07777), c.folderMode);
+        }
+    }
 }

@@ -29,6 +29,7 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in \
   ./usr/bin/dayspur \
   ./usr/libexec/dayspur/dayspur-window \
+  ./usr/libexec/dayspur/dayspur-exchange \
   ./usr/share/doc/dayspur/copyright \
   ./usr/share/doc/dayspur/changelog.gz \
   ./usr/share/applications/org.dayspur.dayspur.desktop \

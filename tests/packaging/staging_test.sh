@@ -197,6 +197,7 @@ check_elf() {  # file, "executable" or "shared object"
 required=(
   "$root/bin/dayspur"
   "$root/libexec/dayspur/dayspur-window"
+  "$root/libexec/dayspur/dayspur-exchange"
   "$root/share/applications/$app_id.desktop"
   "$root/share/dbus-1/services/$app_id.service"
   "$root/share/mime/packages/$app_id.xml"
@@ -223,7 +224,7 @@ while IFS= read -r -d '' file; do
   name=${file#"$stage"}
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
-    "$prefix/libexec/dayspur/dayspur-window") check_elf "$file" executable ;;
+    "$prefix/libexec/dayspur/dayspur-window" | "$prefix/libexec/dayspur/dayspur-exchange") check_elf "$file" executable ;;
     "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;

@@ -19,31 +19,6 @@
 
 namespace {
 
-// Sets or unsets an environment variable until the guard ends.
-class EnvironmentGuard {
-public:
-    EnvironmentGuard(const char* name, const std::optional<std::string>& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        Set(value);
-    }
-    ~EnvironmentGuard() { Set(old_); }
-    EnvironmentGuard(const EnvironmentGuard&) = delete;
-    EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value)
-            ::setenv(name_, value->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 int Mode(const std::string& path)
 {
     struct stat info { };

@@ -177,6 +177,17 @@ TEST(ReminderRun, OneEventOnAFixedDay)
          AllOn(),
          Day(1996, 2, 29),
          "It is 1 day(s) before An event happens (4)"},
+        // The year 1604 stands for a year that is not known: no number.
+        {"year not known, same day", {1997, 3, 10}, AllOn(), Day(1604, 3, 10), "An event happens"},
+        {"year not known, ahead", {1997, 3, 7}, AllOn(), Day(1604, 3, 10), "It is 3 day(s) before An event happens"},
+        {"year not known, behind", {1997, 3, 11}, AllOn(), Day(1604, 3, 10), "It is 1 day(s) after An event happens"},
+        {"year not known, 29 February in a common year", {1997, 2, 28}, AllOn(), Day(1604, 2, 29), "An event happens"},
+        {"year not known, across the turn of the year",
+         {1997, 12, 30},
+         AllOn(),
+         Day(1604, 1, 2),
+         "It is 3 day(s) before An event happens"},
+        {"1603 and 1605 are years like any other", {1997, 3, 10}, AllOn(), Day(1605, 3, 10), "An event happens (392)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

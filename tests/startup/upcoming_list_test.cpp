@@ -54,16 +54,15 @@ protected:
 
 } // namespace
 
-// By date, then by the file's place (the listed files in list order, then
-// the current event file), then by table order; each anniversary with its
-// number, 29 February on 28 February in a common year.
+// By date, then by the file's place in the list, then by table order; each
+// anniversary with its number, 29 February on 28 February in a common year.
 TEST_F(UpcomingListTest, OrderAndNumbers)
 {
     const std::string a = dir.File("a.evt"), b = dir.File("b.evt"), current = dir.File("current.evt");
     MakeEventFile(a, {{"A late", Day(1990, 3, 20)}, {"A today", Day(1990, 3, 10)}, {"A tomorrow", Day(1980, 3, 11)}});
     MakeEventFile(b, {{"B today", Day(1960, 3, 10)}, {"B beyond", Day(1990, 4, 9)}, {"B last", Day(1990, 4, 8)}});
     MakeEventFile(current, {{"C tomorrow", Day(1996, 3, 11)}, {"C later this year", Day(2001, 3, 12)}});
-    Settings(current, {a, b});
+    Settings(current, {a, b, current});
     EXPECT_EQ(List(), (Listed {0,
                                "1997-03-10 A today (7)\n"
                                "1997-03-10 B today (37)\n"
@@ -185,12 +184,22 @@ TEST_F(UpcomingListTest, ATableInMemoryStandsForItsFile)
     EXPECT_EQ(list.Lines[0].Source, 0);
     EXPECT_EQ(list.Lines[0].Slot, 1);
     EXPECT_EQ(list.Lines[1].Message, "A");
-    // A list never saved comes last.
-    settings.EventFileName.clear();
-    const std::vector<UpcomingSource> unsaved = UpcomingSources(settings, &table);
-    ASSERT_EQ(unsaved.size(), 3u);
-    EXPECT_EQ(unsaved[2].Table, &table);
-    EXPECT_EQ(unsaved[2].Path, "");
+    EXPECT_TRUE(CurrentFileListed(settings));
+    // A current file that is not listed, or a list never saved, is never
+    // reminded, so it is not among the sources.
+    for (const std::string& name : {dir.File("other.evt"), std::string()}) {
+        SCOPED_TRACE(name);
+        settings.EventFileName = name;
+        const std::vector<UpcomingSource> unlisted = UpcomingSources(settings, &table);
+        ASSERT_EQ(unlisted.size(), 2u);
+        EXPECT_EQ(unlisted[0].Table, nullptr);
+        EXPECT_EQ(unlisted[1].Table, nullptr);
+        EXPECT_FALSE(CurrentFileListed(settings));
+    }
+    // The current file named another way is still the listed file.
+    settings.EventFileName = dir.Path() + "/./current.evt";
+    EXPECT_TRUE(CurrentFileListed(settings));
+    EXPECT_EQ(UpcomingSources(settings, &table)[0].Table, &table);
 }
 
 // Messages are shown as the terminal test shows its lines: Windows-1252 or

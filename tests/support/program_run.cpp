@@ -42,7 +42,7 @@ std::string PlaceProgram(const std::string& folder)
         WriteBytes(folder + "/" + stream, "");
         ::chmod((folder + "/" + stream).c_str(), 0666);
     }
-    for (const char* name : {"dayspur-window", "dayspur"}) {
+    for (const char* name : {"dayspur-window", "dayspur-exchange", "dayspur"}) {
         const std::string copy = folder + "/" + name;
         std::filesystem::copy_file(BuildDir() + "/src/app/" + name, copy,
                                    std::filesystem::copy_options::overwrite_existing);

@@ -3,6 +3,8 @@
 // close button. A window of the test is active before every box.
 #include "toolkit/qt_prompts.h"
 
+#include "toolkit/file_dialog.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
@@ -347,7 +349,8 @@ TEST_F(QtPromptsTest, EveryBoxShowsItsTextLiterally)
 }
 
 // The file dialog starts in the folder of the name it is given, with the
-// name's file part in its name box: "*.evt" at first.
+// name's file part in its name box: "*.evt" at first; each filter names its
+// patterns once.
 TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
 {
     const QString folder = QDir::tempPath();
@@ -355,18 +358,35 @@ TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
         const char* name;
         std::string start;
         QString nameBox;
+        FileDialogRequest request;
+        QStringList filters;
     };
+    FileDialogRequest open;
+    open.Title = "Open Events";
+    open.Filter = "Event files (*.evt)|*.evt";
     const Case cases[] = {
-        {"the pattern at first", (folder + QStringLiteral("/*.evt")).toStdString(), QStringLiteral("*.evt")},
-        {"the name given last", (folder + QStringLiteral("/dates.evt")).toStdString(), QStringLiteral("dates.evt")},
+        {"the pattern at first",
+         (folder + QStringLiteral("/*.evt")).toStdString(),
+         QStringLiteral("*.evt"),
+         open,
+         {QStringLiteral("Event files (*.evt)")}},
+        {"the name given last",
+         (folder + QStringLiteral("/dates.evt")).toStdString(),
+         QStringLiteral("dates.evt"),
+         open,
+         {QStringLiteral("Event files (*.evt)")}},
+        {"the import dialog",
+         (folder + QStringLiteral("/*.vcf")).toStdString(),
+         QStringLiteral("*.vcf"),
+         ImportEventsRequest(),
+         {QStringLiteral("Contacts and calendars (*.vcf *.ics *.csv)"), QStringLiteral("All files (*)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FileDialogRequest request;
-        request.Title = "Open Events";
-        request.Filter = "Event files (*.evt)|*.evt";
+        FileDialogRequest request = c.request;
         request.StartName = c.start;
         QString shownFolder, shownName;
+        QStringList shownFilters;
         bool seen = false;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -375,6 +395,7 @@ TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
                 return;
             seen = true;
             shownFolder = dialog->directory().absolutePath();
+            shownFilters = dialog->nameFilters();
             if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
                 shownName = edit->text();
             dialog->reject();
@@ -388,6 +409,7 @@ TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
         EXPECT_TRUE(seen);
         EXPECT_EQ(shownFolder.toStdString(), QDir(folder).absolutePath().toStdString());
         EXPECT_EQ(shownName.toStdString(), c.nameBox.toStdString());
+        EXPECT_EQ(shownFilters.join(QLatin1Char('|')).toStdString(), c.filters.join(QLatin1Char('|')).toStdString());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "window/window_fixture.h"
 
 #include "calendar/date_text.h"
+#include "host/file_lock.h"
 #include "host/text.h"
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
@@ -15,8 +16,12 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QWindow>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
+#include <thread>
 
 class EventsPage : public WindowFixture { };
 
@@ -968,4 +973,30 @@ TEST_F(EventsPage, RoundTripChangesOnlyTheEditedRecordAndTheSlack)
     expected[2 * 264 + 100] = 0;
     std::memcpy(&expected[1 * 264 + 1], "TWO", 3);
     EXPECT_EQ(ReadBytes(file), expected);
+}
+
+TEST_F(EventsPage, SaveWaitsForAnImportThatHoldsTheEventFile)
+{
+    std::string file = MakeEventFile("held.evt", {{"one", SerialOfDay(1990, 1, 1)}});
+    WriteSettingsLines({file, "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    TypeInto(window.Edit1, "changed");
+    TabOut();
+
+    // An import's lock, given up a moment after the save began.
+    auto held = std::make_unique<FileLock>(file + ".lock");
+    ASSERT_EQ(held->Result(), FileLock::State::Taken);
+    std::atomic<bool> released {false};
+    std::thread importer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        released = true;
+        held.reset();
+    });
+    window.Save1->trigger();
+    EXPECT_TRUE(released);
+    importer.join();
+    EXPECT_FALSE(window.State().Modified);
+    EventTable saved;
+    OpenEventFile(saved, file);
+    EXPECT_EQ(saved[1].Message(), "changed");
 }

@@ -40,24 +40,28 @@ TEST_F(ExchangeMenu, ImportAppendsTheEventsAfterAPendingEditAndShowsTheFirst)
     prompts.Files = {dir.File("contacts.vcf")};
     window.Import1->trigger();
     EXPECT_EQ(prompts.Log,
-              (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 2 event(s); 1 skipped."}}));
+              (std::vector<Kind> {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 3 event(s); 0 skipped."}}));
     const EventTable& events = window.State().Events;
-    ASSERT_EQ(events.NumEvents, 5);
+    ASSERT_EQ(events.NumEvents, 6);
     EXPECT_EQ(events[1].Message(), "typed");
     EXPECT_EQ(events[4].Message(), "Birthday of Ann");
     EXPECT_EQ(events[4].Date(), SerialOfDay(1980, 1, 5));
-    EXPECT_EQ(events[5].Message(), "Anniversary of Bob");
+    // A birthday without a year is kept in the year 1604.
+    EXPECT_EQ(events[5].Message(), "Birthday of Bob");
+    EXPECT_EQ(events[5].Date(), SerialOfDay(1604, 4, 15));
+    EXPECT_EQ(events[6].Message(), "Anniversary of Bob");
     EXPECT_EQ(window.State().CurEvent, 4);
     EXPECT_EQ(window.Edit1->text().toStdString(), "Birthday of Ann");
     EXPECT_TRUE(window.State().Modified);
-    EXPECT_EQ(Caption(), "Dayspur - 4 of 5 - three.evt");
+    EXPECT_EQ(Caption(), "Dayspur - 4 of 6 - three.evt");
     EXPECT_TRUE(prompts.Requests.at(0).MustExist);
 }
 
 TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
 {
     WriteBytes(dir.File("notes.txt"), "1990-01-01,not a kind the program reads\n");
-    WriteBytes(dir.File("none.csv"), "date,message\n--0415,no year\n");
+    WriteBytes(dir.File("none.csv"), "date,message\n1997-02-29,no such day\n");
+    WriteBytes(dir.File("again.csv"), "1990-01-01,first\n1991-02-02,second\n");
     struct Case {
         const char* name;
         std::optional<std::string> chosen;
@@ -74,6 +78,9 @@ TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
         {"no entry to take",
          dir.File("none.csv"),
          {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 0 event(s); 1 skipped."}}},
+        {"every entry there already",
+         dir.File("again.csv"),
+         {{Kind::Dialog, "Import Events"}, {Kind::Info, "Imported 0 event(s); 0 skipped; 2 already there."}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

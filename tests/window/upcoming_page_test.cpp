@@ -42,7 +42,7 @@ TEST_F(UpcomingPage, UpcomingListsTheTableInMemoryAndTheListedFiles)
     WriteBytes(damaged, std::string(100, 'x'));
     const std::string current = MakeEventFile(
         "current.evt", {{"on disk", SerialOfDay(1990, 3, 10)}, {"current tomorrow", SerialOfDay(1996, 3, 11)}});
-    WriteSettingsLines({current, "3", "3", "F", "F", "F", listed, damaged});
+    WriteSettingsLines({current, "3", "3", "F", "F", "F", listed, current, damaged});
     TForm1& window = Start();
     ASSERT_EQ(prompts.Texts(ScriptedPrompts::Shown::Failure), std::vector<std::string> {"Read beyond end of file"});
     prompts.Clear();
@@ -86,7 +86,7 @@ TEST_F(UpcomingPage, ChoosingALineShowsItsEvent)
     const std::string current = MakeEventFile(
         "current.evt",
         {{"far", SerialOfDay(1990, 9, 1)}, {"soon", SerialOfDay(1990, 3, 20)}, {"sooner", SerialOfDay(1990, 3, 12)}});
-    WriteSettingsLines({current, "3", "3", "F", "F", "F", listed});
+    WriteSettingsLines({current, "3", "3", "F", "F", "F", listed, current});
     TForm1& window = Start();
     ToUpcoming(window);
     ASSERT_EQ(LinesOf(window.UpcomingList1),
@@ -128,7 +128,7 @@ TEST_F(UpcomingPage, ALongListScrollsInThePage)
     for (int day = 11; day <= 31; ++day)
         events.push_back({"day " + std::to_string(day), SerialOfDay(1990, 3, day)});
     const std::string current = MakeEventFile("current.evt", events);
-    WriteSettingsLines({current, "3", "3", "F", "F", "F"});
+    WriteSettingsLines({current, "3", "3", "F", "F", "F", current});
     TForm1& window = Start();
     const QSize size = window.size();
     ToUpcoming(window);
@@ -140,4 +140,45 @@ TEST_F(UpcomingPage, ALongListScrollsInThePage)
     QTest::keyClick(window.UpcomingList1, Qt::Key_End);
     EXPECT_EQ(window.UpcomingList1->currentRow(), 20);
     EXPECT_EQ(window.UpcomingList1->verticalScrollBar()->value(), window.UpcomingList1->verticalScrollBar()->maximum());
+}
+
+// Only listed files are reminded, so only they are on the page: a current
+// file that is not listed gets a note instead of its lines. The page shown
+// is made again when Open, Delete, Import or New changes the table.
+TEST_F(UpcomingPage, OnlyListedFilesAndThePageFollowsTheTable)
+{
+    const std::string listed = MakeEventFile(
+        "listed.evt", {{"listed tomorrow", SerialOfDay(1980, 3, 11)}, {"listed later", SerialOfDay(1980, 3, 20)}});
+    const std::string current = MakeEventFile("current.evt", {{"current tomorrow", SerialOfDay(1996, 3, 11)}});
+    WriteBytes(dir.File("contacts.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kim\r\nBDAY:--03-12\r\nEND:VCARD\r\n");
+    WriteSettingsLines({current, "3", "3", "F", "F", "F", listed});
+    TForm1& window = Start();
+    ToUpcoming(window);
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"current.evt is not on Files to Test: its events are not reminded.",
+                                         "1997-03-11 listed tomorrow (17)", "1997-03-20 listed later (17)"}));
+    EXPECT_EQ(window.UpcomingList1->currentRow(), 1) << "the note is never the chosen line";
+
+    prompts.Files = {listed};
+    window.Open1->trigger();
+    ASSERT_EQ(window.Notebook1->currentIndex(), 3);
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"1997-03-11 listed tomorrow (17)", "1997-03-20 listed later (17)"}));
+
+    prompts.Answers = {true};
+    window.Delete1->trigger();
+    EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {"1997-03-20 listed later (17)"}));
+
+    prompts.Files = {dir.File("contacts.vcf")};
+    window.Import1->trigger();
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"1997-03-12 Birthday of Kim", "1997-03-20 listed later (17)"}));
+
+    // No to the save prompt: the file on disk is the one listed.
+    prompts.Answers = {false};
+    window.New1->trigger();
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"This event list is not saved: its events are not reminded.",
+                                         "1997-03-11 listed tomorrow (17)", "1997-03-20 listed later (17)"}));
+    EXPECT_EQ(prompts.Infos(), (std::vector<std::string> {"Imported 1 event(s); 0 skipped."}));
 }
