@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     for (const std::string& argument : handover.Arguments)
         given.push_back(argument.c_str());
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     const std::string settings = handover.Settings.empty() ? SettingsPath() : handover.Settings;
     return RunExchangeCommand(command, settings, StandardOutput(), StandardError());
 }

@@ -85,11 +85,14 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-// The help, one piece for each paragraph and each option, so that a change
-// of one leaves the translations of the others as they stand.
-const char* const Usage[] = {
-    TrMark("Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n"
-           "       dayspur import FILE EVENTFILE\n"
+// The help after its first line (UsageLine), one piece for each paragraph
+// and each option, so that a change of one leaves the translations of the
+// others as they stand.
+const char* const UsageAfterLine[] = {
+    "\n",
+    // TRANSLATORS: the help's first line is "Usage: dayspur [test | ...";
+    // these lines stand under its "dayspur".
+    TrMark("       dayspur import FILE EVENTFILE\n"
            "       dayspur export EVENTFILE FILE\n"
            "       dayspur files [add PATH... | remove PATH...]\n"
            "       dayspur [--notify] [--once] FILE\n"),
@@ -123,7 +126,8 @@ const char* const Usage[] = {
     "\n",
     TrMark("Every --notify is taken out of the command line first, and so is every\n"
            "--once; of the words left only the first counts (and the words after\n"
-           "list, import, export and files), and case matters.\n"),
+           "list, import, export and files), and case matters. Any other word that\n"
+           "begins with \"-\" is refused; --days=N is --days N.\n"),
     "\n",
     TrMark("Example: dayspur list --days 7\n"),
 };
@@ -193,8 +197,8 @@ int StartWindowPart(const CommandLine& command, const std::string& settings, std
 // word is a window start.
 int Help(const CommandLine&)
 {
-    std::string text;
-    for (const char* piece : Usage)
+    std::string text = Tr(UsageLine);
+    for (const char* piece : UsageAfterLine)
         text += Tr(piece);
     return Print(text);
 }
@@ -275,6 +279,8 @@ int main(int argc, char** argv)
     // window part inherits the setting.
     std::signal(SIGXFSZ, SIG_IGN);
     const CommandLine command = ReadCommandLine(argc, argv);
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     for (const TerminalCommand& terminal : TerminalCommands)
         if (command.Argument == terminal.Word)
             return terminal.Run(command);

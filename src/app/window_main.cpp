@@ -288,6 +288,8 @@ int main(int argc, char** argv)
     const Handover handover = ReadHandover(argc, argv);
     const std::vector<const char*> given = GivenArguments(argv[0], handover);
     const CommandLine command = ReadCommandLine(static_cast<int>(given.size()), given.data());
+    if (!command.Unknown.empty())
+        return ReportUnknownOption(command, StandardError());
     std::vector<char*> qtArguments = QtArguments(given);
     int qtArgc = static_cast<int>(given.size());
 

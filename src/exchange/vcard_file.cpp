@@ -188,7 +188,7 @@ ImportReading ReadVCards(std::string_view text)
     // A card inside a card (a 2.1 AGENT) belongs to the outer one and is
     // passed over.
     int depth = 0;
-    for (const ContentLine& line : ReadContentLines(text)) {
+    ForEachContentLine(text, [&](const ContentLine& line) {
         bool isCard = UpperCase(Trimmed(line.Value)) == "VCARD";
         if (line.Name == "BEGIN" && isCard) {
             if (depth == MaxNesting)
@@ -201,7 +201,7 @@ ImportReading ReadVCards(std::string_view text)
         } else if (depth == 1) {
             card.Take(line);
         }
-    }
+    });
     // A card cut off at the end of the file is read as far as it goes.
     if (depth > 0)
         card.Finish(reading);

@@ -136,6 +136,47 @@ TEST_F(ProgramTest, OnlyTheFirstWordCountsAndCaseMatters)
     }
 }
 
+// A word that begins with "-" and is no option of the program's is a
+// misuse, in the program and in its window part alike: one line naming it,
+// the usage line, status 2, and nothing done.
+TEST_F(ProgramTest, AnUnknownOptionIsAMisuseWithTheUsageLine)
+{
+    std::string due = EventFile("due.evt", {{"due", SerialOfDay(1990, 3, 10)}});
+    SettingsLines({"", "3", "3", "F", "F", "T", due});
+    const std::string before = ReadBytes(Settings());
+    const std::string usage = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]\n";
+    struct Case {
+        const char* name;
+        const char* program;
+        const char* arguments;
+        const char* word;
+    };
+    const Case cases[] = {
+        {"a mistyped option", "dayspur", "--notfiy", "--notfiy"},
+        {"after test", "dayspur", "test --verbose", "--verbose"},
+        {"after list", "dayspur", "list -d 7", "-d"},
+        {"a dash alone", "dayspur", "-", "-"},
+        {"the window part started by itself", "dayspur-window", "--notfiy", "--notfiy"},
+        {"the window part, after test", "dayspur-window", "test -x", "-x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun run = RunProgram(dir.Path(), dir.File(c.program), c.arguments, {.Home = dir.Path()});
+        EXPECT_EQ(run.Status, 2) << run;
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, std::string("dayspur: unknown option ") + c.word + ".\n" + usage);
+        EXPECT_EQ(ReadBytes(Settings()), before);
+    }
+    // --days=N is --days N; a count that is no count is list's own misuse.
+    ProgramRun joined = Start("list --days=3");
+    EXPECT_EQ(joined.Status, 0) << joined;
+    EXPECT_EQ(joined.Out, Start("list --days 3").Out);
+    EXPECT_EQ(joined.Out.rfind("1997-03-10 due (7)\n", 0), 0u) << joined.Out;
+    ProgramRun negative = Start("list --days=-5");
+    EXPECT_EQ(negative.Status, 2);
+    EXPECT_EQ(negative.Err.rfind("dayspur: --days takes a number", 0), 0u) << negative.Err;
+}
+
 TEST_F(ProgramTest, WindowedTestEndsAfterTheStartUpWorkWithoutWriting)
 {
     std::string quiet = EventFile("quiet.evt", {{"later", SerialOfDay(1990, 8, 1)}});

@@ -173,13 +173,21 @@ TEST_F(TerminalPathTest, HelpAndVersionAnswerAnywhereWithoutTheSettingsFile)
 TEST_F(TerminalPathTest, OtherSpellingsAreOrdinaryStarts)
 {
     // Without a display an ordinary start says so on one line and ends with 1.
-    for (const char* arguments : {"--HELP", "-h", "help", "--help2", "--Version", "-v", "version"}) {
+    for (const char* arguments : {"help", "version", "Help"}) {
         SCOPED_TRACE(arguments);
         ProgramRun run = Start(arguments);
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(LineCount(run.Err), 1) << run.Err;
         EXPECT_NE(run.Err.find("no display"), std::string::npos) << run.Err;
+    }
+    // A spelling that begins with "-" is an option the program does not know.
+    for (const char* arguments : {"--HELP", "-h", "--help2", "--Version", "-v"}) {
+        SCOPED_TRACE(arguments);
+        ProgramRun run = Start(arguments);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.rfind(std::string("dayspur: unknown option ") + arguments + ".\n", 0), 0u) << run.Err;
     }
 }
 

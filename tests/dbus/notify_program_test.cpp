@@ -177,9 +177,10 @@ TEST_F(NotifyProgramTest, WithoutNotifyTheServiceGetsNothing)
     EXPECT_EQ(run.Err, "");
     EXPECT_TRUE(service.Calls().empty());
 
-    // Nor does a word that only looks like the option.
+    // Nor does a word that only looks like the option: that is a misuse.
     run = Start("test --Notify", bus.Address());
-    EXPECT_EQ(run.Out, LinesFrom(0));
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(service.Calls().empty());
 }
 

@@ -109,6 +109,9 @@ TEST(VCardImport, ExporterShapes)
         {"a date-time with a space or a lowercase t before its time keeps its day", ExchangeKind::VCard,
          "BEGIN:VCARD\nVERSION:3.0\nFN:Gil\nBDAY:1980-01-05 23:30:00\nANNIVERSARY:20100612t233000z\nEND:VCARD\n",
          "1980-01-05 Birthday of Gil\n2010-06-12 Anniversary of Gil\nskipped 0"},
+        {"an END:VCARD with no card open is passed over", ExchangeKind::VCard,
+         "END:VCARD\r\nBEGIN:VCARD\r\nFN:Hal\r\nBDAY:20000101\r\nEND:VCARD\r\n",
+         "2000-01-01 Birthday of Hal\nskipped 0"},
         {"a card inside a card belongs to the outer one", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Boss\r\nAGENT:\r\nBEGIN:VCARD\r\nFN:Assistant\r\nBDAY:19700101\r\nEND:"
          "VCARD\r\n"
@@ -185,6 +188,10 @@ TEST(ICalendarImport, ExporterShapes)
          "SUMMARY:Late\r\nEND:VEVENT\r\n"
          "END:VCALENDAR\r\n",
          "1980-01-05 Early\n1980-01-05 Late\nskipped 0"},
+        {"other X- parameters beside the date, short or long, leave the year in", ExchangeKind::ICalendar,
+         "BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:VEVENT\nUID:x\nDTSTART;VALUE=DATE;X-A=1980;X-SOME-OTHER-YEAR=1980:"
+         "19800105\nSUMMARY:Kept\nEND:VEVENT\nEND:VCALENDAR\n",
+         "1980-01-05 Kept\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }

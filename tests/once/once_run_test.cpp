@@ -124,6 +124,18 @@ TEST_F(OnceRunTest, AReminderNeverAnsweredForCountsAsMissed)
     EXPECT_EQ(Start(march10, All), Texts({"It is 2 day(s) before Bob (17)", "It is 2 day(s) after Cy (27)"}));
 }
 
+TEST_F(OnceRunTest, AFinishedRunWritesNothingMoreOverALaterOne)
+{
+    StringOut err;
+    OnceRun first(path, march10, err);
+    first.Test("/family.evt", table, settings, [&](const std::string&) { first.Missed(); });
+    first.Finish();
+    EXPECT_EQ(Start(march10, All).size(), 3u);
+    first.Finish();
+    EXPECT_EQ(Start(march10, All), Texts {});
+    EXPECT_EQ(err.str(), "");
+}
+
 // A start marks what it is about to show in the record before it shows it;
 // one killed before the person saw it leaves those reminders to the next.
 TEST_F(OnceRunTest, WhatAKilledStartMarkedIsShownByTheNext)

@@ -121,6 +121,8 @@ TEST_F(SettingsFile, ReaderSeesLines)
          Make("", 1, 9, false, false, true), "'3\0x' is not a valid integer value"s},
         {"a NUL ends no line", "\r\n7\0\r\n"s, Make("", 1, 9, false, false, true),
          "'7\0' is not a valid integer value"s},
+        {"a line may start with a NUL", "\r\n7\r\n\0"s + "3\r\nT\r\n", Make("", 7, 9, false, false, true),
+         "'\0"s + "3' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,8 @@
 #include "window/one_window.h"
 #include "window_fixture.h"
 
+#include <QProcess>
+
 #include <chrono>
 #include <sys/stat.h>
 #include <thread>
@@ -54,6 +56,42 @@ TEST_F(OneWindowTest, AStartThatFindsTheWindowClosingBecomesTheWindow)
     EXPECT_TRUE(prompts.Log.empty());
     // The lock is this start's now.
     EXPECT_EQ(WindowLock(SettingsFile()).Result(), WindowLock::State::Held);
+}
+
+TEST_F(OneWindowTest, AFileOpenedFromOutsideOnTheBusIsOpenedInTheWindow)
+{
+    PrivateBus bus(dir.Path());
+    const std::string bob = MakeEventFile("bob.evt", {{"Bob", SerialOfDay(1980, 6, 15)}});
+    Start();
+    OneWindow window(SettingsFile(), true, bus.Address());
+    ASSERT_EQ(window.Claim("", prompts), std::nullopt);
+    window.Serve(*form);
+    // As the desktop asks it, from another program, while this one goes on
+    // answering.
+    QProcess open;
+    open.start("gdbus", {"call", QString::fromStdString("--address=" + bus.Address()), "--dest=org.dayspur.dayspur",
+                         "--object-path=/org/dayspur/dayspur", "--method=org.freedesktop.Application.Open",
+                         QString::fromStdString("['file://" + bob + "']"), "{}"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return open.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Caption() == "Dayspur - 1 of 1 - bob.evt"; }, 5000)) << Caption();
+    EXPECT_TRUE(prompts.Log.empty());
+}
+
+// A window that holds the lock and owns the name but answers nothing (it is
+// stopped) is not waited for: the start says that Dayspur is already running.
+TEST_F(OneWindowTest, AStartWhoseWindowIsStoppedShowsTheBox)
+{
+    PrivateBus bus(dir.Path());
+    WindowLock held(SettingsFile());
+    ASSERT_EQ(held.Result(), WindowLock::State::Taken);
+    NotificationService stopped(bus, dir.Path(), {.Name = "org.dayspur.dayspur"});
+    stopped.Freeze();
+    OneWindow second(SettingsFile(), true, bus.Address());
+    const std::optional<int> claimed = second.Claim("", prompts);
+    stopped.Thaw();
+    EXPECT_EQ(claimed, std::optional<int>(1));
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Dayspur is already running"});
 }
 
 TEST_F(OneWindowTest, AGivenFileIsOpenedAsOpenDoes)
