@@ -65,6 +65,7 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
         {"a day beyond the calendar", "dayspur shown reminders\nday 10000-03-10\nsince 1997-03-10\n", none},
         {"a year of five digits below 10000", Head + "same 01990-03-10 /a.evt x\n", none},
         {"the year 0", Head + "same 0000-03-10 /a.evt x\n", none},
+        {"a reminder being shown by no run", Head + "showing 12x.3 same 1990-03-10 /a.evt x\n", none},
         {"a 29 February that does not exist", Head + "same 1990-02-29 /a.evt x\n", none},
         {"since after the day", "dayspur shown reminders\nday 1997-03-10\nsince 1997-03-11\n", none},
         {"an unknown kind", Head + "today 1990-03-10 /a.evt x\n", none},
