@@ -62,6 +62,7 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
         {"no since", "dayspur shown reminders\nday 1997-03-10\n", none},
         {"a day that does not exist", "dayspur shown reminders\nday 1997-02-29\nsince 1997-02-28\n", none},
         {"a day of another form", "dayspur shown reminders\nday 1997-3-10\nsince 1997-03-10\n", none},
+        {"a since of another form", "dayspur shown reminders\nday 1997-03-10\nsince 1997-3-8\n", none},
         {"a day beyond the calendar", "dayspur shown reminders\nday 10000-03-10\nsince 1997-03-10\n", none},
         {"a year of five digits below 10000", Head + "same 01990-03-10 /a.evt x\n", none},
         {"the year 0", Head + "same 0000-03-10 /a.evt x\n", none},
