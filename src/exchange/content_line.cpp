@@ -212,14 +212,13 @@ std::string ContentLine::Text() const
     return UnescapeText(Value);
 }
 
-std::vector<ContentLine> ReadContentLines(std::string_view text)
+void ForEachContentLine(std::string_view text, const std::function<void(const ContentLine&)>& take)
 {
-    std::vector<ContentLine> lines;
     LogicalLine logical;
     bool started = false;
     const auto finish = [&] {
         if (started && logical.ValueStart() != std::string::npos)
-            lines.push_back(ParseLine(logical.Text(), logical.ValueStart()));
+            take(ParseLine(logical.Text(), logical.ValueStart()));
         started = false;
     };
     std::size_t at = 0;
@@ -243,7 +242,6 @@ std::vector<ContentLine> ReadContentLines(std::string_view text)
         }
     }
     finish();
-    return lines;
 }
 
 std::string DecodeQuotedPrintable(std::string_view value)
@@ -254,6 +252,8 @@ std::string DecodeQuotedPrintable(std::string_view value)
         if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
             out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
             i += 2;
+        } else if (value[i] == '=' && i + 1 == value.size()) {
+            // A soft break whose line the writer ended the value with.
         } else {
             out += value[i];
         }

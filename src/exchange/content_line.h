@@ -7,6 +7,7 @@
 // syntax is here; what the lines mean is the vCard reader's.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,10 @@ struct ContentLine {
     std::string Text() const;
 };
 
-// Every content line of the text in order; a line without a ":" is none.
-std::vector<ContentLine> ReadContentLines(std::string_view text);
+// Hands every content line of the text to take, in order and one at a
+// time, so that the lines of a file are never all held at once; a line
+// without a ":" is none.
+void ForEachContentLine(std::string_view text, const std::function<void(const ContentLine&)>& take);
 
 std::string DecodeQuotedPrintable(std::string_view value);
 // "\\n" and "\\N" become a line break, "\\," "\\;" "\\:" and "\\\\" the

@@ -6,7 +6,11 @@
 #include "host/text.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -33,54 +37,99 @@ char SeparatorOf(std::string_view text)
     return ',';
 }
 
-// The records of the text, each a list of fields with their quotes undone.
-std::vector<std::vector<std::string>> Records(std::string_view text, char separator)
+// One record's fields with their quotes undone, kept in one string with
+// the separators between them, and where the first MaxColumns fields end:
+// a record's memory stays near the size of its text, however many fields it
+// has. A field past the last looked-at column stays part of that column.
+class Record {
+public:
+    static constexpr std::size_t MaxColumns = 4096;
+
+    explicit Record(char separator) : separator_(separator) { }
+
+    void Clear()
+    {
+        text_.clear();
+        ends_.clear();
+        blank_ = true;
+    }
+    void Append(char c)
+    {
+        text_ += c;
+        blank_ = blank_ && (c == ' ' || c == '\t');
+    }
+    void EndField()
+    {
+        if (ends_.size() + 1 < MaxColumns)
+            ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+        text_ += separator_;
+    }
+
+    std::size_t size() const { return ends_.size() + 1; }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t from = i == 0 ? 0 : ends_[i - 1] + 1;
+        const std::size_t to = i < ends_.size() ? ends_[i] : text_.size();
+        return std::string_view(text_).substr(from, to - from);
+    }
+    std::string_view front() const { return (*this)[0]; }
+    // Every field after the first, joined by the separator.
+    std::string_view Rest() const
+    {
+        return ends_.empty() ? std::string_view() : std::string_view(text_).substr(ends_.front() + 1);
+    }
+
+    // Only spaces and tabs in every field.
+    bool Blank() const { return blank_; }
+
+private:
+    char separator_;
+    std::string text_;
+    std::vector<std::uint32_t> ends_;
+    bool blank_ = true;
+};
+
+// Hands each record of the text that holds more than blanks to take, one at
+// a time, so that the file's records are never all held at once.
+void ForEachRecord(std::string_view text, char separator, const std::function<void(const Record&)>& take)
 {
-    std::vector<std::vector<std::string>> records;
-    std::vector<std::string> record(1);
+    Record record(separator);
     bool quoted = false;
     bool any = false; // the record has a character or a separator
+    const auto finish = [&] {
+        if (any && !record.Blank())
+            take(record);
+        record.Clear();
+        any = false;
+    };
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (quoted) {
             if (c != '"')
-                record.back() += c;
+                record.Append(c);
             else if (i + 1 < text.size() && text[i + 1] == '"')
-                record.back() += text[++i];
+                record.Append(text[++i]);
             else
                 quoted = false;
         } else if (c == '"') {
             quoted = true;
             any = true;
         } else if (c == separator) {
-            record.emplace_back();
+            record.EndField();
             any = true;
         } else if (c == '\r' || c == '\n') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
                 ++i;
-            if (any)
-                records.push_back(std::move(record));
-            record.assign(1, std::string());
-            any = false;
+            finish();
         } else {
-            record.back() += c;
+            record.Append(c);
             any = true;
         }
     }
-    if (any)
-        records.push_back(std::move(record));
-    return records;
+    finish();
 }
 
-bool HoldsDigit(const std::string& text) { return text.find_first_of("0123456789") != std::string::npos; }
-
-bool Blank(const std::vector<std::string>& record)
-{
-    for (const std::string& field : record)
-        if (field.find_first_not_of(" \t") != std::string::npos)
-            return false;
-    return true;
-}
+bool HoldsDigit(std::string_view text) { return text.find_first_of("0123456789") != std::string_view::npos; }
 
 std::string Quoted(const std::string& field)
 {
@@ -100,18 +149,18 @@ std::string Quoted(const std::string& field)
 
 namespace {
 
-std::string Trim(const std::string& text)
+std::string Trim(std::string_view text)
 {
     const std::size_t from = text.find_first_not_of(" \t");
-    if (from == std::string::npos)
+    if (from == std::string_view::npos)
         return {};
-    return text.substr(from, text.find_last_not_of(" \t") - from + 1);
+    return std::string(text.substr(from, text.find_last_not_of(" \t") - from + 1));
 }
 
 // The columns of an address book's export that name and date its contacts.
 class AddressBookColumns {
 public:
-    explicit AddressBookColumns(const std::vector<std::string>& header)
+    explicit AddressBookColumns(const Record& header)
     {
         auto find = [&](std::initializer_list<const char*> names) {
             for (const char* name : names)
@@ -143,7 +192,7 @@ public:
 
     // The row's dates as events; a date that cannot be read is skipped, an
     // empty one is no entry.
-    void Read(const std::vector<std::string>& row, ImportReading& reading) const
+    void Read(const Record& row, ImportReading& reading) const
     {
         const std::string name = NameOf(row);
         for (const Dated& dated : dates_) {
@@ -172,7 +221,7 @@ private:
         int Date, Year, Month, Day;
     };
 
-    static std::string Cell(const std::vector<std::string>& row, int column)
+    static std::string Cell(const Record& row, int column)
     {
         return column >= 0 && static_cast<std::size_t>(column) < row.size() ? Trim(row[column]) : std::string();
     }
@@ -180,7 +229,7 @@ private:
     // Some address books write "0/0/00" for a date left empty.
     static bool Empty(const std::string& cell) { return cell.find_first_not_of("0/.- ") == std::string::npos; }
 
-    std::string NameOf(const std::vector<std::string>& row) const
+    std::string NameOf(const Record& row) const
     {
         if (std::string name = Cell(row, name_); !name.empty())
             return name;
@@ -192,36 +241,41 @@ private:
     std::vector<Dated> dates_;
 };
 
+// A line DATE,MESSAGE; the first line may be a header that names its
+// columns, which is no entry.
+void ReadDatedLine(const Record& record, bool firstLine, ImportReading& reading)
+{
+    DateValue date = ReadCsvDateValue(std::string(record.front()));
+    if (date.Is != DateValue::Day) {
+        if (!(firstLine && !HoldsDigit(record.front())))
+            ++reading.Skipped;
+        return;
+    }
+    reading.Events.push_back({date.Parts, StoredMessage(TextAsUtf8(record.Rest()))});
+}
+
 } // namespace
 
 ImportReading ReadCsv(std::string_view text)
 {
     ImportReading reading;
     const char separator = SeparatorOf(text);
-    std::vector<std::vector<std::string>> records = Records(text, separator);
-    records.erase(std::remove_if(records.begin(), records.end(), Blank), records.end());
-    if (records.empty())
-        return reading;
-    if (const AddressBookColumns columns(records.front()); columns.Found()) {
-        for (std::size_t i = 1; i < records.size(); ++i)
-            columns.Read(records[i], reading);
-        return reading;
-    }
+    std::optional<AddressBookColumns> columns;
     bool first = true;
-    for (const std::vector<std::string>& record : records) {
-        DateValue date = ReadCsvDateValue(record.front());
-        if (date.Is != DateValue::Day) {
-            if (!(first && !HoldsDigit(record.front())))
-                ++reading.Skipped;
-            first = false;
-            continue;
+    ForEachRecord(text, separator, [&](const Record& record) {
+        const bool firstLine = std::exchange(first, false);
+        if (firstLine) {
+            columns.emplace(record);
+            if (!columns->Found())
+                columns.reset();
+            else
+                return;
         }
-        first = false;
-        std::string message;
-        for (std::size_t i = 1; i < record.size(); ++i)
-            message += (i > 1 ? std::string(1, separator) : std::string()) + record[i];
-        reading.Events.push_back({date.Parts, StoredMessage(TextAsUtf8(message))});
-    }
+        if (columns)
+            columns->Read(record, reading);
+        else
+            ReadDatedLine(record, firstLine, reading);
+    });
     return reading;
 }
 
