@@ -19,8 +19,6 @@ namespace {
 const char Interface[] = "org.freedesktop.Application";
 // The name of our own connection to the bus.
 const char OwnBusName[] = "dayspur-application";
-// The window answers at once: the work is done after the answer.
-const int ReplyTimeoutMs = 10000;
 
 QDBusConnection Connect(const std::string& address, const char* name)
 {
@@ -136,7 +134,7 @@ void ApplicationService::Opened(const std::vector<std::string>& paths)
         Activated();
 }
 
-HandOver HandOverToWindow(const std::string& path, const std::string& busAddress)
+HandOver HandOverToWindow(const std::string& path, const std::string& busAddress, int timeoutMs)
 {
     const char connectionName[] = "dayspur-hand-over";
     HandOver result = HandOver::NoBus;
@@ -153,7 +151,7 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
             // The launcher's D-Bus service would start a program for a name
             // that nobody owns; that program would be this one again.
             call.setAutoStartService(false);
-            QDBusMessage reply = bus.call(call, QDBus::Block, ReplyTimeoutMs);
+            QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
             if (reply.type() == QDBusMessage::ReplyMessage)
                 result = HandOver::Done;
             else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
