@@ -1,6 +1,7 @@
 #include "host/translate.h"
 
 #include <clocale>
+#include <cstring>
 #include <libintl.h>
 
 namespace {
@@ -32,6 +33,9 @@ void MakeReady()
     if (!pending.Folder.empty())
         ::bindtextdomain(Domain, pending.Folder.c_str());
     ::bind_textdomain_codeset(Domain, "UTF-8");
+    // The C library's own messages (strerror's) in the same language come
+    // as UTF-8 too, whatever LC_CTYPE says.
+    ::bind_textdomain_codeset("libc", "UTF-8");
 }
 
 } // namespace
@@ -97,6 +101,12 @@ std::string Filled(std::string_view pattern, std::initializer_list<std::string_v
 }
 
 void StartTranslations(const std::string& folder) { Translations() = {true, false, folder}; }
+
+std::string SystemMessage(int error)
+{
+    MakeReady();
+    return std::strerror(error);
+}
 
 std::string CatalogueLanguage()
 {

@@ -40,6 +40,10 @@ void FillPieces(std::string_view pattern, std::initializer_list<std::string_view
 // for it.
 void StartTranslations(const std::string& folder);
 
+// The C library's message for an error number (strerror's), in the person's
+// language once StartTranslations was called.
+std::string SystemMessage(int error);
+
 // The language of the catalogue the texts come from ("de", "pt_BR"), empty
 // when they are the English of the source.
 std::string CatalogueLanguage();
