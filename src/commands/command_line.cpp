@@ -69,12 +69,12 @@ std::vector<std::string> Words(const std::string& line)
 
 } // namespace
 
-const char* const UsageLine = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]";
+const char* const UsageLine = TrMark("Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]");
 
 int ReportUnknownOption(const CommandLine& command, TextOut& err)
 {
     err << "dayspur: " << Filled(Tr("unknown option %s."), {Utf8ToTerminalText(command.Unknown)}) << "\n"
-        << UsageLine << "\n";
+        << Tr(UsageLine) << "\n";
     err.Flush();
     return 2;
 }

@@ -1,6 +1,7 @@
 #include "dbus/application_service.h"
 
 #include "host/application_id.h"
+#include "host/translate.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusError>
@@ -94,12 +95,12 @@ std::string ApplicationService::Register()
 {
     bus_ = Connect(address_, OwnBusName);
     if (!bus_->isConnected())
-        return "no session bus: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("no session bus: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerObject(QLatin1String(ApplicationObjectPath), this, QDBusConnection::ExportAdaptors))
-        return "the object cannot be served: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the object cannot be served: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerService(QLatin1String(ApplicationId))) {
         bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
-        return "the name is taken: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the name is taken: %s"), {bus_->lastError().message().toStdString()});
     }
     return {};
 }
@@ -164,3 +165,4 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
 }
 
 #include "application_service.moc"
+#include "host/translate.h"

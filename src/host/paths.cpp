@@ -2,6 +2,7 @@
 
 #include "host/failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <climits>
@@ -56,7 +57,7 @@ bool FileFound(const std::string& name, struct stat& info)
 void CheckKeepableName(const std::string& name)
 {
     if (name.size() > MaxStringLength || name.find_first_of("\r\n\x1a") != std::string::npos)
-        throw Failure("Invalid filename");
+        throw Failure(Tr("Invalid filename"));
 }
 
 const std::string& OwnExecutablePath()

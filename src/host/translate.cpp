@@ -67,6 +67,9 @@ void StartTranslations(const std::string& folder)
     if (!folder.empty())
         ::bindtextdomain(Domain, folder.c_str());
     ::bind_textdomain_codeset(Domain, "UTF-8");
+    // The C library's own messages (strerror's) in the same language come
+    // as UTF-8 too, whatever LC_CTYPE says.
+    ::bind_textdomain_codeset("libc", "UTF-8");
 }
 
 std::string CatalogueLanguage()

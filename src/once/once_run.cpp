@@ -5,6 +5,7 @@
 #include "host/file_lock.h"
 #include "host/paths.h"
 #include "host/terminal_failure.h"
+#include "host/translate.h"
 #include "places/record_path.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 // A record larger than this is none: a day's reminders take a few kilobytes.
 constexpr std::size_t MaxRecordBytes = 1 << 20;
 
-const char Unrecorded[] = "every reminder is shown, and none is recorded";
+const char* const Unrecorded = TrMark("every reminder is shown, and none is recorded");
 
 DateParts EventDate(const TEvent& event) { return DateToParts(event.Date()); }
 
@@ -76,9 +77,9 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
       err_(err)
 {
     if (path_.empty()) {
-        ReportTerminalFailure(err_, "",
-                              std::string("there is no place for the record of reminders shown (HOME is not set); ")
-                                  + Unrecorded);
+        ReportTerminalFailure(
+            err_, "",
+            Filled(Tr("there is no place for the record of reminders shown (HOME is not set); %s"), {Tr(Unrecorded)}));
         return;
     }
     // Checked again once the folder is made: it may have been there already,
@@ -100,7 +101,7 @@ void OnceRun::GiveUp(const std::string& path, const std::string& why)
     if (!use_)
         return;
     use_ = false;
-    ReportTerminalFailure(err_, path, why + "; " + Unrecorded);
+    ReportTerminalFailure(err_, path, why + "; " + Tr(Unrecorded));
 }
 
 bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
@@ -122,7 +123,7 @@ bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
             GiveUp(path_, failure.Message());
             return false;
         }
-        std::string why = "Not a record of reminders shown";
+        std::string why = Tr("Not a record of reminders shown");
         if (whole)
             read = DecodeShownRecord(*whole, today_, why);
         if (read) {
@@ -135,7 +136,7 @@ bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
             return false;
         } else {
             // Replaced at once, so that what this start marks is kept.
-            ReportTerminalFailure(err_, path_, why + "; every reminder is shown");
+            ReportTerminalFailure(err_, path_, why + "; " + Tr("every reminder is shown"));
             replace_ = true;
         }
     }
@@ -160,7 +161,7 @@ bool OnceRun::Update(const std::function<void(ShownRecord&)>& change, bool write
         return false;
     FileLock lock(path_ + ".lock", lockWait_);
     if (lock.Result() == FileLock::State::Held) {
-        GiveUp(path_, "Another run of dayspur holds it");
+        GiveUp(path_, Tr("Another run of dayspur holds it"));
         return false;
     }
     if (lock.Result() != FileLock::State::Taken) {

@@ -1,5 +1,6 @@
 #include "window/one_window.h"
 
+#include "host/translate.h"
 #include "toolkit/prompts.h"
 #include "window/form1.h"
 
@@ -13,7 +14,7 @@
 #include <unistd.h>
 #include <utility>
 
-const char AlreadyRunning[] = "Dayspur is already running";
+const char* const AlreadyRunning = TrMark("Dayspur is already running");
 
 namespace {
 
@@ -91,7 +92,7 @@ std::optional<int> OneWindow::Claim(const std::string& file, Prompts& prompts)
         lock_->TryAgain();
     }
     if (lock_->Result() == WindowLock::State::Held) {
-        prompts.ShowFailure(AlreadyRunning);
+        prompts.ShowFailure(Tr(AlreadyRunning));
         return 1;
     }
     if (onBus_) {

@@ -307,6 +307,14 @@ TEST_F(ExchangeProgram, AHostileFileIsRefusedWholeAndQuietly)
         {"an event at level 65", "65.ics", calendars(64, event), 1, "", "dayspur: 65.ics: Invalid file format.\n"},
         {"an event at level 64, the deepest taken", "64.ics", calendars(63, event), 0,
          "Imported 1 event(s); 0 skipped.\n", ""},
+        {"a BEGIN at level 65 as the last line, with no line end", "cut.ics",
+         [] {
+             std::string text;
+             for (int i = 0; i < 64; ++i)
+                 text += "BEGIN:VCALENDAR\r\n";
+             return text + "BEGIN:VEVENT";
+         }(),
+         1, "", "dayspur: cut.ics: Invalid file format.\n"},
         {"a folded BEGIN counts as any other", "folded.ics", Folded(calendars(1, calendars(64, "", "VEVENT"))), 1, "",
          "dayspur: folded.ics: Invalid file format.\n"},
         {"50,000 cards in each other", "deep.vcf", calendars(50000, card, "VCARD"), 1, "",
