@@ -11,6 +11,12 @@
 # make deb   builds the Debian package build-deb/dayspur_<version>_<arch>.deb,
 #            for the prefix /usr, its dependencies found by dpkg-shlibdeps
 # make fuzz  builds the fuzz targets with clang and runs each for FUZZ_SECONDS
+# make format formats every C++ source of the tree with clang-format
+# make format-check lists the C++ sources that are not formatted and fails
+#            when there is any; make test runs it first
+# make tidy  runs clang-tidy with the checks of .clang-tidy over src/ in the
+#            build folder (tools/tidy.sh) and fails on any finding; make test
+#            runs it once the build is made
 # Each installs the Debian packages it needs first.
 
 BUILD := build
@@ -28,7 +34,8 @@ FUZZ_SECONDS ?= 60
 # make test runs each fuzz target over its corpus and then this long.
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all deps build sanitize sanitize-build fuzz-build fuzz test quick run bench deb screenshots clean
+.PHONY: all deps build sanitize sanitize-build fuzz-build fuzz test quick run bench deb screenshots clean \
+  format format-check tidy
 
 all: build
 
@@ -71,8 +78,19 @@ fuzz-build: deps $(FUZZ_BUILD)/CMakeCache.txt
 fuzz: fuzz-build
 	bash tests/fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Once everything is built the suites run at once (tests/run_all.sh).
-test: build sanitize-build fuzz-build deb
+format: deps
+	bash tools/format.sh
+
+format-check: deps
+	bash tools/format.sh --check
+
+tidy: build
+	TIDY_JOBS=$(JOBS) bash tools/tidy.sh $(BUILD)
+
+# Once everything is built the suites run at once (tests/run_all.sh). The
+# formatting is checked before anything is built, clang-tidy once the build
+# folder is.
+test: format-check build tidy sanitize-build fuzz-build deb
 	$(SANITIZE_OPTIONS) bash tests/run_all.sh $(BUILD) $(SANITIZE_BUILD) \
 	  $(DEB_BUILD)/dayspur_$$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' $(DEB_BUILD)/CMakeCache.txt)_$$(dpkg --print-architecture).deb \
 	  $(FUZZ_BUILD) $(FUZZ_TEST_SECONDS) $(JOBS)
@@ -88,6 +106,7 @@ bench: build
 	bash bench/startup_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
 	bash bench/launcher_link_bench.sh $(BUILD)
 	bash bench/contacts_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
+	bash bench/import_bench.sh $(BUILD)/src/app/dayspur
 
 deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cmake --build $(DEB_BUILD) -j $(JOBS)

@@ -2,14 +2,19 @@
 # Times whole runs of "dayspur test" in a terminal, on today's real date,
 # beside three reminder programs from Debian (remind, birthday, gcal) that
 # read the same 400 events in their own formats, and beside the floor: a
-# small static C program (startup_floor.c) that only reads the settings file
-# and opens, reads and closes the same event files. 1, 10, 100 and 1000
-# files; the programs are run in turns, one run each per round
-# (interleave.c), so that each meets the same moments of a busy machine.
-# Prints the load, each median with its spread (the middle half of the
-# runs) in wall-clock time and in processor time, the ratios to the fastest
-# peer and to the floor, the cost of one more file, and the most memory a
-# run holds.
+# small C program (startup_floor.c), linked dynamically as Dayspur is, that
+# reads the settings file and the same event files and prints the due
+# reminders. Beside "dayspur test" also "dayspur test --notify" and
+# "dayspur test --once", the run of a login and of the morning timer, with
+# nothing due (the --once record already written today, as after the first
+# run of the day). 1, 10, 100 and 1000 files; the programs are run in turns,
+# one run each per round (interleave.c), so that each meets the same moments
+# of a busy machine. Prints the load, each median with its spread (the
+# middle half of the runs) in wall-clock time and in processor time, the
+# ratios to the fastest peer and to the floor, the cost of one more file,
+# the most memory a run holds, instruction counts of one run each (callgrind,
+# which no other work on the machine disturbs), and the goals beside what
+# was reached.
 #
 # All three kinds of reminder are on (same day, 3 days ahead, 3 days behind)
 # and no event falls within ten days of today, so nothing is due: what is
@@ -46,7 +51,7 @@ fi
 work=$(mktemp -d /tmp/dayspur-startup-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-cc -O2 -static -o "$work/startup_floor" "$here/startup_floor.c"
+cc -O2 -o "$work/startup_floor" "$here/startup_floor.c"
 cc -O2 -o "$work/interleave" "$here/interleave.c"
 
 # The same 400 events in four formats: Dayspur's event file, written by the
@@ -121,6 +126,8 @@ command_for() {
     local program=$1 folder=$2
     case $program in
         dayspur) echo "$folder/dayspur test" ;;
+        notify) echo "$folder/dayspur test --notify" ;;
+        once) echo "$folder/dayspur test --once" ;;
         floor) echo "$work/startup_floor $folder/dayspur.dat" ;;
         remind) echo "remind -q $folder/all.rem" ;;
         birthday) echo "birthday -W 3 -f $folder/all.bd" ;;
@@ -148,15 +155,23 @@ done
 names=(none 1 10 100 1000)
 for name in "${names[@]}"; do
     make_setup "$work/$name" "$name"
-    quiet=$("$work/$name/dayspur" test)
-    if [[ -n $quiet ]]; then
-        echo "$0: with nothing due, 'dayspur test' printed '$quiet'" >&2
+    for words in test "test --notify" "test --once"; do
+        # shellcheck disable=SC2086
+        quiet=$("$work/$name/dayspur" $words 2>&1)
+        if [[ -n $quiet ]]; then
+            echo "$0: with nothing due, 'dayspur $words' printed '$quiet'" >&2
+            exit 1
+        fi
+    done
+    # The --once runs timed find today's record and leave it as it is.
+    [[ $name == none || -s "$work/$name/dayspur.shown" ]] || {
+        echo "$0: 'dayspur test --once' kept no record" >&2
         exit 1
-    fi
+    }
 done
 
 rounds=${ROUNDS:-200}
-programs=(dayspur floor "${peers[@]}")
+programs=(dayspur notify once floor "${peers[@]}")
 
 # Times the programs on a setup in turns; writes "name microseconds" lines.
 time_setup() {
@@ -193,7 +208,8 @@ summary() {
                 $spread{$kind}{$name} = sprintf "%.2f-%.2f", at(\@s, 0.25) / 1000, at(\@s, 0.75) / 1000;
             }
         }
-        my @peers = grep { $_ ne "dayspur" && $_ ne "floor" } @order;
+        my %own = map { $_ => 1 } qw(dayspur notify once floor);
+        my @peers = grep { !$own{$_} } @order;
         printf "%s, medians of %d runs each in ms (middle half of the runs); wall clock | processor time:\n",
             $label, scalar @{ $times{dayspur}{wall} };
         for my $name (@order) {
@@ -202,8 +218,10 @@ summary() {
         }
         for my $kind ("wall", "cpu") {
             my ($fastest) = sort { $median{$kind}{$a} <=> $median{$kind}{$b} } @peers;
-            printf "  %-4s dayspur / fastest peer (%s) = %.2f, dayspur / floor = %.2f\n", $kind, $fastest,
-                $median{$kind}{dayspur} / $median{$kind}{$fastest}, $median{$kind}{dayspur} / $median{$kind}{floor};
+            printf "  %-4s dayspur / fastest peer (%s) = %.2f, dayspur / floor = %.2f, "
+                . "test --notify / test = %.2f, test --once / test = %.2f\n", $kind, $fastest,
+                $median{$kind}{dayspur} / $median{$kind}{$fastest}, $median{$kind}{dayspur} / $median{$kind}{floor},
+                $median{$kind}{notify} / $median{$kind}{dayspur}, $median{$kind}{once} / $median{$kind}{dayspur};
         }
         print "\n";
         printf STDERR "%s %.4f %.4f\n", $_, $median{wall}{$_}, $median{cpu}{$_} for @order;
@@ -246,6 +264,52 @@ perl -e '
     }
 ' "$work" 1 1000
 echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)."
+
+# The goals beside what was reached, from the processor-time medians (the
+# wall-clock ones in brackets).
+echo
+echo "Goals (processor time; wall clock in brackets):"
+perl -e '
+    my %m;
+    for my $name (1, 10, 100, 1000) {
+        open my $in, "<", "$ARGV[0]/medians.$name" or die;
+        while (<$in>) { my ($p, $wall, $cpu) = split; $m{$name}{$p} = [$wall, $cpu] }
+    }
+    sub both { my ($f) = @_; sprintf "%.2f [%.2f]", $f->(1), $f->(0) }
+    sub fastest { my ($n, $k) = @_; (sort { $a <=> $b } map { $m{$n}{$_}[$k] } qw(remind birthday gcal))[0] }
+    printf "  test of one file / floor:                %s (aim 1.1 at most)\n",
+        both(sub { $m{1}{dayspur}[$_[0]] / $m{1}{floor}[$_[0]] });
+    printf "  each further file, 1 to 1000:            %.1f us [%.1f us] (aim 16 us at most; floor %.1f us)\n",
+        ($m{1000}{dayspur}[1] - $m{1}{dayspur}[1]) / 999 * 1000, ($m{1000}{dayspur}[0] - $m{1}{dayspur}[0]) / 999 * 1000,
+        ($m{1000}{floor}[1] - $m{1}{floor}[1]) / 999 * 1000;
+    for my $n (10, 100, 1000) {
+        printf "  test of %4d files / fastest peer:       %s (aim 0.5 at most)\n", $n,
+            both(sub { $m{$n}{dayspur}[$_[0]] / fastest($n, $_[0]) });
+    }
+    for my $n (1, 10) {
+        printf "  test --notify / test, %4d file(s):      %s (aim 1.2 at most)\n", $n,
+            both(sub { $m{$n}{notify}[$_[0]] / $m{$n}{dayspur}[$_[0]] });
+        printf "  test --once / test, %4d file(s):        %s (aim 1.2 at most)\n", $n,
+            both(sub { $m{$n}{once}[$_[0]] / $m{$n}{dayspur}[$_[0]] });
+    }
+' "$work"
+
+# Instructions of one run each, counted by callgrind, the dynamic loader's
+# and the C library's included: a count that the other work on a busy
+# machine does not move.
+if command -v valgrind >/dev/null; then
+    echo
+    echo "Instructions of one run, one file (callgrind):"
+    count() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*Collected : //p'; }
+    d=$(count "$work/1/dayspur" test)
+    n=$(count "$work/1/dayspur" test --notify)
+    o=$(count "$work/1/dayspur" test --once)
+    f=$(count "$work/startup_floor" "$work/1/dayspur.dat")
+    perl -e 'my ($d, $n, $o, $f) = @ARGV;
+        printf "  dayspur test %d, test --notify %d, test --once %d, floor %d\n", $d, $n, $o, $f;
+        printf "  test / floor %.2f, test --notify / test %.2f, test --once / test %.2f\n", $d / $f, $n / $d, $o / $d;' \
+        "$d" "$n" "$o" "$f"
+fi
 
 echo
 echo "Most memory held by 'dayspur test' (maximum resident set):"

@@ -12,22 +12,51 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# The suites share one budget of jobs, so that no more than <jobs> run at
+# once in all: the package's check is one, the fuzz targets get a quarter
+# of the budget, and the two test folders half each of the rest. A budget
+# under four runs the suites one after another, each with all of it.
+if ((jobs >= 4)); then
+  together=1 fuzz_jobs=$((jobs / 4))
+  sanitized_jobs=$(((jobs - 1 - fuzz_jobs) / 2))
+  build_jobs=$((jobs - 1 - fuzz_jobs - sanitized_jobs))
+else
+  together=0 fuzz_jobs=$jobs sanitized_jobs=$jobs build_jobs=$jobs
+fi
+without_sanitizers=(env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS)
+
 # The install tests make a build of their own, without the sanitizers; they
 # run in the build folder.
-(cd "$sanitized" && ctest --output-on-failure -j "$jobs" -LE '^install$') >"$logs/sanitized" 2>&1 &
-sanitized_job=$!
-env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS bash "$here/packaging/deb_test.sh" "$deb" >"$logs/deb" 2>&1 &
-deb_job=$!
-env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS bash "$here/fuzz/run.sh" "$fuzz" "$seconds" >"$logs/fuzz" 2>&1 &
-fuzz_job=$!
-(cd "$build" && env -u ASAN_OPTIONS -u UBSAN_OPTIONS -u LSAN_OPTIONS ctest --output-on-failure -j "$jobs")
+sanitized_suite() { cd "$sanitized" && ctest --output-on-failure -j "$sanitized_jobs" -LE '^install$'; }
+deb_suite() { "${without_sanitizers[@]}" bash "$here/packaging/deb_test.sh" "$deb"; }
+fuzz_suite() { "${without_sanitizers[@]}" FUZZ_JOBS="$fuzz_jobs" bash "$here/fuzz/run.sh" "$fuzz" "$seconds"; }
+build_suite() { cd "$build" && "${without_sanitizers[@]}" ctest --output-on-failure -j "$build_jobs"; }
+
+# background <name> <suite>: runs the suite to a log, at once or, with a
+# small budget, now; its status is waited for by name.
+declare -A job
+background() {
+  if ((together)); then
+    ("$2") >"$logs/$1" 2>&1 &
+    job[$1]=$!
+  else
+    local status=0
+    ("$2") >"$logs/$1" 2>&1 || status=$?
+    (exit "$status") &
+    job[$1]=$!
+  fi
+}
+background sanitized sanitized_suite
+background deb deb_suite
+background fuzz fuzz_suite
+(build_suite)
 tests=$?
 
 failed=()
 ((tests == 0)) || failed+=("the tests in $build")
-wait "$sanitized_job" || failed+=("the sanitized tests in $sanitized")
-wait "$deb_job" || failed+=("the check of $deb")
-wait "$fuzz_job" || failed+=("the fuzz targets")
+wait "${job[sanitized]}" || failed+=("the sanitized tests in $sanitized")
+wait "${job[deb]}" || failed+=("the check of $deb")
+wait "${job[fuzz]}" || failed+=("the fuzz targets")
 
 echo
 echo "Sanitized tests in $sanitized:"

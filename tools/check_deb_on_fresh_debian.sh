@@ -22,7 +22,7 @@ fi
 rm "$carry/build.log"
 
 # The second copy gets the package and the check as the tree it works in.
-cp tools/check_installed_deb.sh "$carry/"
+cp tools/check_installed_deb.sh tests/support/wait.sh "$carry/"
 git -C "$carry" init -q
 git -C "$carry" add .
 git -C "$carry" -c user.name=check -c user.email=check@localhost commit -q -m "the package to install"

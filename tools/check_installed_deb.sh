@@ -11,6 +11,9 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 failures=0
+# Beside this script (tools/check_deb_on_fresh_debian.sh puts it there).
+# shellcheck source=SCRIPTDIR/../tests/support/wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 apt-get update -q >/dev/null
@@ -54,26 +57,19 @@ cmp -s /tmp/ann/.config/dayspur/dayspur.dat /tmp/settings-before || fail "dayspu
 # The window, closed as a person closes it.
 apt-get install -y -q --no-install-recommends xvfb xauth xdotool openbox >/dev/null
 Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -ac 4>/tmp/display >/dev/null 2>&1 &
-for _ in $(seq 300); do [[ -s /tmp/display ]] && break; sleep 0.1; done
+wait_until 30 test -s /tmp/display || fail "Xvfb did not start"
 export DISPLAY=":$(cat /tmp/display)"
-openbox >/dev/null 2>&1 &
-sleep 0.5
+# Windows are mapped once openbox has finished its start.
+openbox --startup 'touch /tmp/window-manager' >/dev/null 2>&1 &
+wait_until 60 test -e /tmp/window-manager || fail "openbox did not start"
 home_of_person /tmp/bob
 person /tmp/bob DISPLAY="$DISPLAY" dayspur >/tmp/window.log 2>&1 &
 pid=$!
-window=
-for _ in $(seq 300); do
-  window=$(xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
-  [[ -n "$window" ]] && break
-  sleep 0.1
-done
-if [[ -z "$window" ]]; then
+if ! window=$(wait_until 30 window_named '^Dayspur'); then
   fail "the window did not appear: $(cat /tmp/window.log)"
 else
-  sleep 0.5
-  xdotool windowactivate --sync "$window" key alt+F4
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "dayspur did not end when its window was closed"
+  take_focus "$window" && xdotool key alt+F4
+  wait_until 10 process_ended "$pid" || fail "dayspur did not end when its window was closed"
   cmp -s /tmp/bob/.config/dayspur/dayspur.dat <(printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n') ||
     fail "closing the window did not write the defaults to ~/.config/dayspur/dayspur.dat"
   [[ $(stat -c '%a %u' /tmp/bob/.config/dayspur) == "700 65534" ]] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts Dayspur under Xvfb with a small sample event file and writes a
-# screenshot of each of its four pages:
+# screenshot of each of its four pages, in the language of the caller's
+# locale (LANG=de_DE.UTF-8 tools/screenshots.sh ... for German):
 #   screenshots.sh <dayspur> <folder> <make_event_file>
 set -euo pipefail
 binary=$(realpath "$1")
@@ -16,6 +17,8 @@ fail() {
 # The program and, beside it, its window part.
 cp "$binary" "$work/dayspur"
 cp "$(dirname "$binary")/dayspur-window" "$work/dayspur-window"
+# And the message catalogues, which a copy finds beside itself.
+[[ -d "$(dirname "$binary")/locale" ]] && cp -r "$(dirname "$binary")/locale" "$work/locale"
 # A sample event file made by the tests' own builder: Ann's birthday twice,
 # and three events of the coming weeks, so that the Upcoming page has lines.
 coming() {  # days from today, year; 29 February falls on the 28th
@@ -45,11 +48,10 @@ done
 sleep 0.5
 
 eval "$(xdotool getwindowgeometry --shell "$window")"
-tab_y=$((HEIGHT - 10))
 pages=(events options files upcoming)
-tab_x=(20 95 190 262)
 for i in 0 1 2 3; do
-  xdotool mousemove --window "$window" "${tab_x[$i]}" "$tab_y" click 1
+  # The next page by its key, wherever the tabs of the language lie.
+  ((i == 0)) || xdotool key --window "$window" ctrl+Next
   sleep 0.4
   import -window root -crop "$((WIDTH + 40))x$((HEIGHT + 60))+$((X - 20))+$((Y - 40))" "$out/${pages[$i]}.png"
 done

@@ -8,7 +8,10 @@
 #include "app/handover.h"
 #include "commands/command_line.h"
 #include "commands/exchange_commands.h"
+#include "host/paths.h"
 #include "host/standard_streams.h"
+#include "host/translate.h"
+#include "places/install_tree.h"
 #include "places/settings_path.h"
 
 #include <csignal>
@@ -20,6 +23,7 @@ int main(int argc, char** argv)
     KeepStandardDescriptors();
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    StartTranslations(CatalogueFolderOf(OwnExecutablePath()));
     const Handover handover = ReadHandover(argc, argv);
     std::vector<const char*> given = {argv[0]};
     for (const std::string& argument : handover.Arguments)

@@ -85,45 +85,52 @@ bool BoxesCanBeSeen()
     return platform != "offscreen" && platform != "minimal";
 }
 
-const char UsageAfterLine[] = "\n"
-                              "       dayspur import FILE EVENTFILE\n"
-                              "       dayspur export EVENTFILE FILE\n"
-                              "       dayspur files [add PATH... | remove PATH...]\n"
-                              "       dayspur [--notify] [--once] FILE\n"
-                              "Reminds of the events in the listed event files that fall today, lie a few\n"
-                              "days ahead or a few days behind, then opens the window to edit events.\n"
-                              "\n"
-                              "  test       test the listed event files and end; without a display each\n"
-                              "             reminder is a line on standard output\n"
-                              "  hide       start with the window minimised\n"
-                              "  list       print the anniversaries of today and the next 29 days, one a\n"
-                              "             line, and end; --days N lists N days (1 to 366)\n"
-                              "  import     append the birthdays and anniversaries of a vCard file\n"
-                              "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-                              "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-                              "             which is made when it is not there\n"
-                              "  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
-                              "             each recurring every year, or as CSV (.csv)\n"
-                              "  files      print Files to Test, one path a line; add puts each PATH\n"
-                              "             there (an event file, a vCard file or a folder of them),\n"
-                              "             remove takes each out\n"
-                              "  FILE       an event file that exists: the window opens it as Open does;\n"
-                              "             a window already open for the same settings opens it there\n"
-                              "  --notify   send the reminders of the start to the desktop's notification\n"
-                              "             service as notifications instead of boxes or lines;\n"
-                              "             where no service answers they are shown as without it\n"
-                              "  --once     show each reminder once a day: leave out those an earlier start\n"
-                              "             with --once showed today, and catch up the same-day reminders\n"
-                              "             of the days since the last such start, up to 14 days back\n"
-                              "  --help     show this text and end\n"
-                              "  --version  show the version and end\n"
-                              "\n"
-                              "Every --notify is taken out of the command line first, and so is every\n"
-                              "--once; of the words left only the first counts (and the words after\n"
-                              "list, import, export and files), and case matters. Any other word that\n"
-                              "begins with \"-\" is refused; --days=N is --days N.\n"
-                              "\n"
-                              "Example: dayspur list --days 7\n";
+// The help after its first line (UsageLine), one piece for each paragraph
+// and each option, so that a change of one leaves the translations of the
+// others as they stand.
+const char* const UsageAfterLine[] = {
+    "\n",
+    // TRANSLATORS: the help's first line is "Usage: dayspur [test | ...";
+    // these lines stand under its "dayspur".
+    TrMark("       dayspur import FILE EVENTFILE\n"
+           "       dayspur export EVENTFILE FILE\n"
+           "       dayspur files [add PATH... | remove PATH...]\n"
+           "       dayspur [--notify] [--once] FILE\n"),
+    TrMark("Reminds of the events in the listed event files that fall today, lie a few\n"
+           "days ahead or a few days behind, then opens the window to edit events.\n"),
+    "\n",
+    TrMark("  test       test the listed event files and end; without a display each\n"
+           "             reminder is a line on standard output\n"),
+    TrMark("  hide       start with the window minimised\n"),
+    TrMark("  list       print the anniversaries of today and the next 29 days, one a\n"
+           "             line, and end; --days N lists N days (1 to 366)\n"),
+    TrMark("  import     append the birthdays and anniversaries of a vCard file\n"
+           "             (.vcf), the yearly and all-day events of an iCalendar file\n"
+           "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
+           "             which is made when it is not there\n"),
+    TrMark("  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
+           "             each recurring every year, or as CSV (.csv)\n"),
+    TrMark("  files      print Files to Test, one path a line; add puts each PATH\n"
+           "             there (an event file, a vCard file or a folder of them),\n"
+           "             remove takes each out\n"),
+    TrMark("  FILE       an event file that exists: the window opens it as Open does;\n"
+           "             a window already open for the same settings opens it there\n"),
+    TrMark("  --notify   send the reminders of the start to the desktop's notification\n"
+           "             service as notifications instead of boxes or lines;\n"
+           "             where no service answers they are shown as without it\n"),
+    TrMark("  --once     show each reminder once a day: leave out those an earlier start\n"
+           "             with --once showed today, and catch up the same-day reminders\n"
+           "             of the days since the last such start, up to 14 days back\n"),
+    TrMark("  --help     show this text and end\n"),
+    TrMark("  --version  show the version and end\n"),
+    "\n",
+    TrMark("Every --notify is taken out of the command line first, and so is every\n"
+           "--once; of the words left only the first counts (and the words after\n"
+           "list, import, export and files), and case matters. Any other word that\n"
+           "begins with \"-\" is refused; --days=N is --days N.\n"),
+    "\n",
+    TrMark("Example: dayspur list --days 7\n"),
+};
 
 int Print(const std::string& text)
 {
@@ -138,11 +145,11 @@ struct Part {
     const char* Name;
     const char* What;
 };
-const Part WindowPart {WindowPartName, "window part"};
+const Part WindowPart {WindowPartName, TrMark("window part")};
 // "import" and "export" read and write iCalendar through libical, which
 // brings ICU and the shared C++ runtime with it, so they are a part of their
 // own, without Qt (bench/README.md has the figures that chose it).
-const Part ExchangePart {ExchangePartName, "exchange part"};
+const Part ExchangePart {ExchangePartName, TrMark("exchange part")};
 
 // Starts a part in this process's place; returns only when it cannot be
 // started. The installed program takes the one of its own install tree, a
@@ -154,17 +161,19 @@ int StartPart(const Part& which, Handover handover, const CommandLine& command)
     const std::string part = PartOf(self, which.Name);
     struct stat info { };
     if (self.empty() || ::stat(self.c_str(), &info) != 0) {
-        ReportTerminalFailure(StandardError(), "", "cannot find the program's own executable");
+        ReportTerminalFailure(StandardError(), "", Tr("cannot find the program's own executable"));
         return 1;
     }
     if (::access(part.c_str(), F_OK) != 0) {
         ReportTerminalFailure(StandardError(), part,
-                              std::string("The ") + which.What + " is not there (" + which.Name
-                                  + " belongs beside the program or in its install tree)");
+                              // TRANSLATORS: the first %s is "window part" or
+                              // "exchange part", the second its file's name.
+                              Filled(Tr("The %s is not there (%s belongs beside the program or in its install tree)"),
+                                     {Tr(which.What), which.Name}));
         return 1;
     }
     if (std::string why = WhyUntrusted(part, info.st_uid); !why.empty()) {
-        ReportTerminalFailure(StandardError(), part, std::string("The ") + which.What + " is not started: " + why);
+        ReportTerminalFailure(StandardError(), part, Filled(Tr("The %s is not started: %s"), {Tr(which.What), why}));
         return 1;
     }
     handover.Caption = FileNamePart(self);
@@ -173,8 +182,8 @@ int StartPart(const Part& which, Handover handover, const CommandLine& command)
     std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(StandardError(), part,
-                          std::string("The ") + which.What + " cannot be started: " + std::strerror(errno));
+    const std::string why = SystemMessage(errno);
+    ReportTerminalFailure(StandardError(), part, Filled(Tr("The %s cannot be started: %s"), {Tr(which.What), why}));
     return 1;
 }
 
@@ -186,7 +195,13 @@ int StartWindowPart(const CommandLine& command, const std::string& settings, std
 // The commands that the program answers in the terminal, each by one
 // function of the command line that returns the exit status. Any other first
 // word is a window start.
-int Help(const CommandLine&) { return Print(std::string(UsageLine) + UsageAfterLine); }
+int Help(const CommandLine&)
+{
+    std::string text = Tr(UsageLine);
+    for (const char* piece : UsageAfterLine)
+        text += Tr(piece);
+    return Print(text);
+}
 
 int Version(const CommandLine&) { return Print("dayspur " DAYSPUR_VERSION "\n"); }
 
@@ -243,8 +258,8 @@ int StartWindow(const CommandLine& command)
 {
     if (!WindowPlatformNamed()) {
         ReportTerminalFailure(StandardError(), "",
-                              "no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                              "\"dayspur test\" tests the listed event files in the terminal");
+                              Tr("no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                                 "\"dayspur test\" tests the listed event files in the terminal"));
         return 1;
     }
     return StartWindowPart(command, SettingsPath());

@@ -154,14 +154,14 @@ Fallback TheFallback;
 [[noreturn]] void CannotOpenDisplay()
 {
     if (!TheFallback.Test) {
-        ReportTerminalFailure(StandardError(), "", "cannot open the display " + DisplayName());
+        ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot open the display %s"), {DisplayName()}));
         ::_exit(1);
     }
     ReportTerminalFailure(StandardError(), "",
-                          "cannot open the display " + DisplayName() + "; testing in the terminal");
+                          Filled(Tr("cannot open the display %s; testing in the terminal"), {DisplayName()}));
     std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
-    ReportTerminalFailure(StandardError(), "", std::string("cannot test in the terminal: ") + std::strerror(errno));
+    ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot test in the terminal: %s"), {SystemMessage(errno)}));
     ::_exit(1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/clock.h"
 #include "host/failure.h"
+#include "host/translate.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr std::int32_t SerialOf(int year, int month, int day)
 TDateTime DateFromParts(std::uint16_t year, std::uint16_t month, std::uint16_t day)
 {
     if (!IsValidDate(year, month, day))
-        throw Failure("Invalid argument to date encode");
+        throw Failure(Tr("Invalid argument to date encode"));
     return static_cast<TDateTime>(SerialOf(year, month, day));
 }
 
@@ -44,7 +45,7 @@ TDateTime ReadingDate(const ClockReading& now)
 {
     auto fits = [](int part) { return part >= 0 && part <= 0xFFFF; };
     if (!fits(now.Year) || !fits(now.Month) || !fits(now.Day))
-        throw Failure("Invalid argument to date encode");
+        throw Failure(Tr("Invalid argument to date encode"));
     return DateFromParts(static_cast<std::uint16_t>(now.Year), static_cast<std::uint16_t>(now.Month),
                          static_cast<std::uint16_t>(now.Day));
 }
@@ -61,7 +62,7 @@ TDateTime ClockNow()
     long long milliseconds = now.Hundredths * 10LL;
     if (now.Hours < 0 || now.Hours > 23 || now.Minutes < 0 || now.Minutes > 59 || now.Seconds < 0 || now.Seconds > 59
         || milliseconds < 0 || milliseconds > 999)
-        throw Failure("Invalid argument to time encode");
+        throw Failure(Tr("Invalid argument to time encode"));
     // The milliseconds of the day are summed exactly as integers, then one
     // division makes them the fraction of the day.
     long long dayMilliseconds = now.Hours * 3600000LL + now.Minutes * 60000LL + now.Seconds * 1000LL + milliseconds;

@@ -2,6 +2,7 @@
 
 #include "host/clock.h"
 #include "host/failure.h"
+#include "host/translate.h"
 
 #include <optional>
 
@@ -70,7 +71,7 @@ TDateTime ParseDateText(const std::string& text) { return ParseDateText(text, Re
 
 TDateTime ParseDateText(const std::string& text, DateSettings settings)
 {
-    auto invalid = [&text]() { return Failure("'" + text + "' is not a valid date"); };
+    auto invalid = [&text]() { return Failure(Filled(Tr("'%s' is not a valid date"), {text})); };
     DateScanner scan(text, settings.Separator);
     int n1 = 0, n2 = 0, n3 = 0;
     if (!scan.Number(n1) || !scan.Separator() || !scan.Number(n2))

@@ -1,6 +1,7 @@
 #include "commands/command_line.h"
 
 #include "host/text.h"
+#include "host/translate.h"
 
 namespace {
 
@@ -68,11 +69,12 @@ std::vector<std::string> Words(const std::string& line)
 
 } // namespace
 
-const char UsageLine[] = "Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]";
+const char* const UsageLine = TrMark("Usage: dayspur [test | hide | list [--days N]] [--notify] [--once]");
 
 int ReportUnknownOption(const CommandLine& command, TextOut& err)
 {
-    err << "dayspur: unknown option " << Utf8ToTerminalText(command.Unknown) << ".\n" << UsageLine << "\n";
+    err << "dayspur: " << Filled(Tr("unknown option %s."), {Utf8ToTerminalText(command.Unknown)}) << "\n"
+        << Tr(UsageLine) << "\n";
     err.Flush();
     return 2;
 }

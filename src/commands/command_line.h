@@ -35,7 +35,7 @@ struct CommandLine {
 CommandLine ReadCommandLine(int argc, const char* const* argv);
 
 // The first line of the program's help: how it is used.
-extern const char UsageLine[];
+extern const char* const UsageLine; // in English; Tr() translates it
 
 // A word the program does not know: "dayspur: unknown option WORD." and the
 // usage line on err. Returns the exit status of a misuse, 2.

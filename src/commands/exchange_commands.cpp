@@ -15,10 +15,10 @@
 
 namespace {
 
-const char ImportForm[] = "dayspur import FILE EVENTFILE";
-const char ExportForm[] = "dayspur export EVENTFILE FILE";
-const char ImportUsage[] = "Usage: dayspur import FILE EVENTFILE";
-const char ExportUsage[] = "Usage: dayspur export EVENTFILE FILE";
+const char* const ImportForm = TrMark("dayspur import FILE EVENTFILE");
+const char* const ExportForm = TrMark("dayspur export EVENTFILE FILE");
+const char* const ImportUsage = TrMark("Usage: dayspur import FILE EVENTFILE");
+const char* const ExportUsage = TrMark("Usage: dayspur export EVENTFILE FILE");
 
 // An event file named without an ending gets ".evt", as the save dialog
 // gives it.
@@ -32,7 +32,7 @@ int Misuse(TextOut& err, const std::string& why, const char* usage)
 {
     if (!why.empty())
         err << "dayspur: " << why << "\n";
-    err << usage << "\n";
+    err << Tr(usage) << "\n";
     err.Flush();
     return 2;
 }
@@ -140,14 +140,20 @@ int RunExchangeCommand(const std::vector<std::string>& words, const std::string&
     if (IsExchangeFile(eventFile)) {
         ReportTerminalFailure(err, "",
                               Filled(Tr("%s is not an event file: %s"),
-                                     {Utf8ToTerminalText(eventFile), import ? ImportForm : ExportForm}));
+                                     {Utf8ToTerminalText(eventFile), Tr(import ? ImportForm : ExportForm)}));
         return 2;
     }
     if (import)
         return Import(words[1], WithEventEnding(words[2]), settingsPath, out, err);
     if (!ExportKind(words[2]))
-        return Misuse(err, Utf8ToTerminalText(words[2]) + ": the export file's name must end in .ics or .csv.", usage);
-    return Export(WithEventEnding(words[1]), words[2], out, err);
+        return Misuse(
+            err, Filled(Tr("%s: the export file's name must end in .ics or .csv."), {Utf8ToTerminalText(words[2])}),
+            usage);
+    // An event file an import named without its ending is found by it.
+    const std::string& named = words[1];
+    const std::string withEnding = WithEventEnding(named);
+    return Export(withEnding != named && Missing(named) && !Missing(withEnding) ? withEnding : named, words[2], out,
+                  err);
 }
 
 int RunExchangeCommand(const CommandLine& command, const std::string& settingsPath, TextOut& out, TextOut& err)

@@ -4,25 +4,26 @@
 #include "host/paths.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "places/settings_path.h"
 #include "places/window_lock.h"
 #include "settings/settings.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-const char FilesUsage[] = "Usage: dayspur files [add PATH... | remove PATH...]\n";
+const char* const FilesUsage = TrMark("Usage: dayspur files [add PATH... | remove PATH...]\n");
 
 int Misuse(TextOut& err, const std::string& message)
 {
     ReportTerminalFailure(err, "", message);
-    err << FilesUsage;
+    err << Tr(FilesUsage);
     err.Flush();
     return 2;
 }
@@ -83,7 +84,7 @@ bool RemovePaths(Settings& settings, const std::vector<std::string>& paths, Text
         const std::string path = AbsoluteListedPath(given);
         const auto listed = [&](const std::string& name) { return name == given || name == path; };
         if (std::find_if(list.begin(), list.end(), listed) == list.end()) {
-            ReportTerminalFailure(err, "", Utf8ToTerminalText(given) + " is not on Files to Test");
+            ReportTerminalFailure(err, "", Filled(Tr("%s is not on Files to Test"), {Utf8ToTerminalText(given)}));
             all = false;
             continue;
         }
@@ -98,7 +99,7 @@ int ChangeList(bool add, const std::vector<std::string>& paths, const std::strin
     // a list changed beside an open window would be lost then.
     WindowLock lock(settingsPath);
     if (lock.Result() == WindowLock::State::Held) {
-        ReportTerminalFailure(err, "", "Dayspur is open: change Files to Test in its window");
+        ReportTerminalFailure(err, "", Tr("Dayspur is open: change Files to Test in its window"));
         return 1;
     }
     Settings settings;
@@ -160,8 +161,8 @@ int RunFilesCommand(const std::vector<std::string>& words, const std::string& se
         return PrintList(settingsPath, out, err);
     const std::string& verb = words.front();
     if (verb != "add" && verb != "remove")
-        return Misuse(err, "files takes add or remove, not \"" + Utf8ToTerminalText(verb) + "\"");
+        return Misuse(err, Filled(Tr("files takes add or remove, not \"%s\""), {Utf8ToTerminalText(verb)}));
     if (words.size() < 2)
-        return Misuse(err, "files " + verb + " takes one PATH or more");
+        return Misuse(err, Filled(Tr("files %s takes one PATH or more"), {verb}));
     return ChangeList(verb == "add", {words.begin() + 1, words.end()}, settingsPath, err);
 }

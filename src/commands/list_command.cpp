@@ -4,6 +4,7 @@
 #include "host/failure.h"
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "startup/startup_work.h"
 #include "startup/upcoming_list.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-const char ListUsage[] = "Usage: dayspur list [--days N]\n";
+const char* const ListUsage = TrMark("Usage: dayspur list [--days N]\n");
 
 // The count of days: 1 to 366 in plain decimal digits, else none.
 int DaysOf(const std::string& text)
@@ -26,7 +27,7 @@ int DaysOf(const std::string& text)
 
 int Misuse(TextOut& err, const std::string& message)
 {
-    err << "dayspur: " << message << "\n" << ListUsage;
+    err << "dayspur: " << message << "\n" << Tr(ListUsage);
     err.Flush();
     return 2;
 }
@@ -40,9 +41,9 @@ int RunUpcomingList(const std::vector<std::string>& words, const std::string& se
         if (words[i] == "--days") {
             days = i + 1 < words.size() ? DaysOf(words[++i]) : 0;
             if (days == 0)
-                return Misuse(err, "--days takes a number from 1 to 366.");
+                return Misuse(err, Tr("--days takes a number from 1 to 366."));
         } else {
-            return Misuse(err, "list takes no argument \"" + Utf8ToTerminalText(words[i]) + "\".");
+            return Misuse(err, Filled(Tr("list takes no argument \"%s\"."), {Utf8ToTerminalText(words[i])}));
         }
     }
 

@@ -2,6 +2,7 @@
 
 #include "host/terminal_failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "once/once_run.h"
 #include "startup/startup_work.h"
 
@@ -29,7 +30,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
     };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
-    DesktopReminders toDesktop(desktop, show, err, boxes ? "in boxes" : "on standard output");
+    DesktopReminders toDesktop(desktop, show, err, boxes ? Tr("in boxes") : Tr("on standard output"));
     RunStartupWork(
         state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
@@ -51,7 +52,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
     // gone) are no success.
     if (!out) {
         failed = true;
-        ReportTerminalFailure(err, "", "the reminders could not be written to standard output");
+        ReportTerminalFailure(err, "", Tr("the reminders could not be written to standard output"));
     }
     if (once) {
         for (; lines > 0; --lines)

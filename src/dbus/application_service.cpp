@@ -1,6 +1,7 @@
 #include "dbus/application_service.h"
 
 #include "host/application_id.h"
+#include "host/translate.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusError>
@@ -19,8 +20,6 @@ namespace {
 const char Interface[] = "org.freedesktop.Application";
 // The name of our own connection to the bus.
 const char OwnBusName[] = "dayspur-application";
-// The window answers at once: the work is done after the answer.
-const int ReplyTimeoutMs = 10000;
 
 QDBusConnection Connect(const std::string& address, const char* name)
 {
@@ -96,12 +95,12 @@ std::string ApplicationService::Register()
 {
     bus_ = Connect(address_, OwnBusName);
     if (!bus_->isConnected())
-        return "no session bus: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("no session bus: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerObject(QLatin1String(ApplicationObjectPath), this, QDBusConnection::ExportAdaptors))
-        return "the object cannot be served: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the object cannot be served: %s"), {bus_->lastError().message().toStdString()});
     if (!bus_->registerService(QLatin1String(ApplicationId))) {
         bus_->unregisterObject(QLatin1String(ApplicationObjectPath));
-        return "the name is taken: " + bus_->lastError().message().toStdString();
+        return Filled(Tr("the name is taken: %s"), {bus_->lastError().message().toStdString()});
     }
     return {};
 }
@@ -136,7 +135,7 @@ void ApplicationService::Opened(const std::vector<std::string>& paths)
         Activated();
 }
 
-HandOver HandOverToWindow(const std::string& path, const std::string& busAddress)
+HandOver HandOverToWindow(const std::string& path, const std::string& busAddress, int timeoutMs)
 {
     const char connectionName[] = "dayspur-hand-over";
     HandOver result = HandOver::NoBus;
@@ -153,7 +152,7 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
             // The launcher's D-Bus service would start a program for a name
             // that nobody owns; that program would be this one again.
             call.setAutoStartService(false);
-            QDBusMessage reply = bus.call(call, QDBus::Block, ReplyTimeoutMs);
+            QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
             if (reply.type() == QDBusMessage::ReplyMessage)
                 result = HandOver::Done;
             else if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
@@ -166,3 +165,4 @@ HandOver HandOverToWindow(const std::string& path, const std::string& busAddress
 }
 
 #include "application_service.moc"
+#include "host/translate.h"

@@ -52,5 +52,8 @@ enum class HandOver {
 };
 
 // Asks the window that owns the name to come to the front or, given a path,
-// to open that file. The bus never starts a program for the call.
-HandOver HandOverToWindow(const std::string& path, const std::string& busAddress = {});
+// to open that file, waiting up to timeoutMs for its answer (the window
+// answers at once and does the work afterwards; one that does not answer in
+// time is taken as not reachable, NoBus). The bus never starts a program for
+// the call.
+HandOver HandOverToWindow(const std::string& path, const std::string& busAddress = {}, int timeoutMs = 2500);

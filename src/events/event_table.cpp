@@ -4,6 +4,7 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <bit>
@@ -79,11 +80,13 @@ void EventTable::Clear()
     NumEvents = 0;
 }
 
+std::string NewEventText() { return MessageFromUtf8(Tr(NewEventMessage)); }
+
 void NewEvent(EventTable& table, int n)
 {
     TDateTime now = ClockNow();
     TEvent& record = table.Record(n);
-    record.SetMessage(NewEventMessage);
+    record.SetMessage(NewEventText());
     record.SetDate(now);
 }
 
@@ -96,7 +99,7 @@ void OpenEventFile(EventTable& table, const std::string& name)
     // A load only reads, so a file that may not be written loads all the same.
     std::size_t size = ReadRegularFile(name, reinterpret_cast<char*>(table.spare_.get()), MaxEvents * EventRecordSize);
     if (size % EventRecordSize != 0)
-        throw Failure("Read beyond end of file");
+        throw Failure(Tr("Read beyond end of file"));
     int count = static_cast<int>(size / EventRecordSize);
 
     // The slots above the records read keep theirs: they move with the block
@@ -117,7 +120,7 @@ void EventTable::ReadToTest(EventTable& table, ReadOnlyFile& file)
     const std::size_t size = file.Read(reinterpret_cast<char*>(table.records_.get()), MaxEvents * EventRecordSize);
     file.Close();
     if (size % EventRecordSize != 0)
-        throw Failure("Read beyond end of file");
+        throw Failure(Tr("Read beyond end of file"));
     int count = static_cast<int>(size / EventRecordSize);
     if (count == MaxEvents)
         table.held_.set();

@@ -4,6 +4,8 @@
 
 #include "calendar/calendar.h"
 
+#include "host/translate.h"
+
 #include <bitset>
 #include <cstdint>
 #include <cstdlib>
@@ -93,8 +95,10 @@ private:
     std::bitset<MaxEvents> held_;
 };
 
-// The message of a new event.
-constexpr char NewEventMessage[] = "An event happens";
+// The message of a new event, in English.
+constexpr const char* NewEventMessage = TrMark("An event happens");
+// The same in the person's language, as an event stores it.
+std::string NewEventText();
 
 // Slot n (1 to 400) becomes "An event happens" at the moment of ClockNow.
 void NewEvent(EventTable& table, int n);

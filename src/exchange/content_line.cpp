@@ -252,6 +252,8 @@ std::string DecodeQuotedPrintable(std::string_view value)
         if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 && HexDigit(value[i + 2]) >= 0) {
             out += static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2]));
             i += 2;
+        } else if (value[i] == '=' && i + 1 == value.size()) {
+            // A soft break whose line the writer ended the value with.
         } else {
             out += value[i];
         }

@@ -48,10 +48,12 @@ std::string ReadImportBytes(const std::string& path)
     return std::move(*bytes);
 }
 
-std::string CountText(const char* done, ExchangeCount count)
+// "Imported N event(s); M skipped." in the person's language, by the
+// plural form of N; K, when given, is how many were there already.
+std::string CountText(const char* pattern, ExchangeCount count)
 {
-    return std::string(done) + " " + std::to_string(count.Done) + " event(s); " + std::to_string(count.Skipped)
-           + " skipped.";
+    return Filled(pattern,
+                  {std::to_string(count.Done), std::to_string(count.Skipped), std::to_string(count.AlreadyThere)});
 }
 
 } // namespace
@@ -120,7 +122,7 @@ ImportReading ReadImportFile(const std::string& path)
     const std::string text = FileText(ReadImportBytes(path));
     std::optional<ExchangeKind> kind = ImportKind(path, text);
     if (!kind)
-        throw Failure("Not a vCard, iCalendar or CSV file");
+        throw Failure(Tr("Not a vCard, iCalendar or CSV file"));
     return ReadDecoded(*kind, text);
 }
 
@@ -164,13 +166,20 @@ ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bo
 
 std::string ImportedText(ExchangeCount count)
 {
-    std::string text = CountText("Imported", count);
+    const unsigned long done = static_cast<unsigned long>(count.Done);
     if (count.AlreadyThere > 0)
-        text.insert(text.size() - 1, "; " + std::to_string(count.AlreadyThere) + " already there");
-    return text;
+        return CountText(TrN("Imported %d event(s); %d skipped; %d already there.",
+                             "Imported %d event(s); %d skipped; %d already there.", done),
+                         count);
+    return CountText(TrN("Imported %d event(s); %d skipped.", "Imported %d event(s); %d skipped.", done), count);
 }
 
-std::string ExportedText(ExchangeCount count) { return CountText("Exported", count); }
+std::string ExportedText(ExchangeCount count)
+{
+    return CountText(TrN("Exported %d event(s); %d skipped.", "Exported %d event(s); %d skipped.",
+                         static_cast<unsigned long>(count.Done)),
+                     count);
+}
 
 std::optional<ExchangeKind> ExportKind(const std::string& path)
 {
@@ -202,7 +211,7 @@ ExchangeCount WriteExportFile(const EventTable& table, const std::string& eventF
 {
     std::optional<ExchangeKind> kind = ExportKind(path);
     if (!kind)
-        throw Failure("Export writes iCalendar (.ics) or CSV (.csv) files");
+        throw Failure(Tr("Export writes iCalendar (.ics) or CSV (.csv) files"));
     ExchangeCount count;
     const std::string bytes = EncodeExport(*kind, table, eventFileName, UtcNow(), count);
     // An export is no save of the person's own file: it never writes into

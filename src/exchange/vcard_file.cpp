@@ -96,10 +96,32 @@ std::string LabelKind(const std::string& label)
     if (kind.size() > 8 && kind.compare(0, 4, "_$!<") == 0 && kind.compare(kind.size() - 4, 4, ">!$_") == 0)
         kind = kind.substr(4, kind.size() - 8);
     if (SameName(kind, "Other") || kind.empty())
-        return "Date";
+        return "Date"; // told apart again in EventMessage
     if (SameName(kind, "Anniversary"))
         return "Anniversary";
     return kind;
+}
+
+// The message of a date of the card, made in the person's language at the
+// import and stored as made: "Birthday of NAME", or the label the card gives
+// ("Graduation of NAME").
+std::string EventMessage(const std::string& kind, const std::string& name)
+{
+    struct Known {
+        const char* Kind;
+        const char* Alone;
+        const char* Of;
+    };
+    const Known known[] = {
+        {"Birthday", TrMark("Birthday"), TrMark("Birthday of %s")},
+        {"Anniversary", TrMark("Anniversary"), TrMark("Anniversary of %s")},
+        {"Date", TrMark("Date"), TrMark("Date of %s")},
+    };
+    for (const Known& k : known)
+        if (kind == k.Kind)
+            return name.empty() ? std::string(Tr(k.Alone)) : Filled(Tr(k.Of), {name});
+    // TRANSLATORS: a date a card labels in its own words, and whose it is.
+    return name.empty() ? kind : Filled(Tr("%s of %s"), {kind, name});
 }
 
 class Card {
@@ -135,9 +157,7 @@ public:
                 ++reading.Skipped;
                 continue;
             }
-            std::string message = dated.Kind ? dated.Kind : LabelKind(LabelOf(dated.Group));
-            if (!name.empty())
-                message += " of " + name;
+            const std::string message = EventMessage(dated.Kind ? dated.Kind : LabelKind(LabelOf(dated.Group)), name);
             reading.Events.push_back({dated.Date.Parts, StoredMessage(message)});
         }
     }

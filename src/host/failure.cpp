@@ -1,6 +1,7 @@
 #include "host/failure.h"
 
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <new>
@@ -14,7 +15,7 @@ bool RunGuarded(const std::function<void()>& step, const std::function<void(cons
     } catch (const Failure& failure) {
         report(failure.Message());
     } catch (const std::bad_alloc&) {
-        report("Out of memory");
+        report(Tr("Out of memory"));
     }
     return false;
 }
@@ -36,26 +37,26 @@ std::string FileErrorMessage(int errorNumber, const std::string& path)
 {
     switch (errorNumber) {
     case ENOENT:
-        return DirectoryExists(path) ? "File not found" : "Invalid filename";
+        return DirectoryExists(path) ? Tr("File not found") : Tr("Invalid filename");
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
-        return "Invalid filename";
+        return Tr("Invalid filename");
     case EMFILE:
     case ENFILE:
-        return "Too many open files";
+        return Tr("Too many open files");
     case EACCES:
     case EPERM:
     case EISDIR:
     case EROFS:
     case ETXTBSY:
-        return "File access denied";
+        return Tr("File access denied");
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-        return "Disk full";
+        return Tr("Disk full");
     default:
-        return "I/O error " + std::to_string(errorNumber);
+        return Filled(Tr("I/O error %d"), {std::to_string(errorNumber)});
     }
 }
 

@@ -3,6 +3,7 @@
 #include "host/failure.h"
 #include "host/file_lock.h"
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <cctype>
 #include <cerrno>
@@ -371,7 +372,7 @@ void SweepScratchFiles(int folder, const timespec& saveBegan)
 // The failure of a save written in place, once the file was emptied.
 [[noreturn]] void FailInPlace(int errorNumber, const std::string& path)
 {
-    throw Failure(FileErrorMessage(errorNumber, path) + InPlaceNote);
+    throw Failure(FileErrorMessage(errorNumber, path) + Tr(InPlaceNote));
 }
 
 void WriteAll(int fd, std::string_view bytes, const std::function<void(int)>& fail)
@@ -516,7 +517,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t li
     return bytes;
 }
 
-const char InPlaceNote[] = "; the file was rewritten in place and may be incomplete";
+const char* const InPlaceNote = TrMark("; the file was rewritten in place and may be incomplete");
 
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk, OthersFiles others)
 {

@@ -80,8 +80,9 @@ enum class OthersFiles { Written, Refused };
 void ReplaceFile(const std::string& path, std::string_view bytes, bool flushToDisk = true,
                  OthersFiles others = OthersFiles::Written);
 
-// The words that a failure of a save written in place ends with.
-extern const char InPlaceNote[];
+// The words that a failure of a save written in place ends with, in English
+// (Tr() gives them in the person's language).
+extern const char* const InPlaceNote;
 
 // The system calls that reading and replacing make, in one place, so that a
 // test can make any one of them fail. Each behaves as its namesake.

@@ -2,6 +2,7 @@
 
 #include "host/failure.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <climits>
@@ -23,6 +24,9 @@ std::string DirectoryPart(const std::string& path)
 void MakeFoldersOf(const std::string& path)
 {
     const std::string folder = DirectoryPart(path);
+    // Nearly always the folder is there already, which one look tells.
+    if (folder.size() > 1 && (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST))
+        return;
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
         if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
             return;
@@ -53,7 +57,7 @@ bool FileFound(const std::string& name, struct stat& info)
 void CheckKeepableName(const std::string& name)
 {
     if (name.size() > MaxStringLength || name.find_first_of("\r\n\x1a") != std::string::npos)
-        throw Failure("Invalid filename");
+        throw Failure(Tr("Invalid filename"));
 }
 
 const std::string& OwnExecutablePath()

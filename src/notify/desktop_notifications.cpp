@@ -2,6 +2,7 @@
 
 #include "host/application_id.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <cstdlib>
 #include <utility>
@@ -54,7 +55,10 @@ std::vector<PlannedNotification> PlanNotifications(const std::vector<std::string
                 body += '\n';
             body += markup ? MarkupEscaped(ReminderText(text)) : ReminderText(text);
         }
-        planned.push_back({std::to_string(texts.size()) + " reminders", body, texts.size()});
+        // TRANSLATORS: the summary of one notification that holds more than
+        // five reminders, one a line.
+        planned.push_back({Filled(TrN("%d reminders", "%d reminders", texts.size()), {std::to_string(texts.size())}),
+                           body, texts.size()});
         return planned;
     }
     for (const std::string& text : texts)

@@ -1,6 +1,7 @@
 #include "notify/desktop_reminders.h"
 
 #include "host/terminal_failure.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <memory>
@@ -37,9 +38,10 @@ DesktopOutcome DesktopReminders::Send(const std::vector<DesktopNotices>& close)
         outcome.Taken[i] = true;
     if (taken < texts.size()) {
         ReportTerminalFailure(err_, "",
-                              "no desktop notification service answers ("
-                                  + (answer.Why.empty() ? std::string("no reason given") : answer.Why)
-                                  + "); the reminders are shown " + instead_);
+                              // TRANSLATORS: the reason, then where the reminders
+                              // are shown: "in boxes" or "on standard output".
+                              Filled(Tr("no desktop notification service answers (%s); the reminders are shown %s"),
+                                     {answer.Why.empty() ? Tr("no reason given") : answer.Why, instead_}));
         for (std::size_t i = taken; i < texts.size(); ++i)
             fallback_(texts[i]);
     }

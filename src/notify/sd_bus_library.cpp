@@ -1,5 +1,7 @@
 #include "notify/sd_bus_library.h"
 
+#include "host/translate.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -9,7 +11,7 @@ bool Resolve(void* library, const char* name, Function& function, std::string& w
 {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     if (!function && why.empty())
-        why = std::string("libsystemd has no ") + name;
+        why = Filled(Tr("libsystemd has no %s"), {name});
     return function != nullptr;
 }
 
@@ -25,7 +27,7 @@ Loaded Load()
     void* library = ::dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!library) {
         const char* error = ::dlerror();
-        loaded.Why = error ? error : "libsystemd.so.0 cannot be loaded";
+        loaded.Why = error ? error : Tr("libsystemd.so.0 cannot be loaded");
         return loaded;
     }
     SdBus& f = loaded.Functions;

@@ -1,5 +1,7 @@
 #include "notify/session_bus.h"
 
+#include "host/translate.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -9,7 +11,7 @@ const char NoBusAddress[] = "disabled:";
 
 namespace {
 
-std::string SdBusReason(int result) { return std::strerror(result < 0 ? -result : result); }
+std::string SdBusReason(int result) { return SystemMessage(result < 0 ? -result : result); }
 
 // A reason on one line, its runs of spaces and line ends as one space.
 std::string OneLine(const char* text)
@@ -63,11 +65,11 @@ std::string SessionBus::Connect()
     std::string why;
     f_ = LoadSdBus(why);
     if (!f_)
-        return Fail("no session bus: " + why);
+        return Fail(Filled(Tr("no session bus: %s"), {why}));
     // Put in place by the window part for a bus that did not answer.
     const char* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (address_ == NoBusAddress || (address_.empty() && named && named == std::string_view(NoBusAddress)))
-        return Fail("the session bus does not answer");
+        return Fail(Tr("the session bus does not answer"));
     int result = 0;
     if (address_.empty())
         result = f_->sd_bus_open_user(&bus_);
@@ -77,7 +79,7 @@ std::string SessionBus::Connect()
             result = f_->sd_bus_start(bus_);
     }
     if (result < 0)
-        return Fail("no session bus: " + SdBusReason(result));
+        return Fail(Filled(Tr("no session bus: %s"), {SdBusReason(result)}));
     // The connection is made without waiting; its handshake and the bus's
     // welcome are waited for here, up to the deadline.
     for (;;) {
@@ -89,12 +91,12 @@ std::string SessionBus::Connect()
             continue;
         const std::uint64_t left = Left();
         if (left == 0)
-            return Fail("the session bus does not answer");
+            return Fail(Tr("the session bus does not answer"));
         if ((result = f_->sd_bus_wait(bus_, left)) < 0)
             break;
     }
     if (result < 0)
-        return Fail("no session bus: " + SdBusReason(result));
+        return Fail(Filled(Tr("no session bus: %s"), {SdBusReason(result)}));
     connected_ = true;
     return {};
 }
@@ -106,14 +108,14 @@ std::string SessionBus::Call(const char* service, const char* path, const char* 
         return why;
     const std::uint64_t left = Left();
     if (left == 0)
-        return "no answer in time";
+        return Tr("no answer in time");
     sd_bus_message* call = nullptr;
     int result = f_->sd_bus_message_new_method_call(bus_, &call, service, path, interface, member);
     if (result >= 0 && arguments)
         result = arguments(*f_, call);
     if (result < 0) {
         f_->sd_bus_message_unref(call);
-        return "the call cannot be made: " + SdBusReason(result);
+        return Filled(Tr("the call cannot be made: %s"), {SdBusReason(result)});
     }
     sd_bus_error error {};
     sd_bus_message* answer = nullptr;
@@ -125,7 +127,7 @@ std::string SessionBus::Call(const char* service, const char* path, const char* 
         if (why.empty())
             why = SdBusReason(result);
     } else if (reply && (result = reply(*f_, answer)) < 0)
-        why = "the reply makes no sense: " + SdBusReason(result);
+        why = Filled(Tr("the reply makes no sense: %s"), {SdBusReason(result)});
     f_->sd_bus_error_free(&error);
     f_->sd_bus_message_unref(answer);
     return why;

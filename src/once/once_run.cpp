@@ -5,6 +5,7 @@
 #include "host/file_lock.h"
 #include "host/paths.h"
 #include "host/terminal_failure.h"
+#include "host/translate.h"
 #include "places/record_path.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ namespace {
 // A record larger than this is none: a day's reminders take a few kilobytes.
 constexpr std::size_t MaxRecordBytes = 1 << 20;
 
-const char Unrecorded[] = "every reminder is shown, and none is recorded";
+const char* const Unrecorded = TrMark("every reminder is shown, and none is recorded");
 
 DateParts EventDate(const TEvent& event) { return DateToParts(event.Date()); }
 
@@ -73,13 +74,12 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
     : path_(std::move(recordPath)),
       today_(today),
       lockWait_(lockWait),
-      err_(err),
-      mark_(OwnMark())
+      err_(err)
 {
     if (path_.empty()) {
-        ReportTerminalFailure(err_, "",
-                              std::string("there is no place for the record of reminders shown (HOME is not set); ")
-                                  + Unrecorded);
+        ReportTerminalFailure(
+            err_, "",
+            Filled(Tr("there is no place for the record of reminders shown (HOME is not set); %s"), {Tr(Unrecorded)}));
         return;
     }
     // Checked again once the folder is made: it may have been there already,
@@ -93,7 +93,7 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
     if (fault)
         GiveUp(fault->Path, fault->Message);
     else
-        Update([](ShownRecord&) {}, false);
+        current_ = Update([](ShownRecord&) {}, false) && unchanged_;
 }
 
 void OnceRun::GiveUp(const std::string& path, const std::string& why)
@@ -101,7 +101,7 @@ void OnceRun::GiveUp(const std::string& path, const std::string& why)
     if (!use_)
         return;
     use_ = false;
-    ReportTerminalFailure(err_, path, why + "; " + Unrecorded);
+    ReportTerminalFailure(err_, path, why + "; " + Tr(Unrecorded));
 }
 
 bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
@@ -112,20 +112,22 @@ bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
     const bool present = ::lstat(path_.c_str(), &info) == 0 || errno != ENOENT;
     std::optional<ShownRecord> read;
     if (present) {
-        std::string text(MaxRecordBytes + 1, '\0');
+        // Read at the size it has, not into a buffer of the most a record
+        // may hold: a run reads it two or three times.
+        std::optional<std::string> whole;
         try {
-            text.resize(ReadRegularFile(path_, text.data(), text.size()));
+            whole = ReadWholeFile(path_, MaxRecordBytes);
         } catch (const Failure& failure) {
             // A record that cannot be read is not written either: a file
             // that the person cannot read may well be one they cannot write.
             GiveUp(path_, failure.Message());
             return false;
         }
-        std::string why = "Not a record of reminders shown";
-        if (text.size() <= MaxRecordBytes)
-            read = DecodeShownRecord(text, today_, why);
+        std::string why = Tr("Not a record of reminders shown");
+        if (whole)
+            read = DecodeShownRecord(*whole, today_, why);
         if (read) {
-            bytes = std::move(text);
+            bytes = std::move(whole);
             record = std::move(*read);
         } else if (read_) {
             // Another start has written it meanwhile, one of a later day:
@@ -134,7 +136,7 @@ bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
             return false;
         } else {
             // Replaced at once, so that what this start marks is kept.
-            ReportTerminalFailure(err_, path_, why + "; every reminder is shown");
+            ReportTerminalFailure(err_, path_, why + "; " + Tr("every reminder is shown"));
             replace_ = true;
         }
     }
@@ -159,7 +161,7 @@ bool OnceRun::Update(const std::function<void(ShownRecord&)>& change, bool write
         return false;
     FileLock lock(path_ + ".lock", lockWait_);
     if (lock.Result() == FileLock::State::Held) {
-        GiveUp(path_, "Another run of dayspur holds it");
+        GiveUp(path_, Tr("Another run of dayspur holds it"));
         return false;
     }
     if (lock.Result() != FileLock::State::Taken) {
@@ -172,7 +174,8 @@ bool OnceRun::Update(const std::function<void(ShownRecord&)>& change, bool write
         return false;
     change(record);
     const std::string after = EncodeShownRecord(record);
-    if (!(write || std::exchange(replace_, false)) || (before && *before == after))
+    unchanged_ = before && *before == after;
+    if (!(write || std::exchange(replace_, false)) || unchanged_)
         return true;
     try {
         ReplaceFile(path_, after);
@@ -185,12 +188,21 @@ bool OnceRun::Update(const std::function<void(ShownRecord&)>& change, bool write
 
 bool OnceRun::Given(const ShownReminder& reminder) const { return Holds(given_, reminder); }
 
+// Made at the first mark: a start with nothing to show never needs it.
+const std::string& OnceRun::Mark()
+{
+    if (mark_.empty())
+        mark_ = OwnMark();
+    return mark_;
+}
+
 void OnceRun::ApplyAnswers(ShownRecord& record)
 {
     for (; recorded_ < reached_.size(); ++recorded_) {
         const ShownReminder& reminder = given_[recorded_];
-        std::erase_if(record.Marked,
-                      [&](const MarkedReminder& marked) { return marked.Run == mark_ && marked.Reminder == reminder; });
+        std::erase_if(record.Marked, [&](const MarkedReminder& marked) {
+            return marked.Run == Mark() && marked.Reminder == reminder;
+        });
         if (reached_[recorded_] && !Holds(record.Shown, reminder))
             record.Shown.push_back(reminder);
     }
@@ -205,6 +217,10 @@ void OnceRun::Offer(std::vector<Candidate> candidates, const ShowReminder& show)
                 return other.Reminder == candidate.Reminder;
             }))
             fresh.push_back(std::move(candidate));
+    // Nothing to mark: the record is not taken for it (the answers so far
+    // are recorded at the next update or at the end).
+    if (fresh.empty())
+        return;
     std::vector<bool> offered(fresh.size(), true);
     const bool marked = Update([&](ShownRecord& record) {
         ApplyAnswers(record);
@@ -212,7 +228,7 @@ void OnceRun::Offer(std::vector<Candidate> candidates, const ShowReminder& show)
             const ShownReminder& reminder = fresh[i].Reminder;
             const auto other = [&](const MarkedReminder& mark) { return mark.Reminder == reminder; };
             const bool showing = std::any_of(record.Marked.begin(), record.Marked.end(), [&](const MarkedReminder& m) {
-                return other(m) && (m.Run == mark_ || Alive(m.Run));
+                return other(m) && (m.Run == Mark() || Alive(m.Run));
             });
             offered[i] = !showing && !Holds(record.Shown, reminder);
             if (!offered[i])
@@ -220,7 +236,7 @@ void OnceRun::Offer(std::vector<Candidate> candidates, const ShowReminder& show)
             // A mark of a start that is gone: it never got in front of the
             // person, and this start shows it instead.
             std::erase_if(record.Marked, other);
-            record.Marked.push_back({mark_, reminder});
+            record.Marked.push_back({Mark(), reminder});
         }
     });
     for (std::size_t i = 0; i < fresh.size(); ++i) {
@@ -314,6 +330,10 @@ void OnceRun::Finish()
     if (finished_)
         return;
     finished_ = true;
+    // Nothing shown, nothing to keep, and today's record as it was: the end
+    // would write what is there, so the record is not even read again.
+    if (given_.empty() && kept_.empty() && current_ && firstSince_ == today_)
+        return;
     reached_.resize(given_.size(), false);
     const bool missed = std::find(reached_.begin(), reached_.end(), false) != reached_.end();
     Update([&](ShownRecord& record) {

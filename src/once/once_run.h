@@ -96,6 +96,7 @@ private:
     std::chrono::milliseconds lockWait_;
     TextOut& err_;
     // This start's mark in the record.
+    const std::string& Mark();
     std::string mark_;
     // The run of every file, made at the first: the settings are the same.
     std::optional<ReminderRun> run_;
@@ -105,6 +106,10 @@ private:
     // The record first read was none, and is to be written anew.
     bool replace_ = false;
     bool finished_ = false;
+    // The record read at the start was today's, and reading it changed
+    // nothing: a start that then gives nothing to show leaves it alone.
+    bool current_ = false;
+    bool unchanged_ = false; // the last update found nothing to change
     // The record as this start first read it: from which day on the
     // same-day reminders are caught up (none when there was no record).
     std::optional<std::int32_t> since_;

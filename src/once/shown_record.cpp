@@ -2,6 +2,7 @@
 
 #include "host/paths.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <array>
@@ -209,7 +210,7 @@ std::string EncodeShownRecord(const ShownRecord& record)
 
 std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_t today, std::string& why)
 {
-    why = "Not a record of reminders shown";
+    why = Tr("Not a record of reminders shown");
     if (bytes.empty() || bytes.back() != '\n')
         return std::nullopt;
     std::vector<std::string_view> lines;
@@ -231,7 +232,7 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
         if (!ParseEntry(lines[i], record))
             return std::nullopt;
     if (record.Day > today) {
-        why = "The last run it records is dated " + DayText(record.Day) + ", after today";
+        why = Filled(Tr("The last run it records is dated %s, after today"), {DayText(record.Day)});
         return std::nullopt;
     }
     why.clear();

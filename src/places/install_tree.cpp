@@ -1,6 +1,7 @@
 #include "places/install_tree.h"
 
 #include "host/paths.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <climits>
@@ -66,20 +67,20 @@ std::string WhyUntrusted(const std::string& path, uid_t owner)
 {
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return path + ": " + std::strerror(errno);
+        return path + ": " + SystemMessage(errno);
     std::string at = resolved;
     // From the file itself up to the root folder.
     for (int level = 0;; ++level) {
         struct stat info { };
         if (::lstat(at.c_str(), &info) != 0)
-            return at + ": " + std::strerror(errno);
+            return at + ": " + SystemMessage(errno);
         if (info.st_uid != 0 && info.st_uid != owner)
-            return at + " belongs to someone else";
+            return Filled(Tr("%s belongs to someone else"), {at});
         const bool othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
         // Beyond the file's own folder, a sticky folder lets nobody else
         // move what lies in it.
         if (othersMayWrite && !(level >= 2 && (info.st_mode & S_ISVTX)))
-            return at + " may be written by others";
+            return Filled(Tr("%s may be written by others"), {at});
         if (at == "/")
             return {};
         at = DirectoryPart(at);

@@ -2,6 +2,7 @@
 
 #include "host/failure.h"
 #include "host/terminal_failure.h"
+#include "host/translate.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -44,7 +45,8 @@ void CheckOwnFolder(const std::string& path, const std::string& reportPath, Text
     if (info.st_mode & (S_IWGRP | S_IWOTH)) {
         if (::chmod(folder.c_str(), 0700) != 0)
             FailFileError(errno, reportPath);
-        ReportTerminalFailure(err, "", folder + " could be written by others; it is now private to you (mode 0700)");
+        ReportTerminalFailure(
+            err, "", Filled(Tr("%s could be written by others; it is now private to you (mode 0700)"), {folder}));
     }
 }
 

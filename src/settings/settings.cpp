@@ -4,6 +4,7 @@
 #include "host/file_io.h"
 #include "host/paths.h"
 #include "host/text.h"
+#include "host/translate.h"
 #include "places/settings_path.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::int8_t DayCount(const std::string& line)
 {
     auto value = ParseIntegerText(line);
     if (!value)
-        throw Failure("'" + line + "' is not a valid integer value");
+        throw Failure(Filled(Tr("'%s' is not a valid integer value"), {line}));
     return static_cast<std::int8_t>(static_cast<std::uint8_t>(*value & 0xFF));
 }
 

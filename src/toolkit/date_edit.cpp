@@ -1,6 +1,7 @@
 #include "toolkit/date_edit.h"
 
 #include "toolkit/focus_reason.h"
+#include "toolkit/translated.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -23,26 +24,41 @@ constexpr QKeySequence::StandardKey BypassingCommands[] = {
     QKeySequence::DeleteCompleteLine,
 };
 
+// The three parts of a date, each in the person's language, in the regional
+// order, joined by between.
+QString InOrder(DateOrder order, const char* day, const char* month, const char* year, const QString& between)
+{
+    const QString d = QTr(day), m = QTr(month), y = QTr(year);
+    switch (order) {
+    case DateOrder::DayMonthYear:
+        return d + between + m + between + y;
+    case DateOrder::YearMonthDay:
+        return y + between + m + between + d;
+    default:
+        return m + between + d + between + y;
+    }
+}
+
 } // namespace
 
 QString PictureDescription(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day, month, year"
-                        : settings.Order == DateOrder::YearMonthDay ? "year, month, day"
-                                                                    : "month, day, year";
-    const char* picture = settings.Order == DateOrder::DayMonthYear   ? "dd%1mm%1yyyy"
-                          : settings.Order == DateOrder::YearMonthDay ? "yyyy%1mm%1dd"
-                                                                      : "mm%1dd%1yyyy";
-    return QStringLiteral("A date as %1, typed %2")
-        .arg(QLatin1String(order), QString::fromLatin1(picture).arg(QLatin1Char(settings.Separator)));
+    const QString separator(QLatin1Char(settings.Separator));
+    // TRANSLATORS: %1 the order of day, month and year ("day, month, year"),
+    // %2 the letters a date is typed in ("dd/mm/yyyy").
+    return QTr("A date as %1, typed %2")
+        .arg(InOrder(settings.Order, TrMark("day"), TrMark("month"), TrMark("year"), QStringLiteral(", ")),
+             // TRANSLATORS: the letters for the day's, the month's and the
+             // year's digits in a date's picture.
+             InOrder(settings.Order, TrMark("dd"), TrMark("mm"), TrMark("yyyy"), separator));
 }
 
 QString DateHint(DateSettings settings)
 {
-    const char* order = settings.Order == DateOrder::DayMonthYear   ? "day%1month%1year"
-                        : settings.Order == DateOrder::YearMonthDay ? "year%1month%1day"
-                                                                    : "month%1day%1year";
-    return QStringLiteral("Date (%1)").arg(QString::fromLatin1(order).arg(QLatin1Char(settings.Separator)));
+    // TRANSLATORS: the date field's hint, %1 the order ("day/month/year").
+    return QTr("Date (%1)")
+        .arg(InOrder(settings.Order, TrMark("day"), TrMark("month"), TrMark("year"),
+                     QString(QLatin1Char(settings.Separator))));
 }
 
 DateEdit::DateEdit(Guard& guard, DateSettings settings, QWidget* parent)
@@ -92,7 +108,7 @@ bool DateEdit::ConfirmLeave()
         mask_.PlaceCursor(*mask_.FirstBlankRequiredPosition());
         ShowMask();
         Beep();
-        guard_.Report("Invalid input value.  Use escape key to abandon changes");
+        guard_.Report(Tr("Invalid input value.  Use escape key to abandon changes"));
         return false;
     }
     return true;

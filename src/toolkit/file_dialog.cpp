@@ -1,6 +1,7 @@
 #include "toolkit/file_dialog.h"
 
 #include "host/paths.h"
+#include "host/translate.h"
 
 FileDialog::FileDialog(FileDialogRequest request) : request_(std::move(request)), fileName_(request_.StartName) { }
 
@@ -30,19 +31,22 @@ bool FileDialog::Execute(Prompts& prompts, const std::string& folder, const std:
 
 FileDialogRequest OpenEventsRequest()
 {
-    return {.Title = "Open Events",
+    return {.Title = Tr("Open Events"),
             .DefaultExtension = "evt",
-            .Filter = "Event files (*.evt)|*.evt",
+            .Filter = std::string(Tr("Event files (*.evt)")) + "|*.evt",
             .StartName = "*.evt",
             .MustExist = true};
 }
 
-const char AddFileFilter[] = "Event files (*.evt)|*.evt|Contacts (*.vcf)|*.vcf";
+std::string AddFileFilter()
+{
+    return std::string(Tr("Event files (*.evt)")) + "|*.evt|" + Tr("Contacts (*.vcf)") + "|*.vcf";
+}
 
 FileDialogRequest AddContactsFolderRequest()
 {
     FileDialogRequest request;
-    request.Title = "Add Folder of Contacts";
+    request.Title = Tr("Add Folder of Contacts");
     request.MustExist = true;
     request.Folder = true;
     return request;
@@ -51,7 +55,7 @@ FileDialogRequest AddContactsFolderRequest()
 FileDialogRequest SaveEventsRequest()
 {
     FileDialogRequest request = OpenEventsRequest();
-    request.Title = "Save Events As";
+    request.Title = Tr("Save Events As");
     request.MustExist = false;
     request.AskBeforeReplacing = true;
     return request;
@@ -59,18 +63,19 @@ FileDialogRequest SaveEventsRequest()
 
 FileDialogRequest ImportEventsRequest()
 {
-    return {.Title = "Import Events",
+    return {.Title = Tr("Import Events"),
             .DefaultExtension = "", // a typed name stands as it is
-            .Filter = "Contacts and calendars (*.vcf *.ics *.csv)|*.vcf;*.ics;*.csv|All files (*)|*",
+            .Filter = std::string(Tr("Contacts and calendars (*.vcf *.ics *.csv)")) + "|*.vcf;*.ics;*.csv|"
+                      + Tr("All files (*)") + "|*",
             .StartName = "*.vcf",
             .MustExist = true};
 }
 
 FileDialogRequest ExportEventsRequest()
 {
-    return {.Title = "Export Events",
+    return {.Title = Tr("Export Events"),
             .DefaultExtension = "ics",
-            .Filter = "iCalendar files (*.ics)|*.ics|CSV files (*.csv)|*.csv",
+            .Filter = std::string(Tr("iCalendar files (*.ics)")) + "|*.ics|" + Tr("CSV files (*.csv)") + "|*.csv",
             .StartName = "*.ics",
             .AskBeforeReplacing = true};
 }

@@ -27,7 +27,7 @@ private:
 
 FileDialogRequest OpenEventsRequest();
 // Add... on Files to Test takes an event file or a vCard file.
-extern const char AddFileFilter[];
+std::string AddFileFilter();
 // "Add folder of contacts..." takes a folder.
 FileDialogRequest AddContactsFolderRequest();
 FileDialogRequest SaveEventsRequest();

@@ -1,6 +1,7 @@
 #include "toolkit/guard.h"
 
 #include "host/failure.h"
+#include "host/translate.h"
 
 #include <QWidget>
 #include <exception>
@@ -14,7 +15,7 @@ bool Guard::Run(const std::function<void()>& handler)
     } catch (const std::exception& unexpected) {
         Report(unexpected.what());
     } catch (...) {
-        Report("Unexpected failure");
+        Report(Tr("Unexpected failure"));
     }
     return false;
 }

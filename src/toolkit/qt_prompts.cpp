@@ -3,6 +3,7 @@
 #include "host/paths.h"
 #include "host/text.h"
 #include "toolkit/path_text.h"
+#include "toolkit/translated.h"
 
 #include <QApplication>
 #include <QDir>
@@ -209,7 +210,7 @@ QStringList NameFilters(const std::string& filter)
 void QtPrompts::ShowInfo(const std::string& text)
 {
     TextBox box(QMessageBox::NoIcon, FromFileSystem(infoCaption_), FromMessage(text));
-    QPushButton* ok = box.addButton(QStringLiteral("&OK"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QTr("&OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.Run();
@@ -217,9 +218,9 @@ void QtPrompts::ShowInfo(const std::string& text)
 
 bool QtPrompts::AskYesNo(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
+    TextBox box(QMessageBox::Question, QTr("Confirm"), FromMessage(text));
+    QPushButton* yes = box.addButton(QTr("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QTr("&No"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     return box.Run() == yes;
@@ -227,10 +228,10 @@ bool QtPrompts::AskYesNo(const std::string& text)
 
 Prompts::Answer QtPrompts::AskYesNoCancel(const std::string& text)
 {
-    TextBox box(QMessageBox::Question, QStringLiteral("Confirm"), FromMessage(text));
-    QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    TextBox box(QMessageBox::Question, QTr("Confirm"), FromMessage(text));
+    QPushButton* yes = box.addButton(QTr("&Yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QTr("&No"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QTr("Cancel"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     // A reflex Escape, or the box closed, keeps the person's work.
     box.setEscapeButton(cancel);

@@ -11,6 +11,7 @@
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
 #include "toolkit/path_text.h"
+#include "toolkit/translated.h"
 #include "window/pictures.h"
 
 #include <QAction>
@@ -28,12 +29,20 @@ QToolButton* ToolButton(QWidget* page, const QPixmap& picture, const char* hint,
     auto* button = new QToolButton(page);
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
-    button->setToolTip(QString::fromLatin1(hint));
+    button->setToolTip(QTr(hint));
     // Assistive technology names a picture button by its hint.
-    button->setAccessibleName(QString::fromLatin1(hint));
+    button->setAccessibleName(QTr(hint));
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(geometry);
     return button;
+}
+
+// "N of M" in the caption, after the name.
+std::string EventPosition(int current, int count)
+{
+    // TRANSLATORS: the caption's "Dayspur - 3 of 12": the event shown and
+    // how many there are.
+    return Filled(Tr("%d of %d"), {std::to_string(current), std::to_string(count)});
 }
 
 } // namespace
@@ -43,8 +52,8 @@ void TForm1::CreateEventsPage(QWidget* page)
     Edit1 = new ExitEdit(page);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(8, 8, 281, 24);
-    Edit1->setToolTip(QStringLiteral("Message"));
-    Edit1->setAccessibleName(QStringLiteral("Message"));
+    Edit1->setToolTip(QTr("Message"));
+    Edit1->setAccessibleName(QTr("Message"));
 
     const DateSettings dates {RegionalDateOrder(), RegionalDateSeparator()};
     DateEdit = new ::DateEdit(guard_, dates, page);
@@ -52,14 +61,14 @@ void TForm1::CreateEventsPage(QWidget* page)
     DateEdit->setGeometry(296, 8, 81, 24);
     // The hint names the order, which the field alone does not show.
     DateEdit->setToolTip(DateHint(dates));
-    DateEdit->setAccessibleName(QStringLiteral("Date"));
+    DateEdit->setAccessibleName(QTr("Date"));
 
     // A tool button is its menu item: the item's binding takes over the
     // pending edit and runs the handler.
-    SBPrev = ToolButton(page, PreviousPicture(), "Previous", {384, 8, 18, 25});
-    SBNext = ToolButton(page, NextPicture(), "Next", {408, 8, 18, 25});
-    SBAdd = ToolButton(page, AddPicture(), "Add", {432, 8, 25, 25});
-    SBTest = ToolButton(page, TestPicture(), "Test", {464, 8, 25, 25});
+    SBPrev = ToolButton(page, PreviousPicture(), TrMark("Previous"), {384, 8, 18, 25});
+    SBNext = ToolButton(page, NextPicture(), TrMark("Next"), {408, 8, 18, 25});
+    SBAdd = ToolButton(page, AddPicture(), TrMark("Add"), {432, 8, 25, 25});
+    SBTest = ToolButton(page, TestPicture(), TrMark("Test"), {464, 8, 25, 25});
     connect(SBPrev, &QToolButton::clicked, Previous1, &QAction::trigger);
     connect(SBNext, &QToolButton::clicked, Next1, &QAction::trigger);
     connect(SBAdd, &QToolButton::clicked, Add1, &QAction::trigger);
@@ -79,8 +88,7 @@ void TForm1::SetCaption(const std::string& text)
 
 std::string TForm1::EventCaption(bool withFile) const
 {
-    std::string caption
-        = "Dayspur - " + std::to_string(state_.CurEvent) + " of " + std::to_string(state_.Events.NumEvents);
+    std::string caption = "Dayspur - " + EventPosition(state_.CurEvent, state_.Events.NumEvents);
     if (withFile && !state_.Settings.EventFileName.empty())
         caption += " - " + FileNameShown(state_.Settings.EventFileName).toStdString();
     return caption;
@@ -112,7 +120,7 @@ bool TForm1::CheckScrew()
 {
     if (!state_.Modified)
         return true;
-    switch (prompts_.AskYesNoCancel("Save changes?")) {
+    switch (prompts_.AskYesNoCancel(Tr("Save changes?"))) {
     case Prompts::Answer::No:
         return true;
     case Prompts::Answer::Cancel:
@@ -134,7 +142,7 @@ void TForm1::New1Click()
     state_.CurEvent = 1;
     state_.Settings.EventFileName.clear();
     Freshen();
-    SetCaption("Dayspur - 1 of 1");
+    SetCaption("Dayspur - " + EventPosition(1, 1));
     FocusMessage(true);
     RemakeUpcoming();
 }
@@ -155,7 +163,7 @@ void TForm1::OpenChosenFile(const std::string& path)
     state_.CurEvent = 1;
     state_.Modified = false;
     Freshen();
-    SetCaption("Dayspur - 1 of " + std::to_string(state_.Events.NumEvents) + " - "
+    SetCaption("Dayspur - " + EventPosition(1, state_.Events.NumEvents) + " - "
                + FileNameShown(state_.Settings.EventFileName).toStdString());
     FocusMessage(false);
     RemakeUpcoming();
@@ -225,7 +233,7 @@ void TForm1::OfferToRemind()
     if (offeredToRemind_ || !state_.Settings.FilesToTest.empty())
         return;
     offeredToRemind_ = true;
-    if (!prompts_.AskYesNo("Remind me of the events in this file when Dayspur starts?"))
+    if (!prompts_.AskYesNo(Tr("Remind me of the events in this file when Dayspur starts?")))
         return;
     state_.Settings.FilesToTest.push_back(state_.Settings.EventFileName);
     ShowFilesToTest();
@@ -250,8 +258,8 @@ void TForm1::Next1Click()
 void TForm1::Add1Click()
 {
     if (state_.Events.NumEvents >= MaxEvents) {
-        prompts_.ShowInfo("Dayspur does not support more than 400 events in a file.  You can make a new "
-                          "file and add it to the list of files to test.");
+        prompts_.ShowInfo(Tr("Dayspur does not support more than 400 events in a file.  You can make a new "
+                             "file and add it to the list of files to test."));
         return;
     }
     // The slot gets its event before it counts, so a failing allocation
@@ -268,7 +276,7 @@ void TForm1::Add1Click()
 void TForm1::Delete1Click()
 {
     // An empty table shows no event, so there is nothing to ask about.
-    if (state_.Events.NumEvents < 1 || !prompts_.AskYesNo("Delete this event?"))
+    if (state_.Events.NumEvents < 1 || !prompts_.AskYesNo(Tr("Delete this event?")))
         return;
     state_.Events.Remove(state_.CurEvent);
     state_.Modified = true;
@@ -343,5 +351,5 @@ void TForm1::Test1Click()
     });
     // A press is never met by silence.
     if (!shown)
-        prompts_.ShowInfo("No reminder is due today.");
+        prompts_.ShowInfo(Tr("No reminder is due today."));
 }

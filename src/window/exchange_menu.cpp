@@ -31,7 +31,7 @@ bool TForm1::HoldsOnlyNewEvent() const
 {
     const EventTable& table = state_.Events;
     return !state_.Modified && state_.Settings.EventFileName.empty() && table.NumEvents == 1 && table.Holds(1)
-           && table[1].Message() == NewEventMessage;
+           && table[1].Message() == NewEventText();
 }
 
 void TForm1::Export1Click()

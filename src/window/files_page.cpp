@@ -6,6 +6,7 @@
 #include "window/form1.h"
 
 #include "toolkit/path_text.h"
+#include "toolkit/translated.h"
 #include "window/window_style.h"
 
 #include <QAction>
@@ -42,7 +43,7 @@ int LineStart(const QStringList& lines, qsizetype n)
 void TForm1::CreateFilesPage(QWidget* page)
 {
     Memo1 = new QPlainTextEdit(page);
-    SetUpPageList(Memo1, QStringLiteral("Memo1"), QStringLiteral("Files to Test"));
+    SetUpPageList(Memo1, QStringLiteral("Memo1"), QTr("Files to Test"));
     Memo1->setReadOnly(true);
     // Nothing can be typed into the list, but the arrow keys move its text
     // cursor, which shows the line that Remove from list takes off.
@@ -51,17 +52,17 @@ void TForm1::CreateFilesPage(QWidget* page)
 
     // The Delete key is the item's short cut only while the list has the
     // focus, so it stays the text key everywhere else.
-    RemoveFile1 = new QAction(QStringLiteral("&Remove from list"), Memo1);
+    RemoveFile1 = new QAction(QTr("&Remove from list"), Memo1);
     RemoveFile1->setShortcut(QKeySequence(Qt::Key_Delete));
     RemoveFile1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(RemoveFile1);
     Bind(RemoveFile1, &QAction::triggered, &TForm1::RemoveFile1Click, PendingEdit::TakenOver);
-    AddFolder1 = new QAction(QStringLiteral("Add &folder of contacts..."), Memo1);
+    AddFolder1 = new QAction(QTr("Add &folder of contacts..."), Memo1);
     Bind(AddFolder1, &QAction::triggered, &TForm1::AddFolder1Click, PendingEdit::TakenOver);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
     Bind(Memo1, &QWidget::customContextMenuRequested, &TForm1::ShowFilesMenu, PendingEdit::LeftAlone);
 
-    FileAddButton = new QPushButton(QStringLiteral("&Add..."), page);
+    FileAddButton = new QPushButton(QTr("&Add..."), page);
     FileAddButton->setObjectName(QStringLiteral("FileAddButton"));
     FileAddButton->setGeometry(397, 10, 75, 27);
     FileAddButton->raise();
@@ -95,14 +96,14 @@ void TForm1::ShowFilesMenu(const QPoint& position)
 
 void TForm1::FileAddButtonClick()
 {
-    if (ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter))
-        AddFileToTest(ODlg.FileName(), "That file is already on the list.");
+    if (ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter()))
+        AddFileToTest(ODlg.FileName(), Tr("That file is already on the list."));
 }
 
 void TForm1::AddFolder1Click()
 {
     if (FDlg.Execute(prompts_, CurrentFolder()))
-        AddFileToTest(FDlg.FileName(), "That folder is already on the list.");
+        AddFileToTest(FDlg.FileName(), Tr("That folder is already on the list."));
 }
 
 void TForm1::AddFileToTest(const std::string& chosen, const char* alreadyThere)

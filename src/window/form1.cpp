@@ -7,6 +7,7 @@
 #include "host/text.h"
 #include "once/once_run.h"
 #include "toolkit/exit_edit.h"
+#include "toolkit/translated.h"
 #include "window/pictures.h"
 #include "window/session_end.h"
 #include "window/window_style.h"
@@ -50,10 +51,10 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
     Notebook1 = new QStackedWidget(client);
     Notebook1->setObjectName(QStringLiteral("Notebook1"));
     Notebook1->setGeometry(0, 0, ClientWidth, PageHeight);
-    const char* captions[] = {"Events", "Reminder Options", "Files to Test", "Upcoming"};
+    const char* captions[] = {Tr("Events"), Tr("Reminder Options"), Tr("Files to Test"), Tr("Upcoming")};
     for (const char* caption : captions) {
         auto* page = new QWidget;
-        page->setWindowTitle(QString::fromLatin1(caption));
+        page->setWindowTitle(QString::fromUtf8(caption));
         Notebook1->addWidget(page);
     }
     CreateEventsPage(Notebook1->widget(0));
@@ -63,14 +64,14 @@ TForm1::TForm1(Prompts& prompts, std::string settingsPath, QWidget* parent)
 
     TabSet1 = new QTabBar(client);
     TabSet1->setObjectName(QStringLiteral("TabSet1"));
-    TabSet1->setAccessibleName(QStringLiteral("Pages"));
+    TabSet1->setAccessibleName(QTr("Pages"));
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setFont(SansFont(11));
     TabSet1->setFocusPolicy(Qt::NoFocus);
     TabSet1->setDrawBase(true);
     TabSet1->setExpanding(false);
     for (const char* caption : captions)
-        TabSet1->addTab(QString::fromLatin1(caption));
+        TabSet1->addTab(QString::fromUtf8(caption));
     TabSet1->setGeometry(0, PageHeight, ClientWidth, ClientHeight - PageHeight);
     Bind(TabSet1, &QTabBar::currentChanged, &TForm1::TabSet1Change, PendingEdit::LeftAlone);
 
@@ -113,34 +114,34 @@ void TForm1::CreateMenu()
 
 void TForm1::CreateFileMenu()
 {
-    File1 = menuBar()->addMenu(QStringLiteral("&File"));
-    New1 = File1->addAction(QStringLiteral("&New"));
+    File1 = menuBar()->addMenu(QTr("&File"));
+    New1 = File1->addAction(QTr("&New"));
     New1->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
-    Open1 = File1->addAction(QStringLiteral("&Open..."));
+    Open1 = File1->addAction(QTr("&Open..."));
     Open1->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-    Save1 = File1->addAction(QStringLiteral("&Save"));
+    Save1 = File1->addAction(QTr("&Save"));
     Save1->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    SaveAs1 = File1->addAction(QStringLiteral("Save &As..."));
+    SaveAs1 = File1->addAction(QTr("Save &As..."));
     SaveAs1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-    Import1 = File1->addAction(QStringLiteral("&Import..."));
-    Export1 = File1->addAction(QStringLiteral("&Export..."));
+    Import1 = File1->addAction(QTr("&Import..."));
+    Export1 = File1->addAction(QTr("&Export..."));
     N1 = File1->addSeparator();
-    Exit1 = File1->addAction(QStringLiteral("E&xit"));
+    Exit1 = File1->addAction(QTr("E&xit"));
     Exit1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
 }
 
 void TForm1::CreateEventMenu()
 {
-    Event1 = menuBar()->addMenu(QStringLiteral("&Event"));
-    Previous1 = Event1->addAction(QStringLiteral("&Previous"));
+    Event1 = menuBar()->addMenu(QTr("&Event"));
+    Previous1 = Event1->addAction(QTr("&Previous"));
     Previous1->setShortcut(QKeySequence(Qt::Key_F1));
-    Next1 = Event1->addAction(QStringLiteral("&Next"));
+    Next1 = Event1->addAction(QTr("&Next"));
     Next1->setShortcut(QKeySequence(Qt::Key_F2));
     N2 = Event1->addSeparator();
-    Add1 = Event1->addAction(QStringLiteral("&Add"));
+    Add1 = Event1->addAction(QTr("&Add"));
     Add1->setShortcut(QKeySequence(Qt::Key_F3));
-    Delete1 = Event1->addAction(QStringLiteral("&Delete"));
-    Test1 = Event1->addAction(QStringLiteral("&Test"));
+    Delete1 = Event1->addAction(QTr("&Delete"));
+    Test1 = Event1->addAction(QTr("&Test"));
     Test1->setShortcut(QKeySequence(Qt::Key_F4));
     // With no event in the table the item is shown greyed.
     connect(Event1, &QMenu::aboutToShow, this, [this] { Delete1->setEnabled(state_.Events.NumEvents >= 1); });

@@ -1,6 +1,7 @@
 #include "window/notified_start.h"
 
 #include "host/text_out.h"
+#include "host/translate.h"
 #include "notify/desktop_notifications.h"
 #include "notify/desktop_reminders.h"
 #include "once/once_run.h"
@@ -11,7 +12,7 @@ void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& pr
 {
     // A box in place of a notification is in front of the person as well.
     DesktopReminders reminders(
-        ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, "in boxes");
+        ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, Tr("in boxes"));
     form.FormCreate(reminders.Gather(), once);
     SendToDesktop(reminders, once, true);
 }

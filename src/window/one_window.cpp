@@ -1,5 +1,6 @@
 #include "window/one_window.h"
 
+#include "host/translate.h"
 #include "toolkit/prompts.h"
 #include "window/form1.h"
 
@@ -13,13 +14,15 @@
 #include <unistd.h>
 #include <utility>
 
-const char AlreadyRunning[] = "Dayspur is already running";
+const char* const AlreadyRunning = TrMark("Dayspur is already running");
 
 namespace {
 
-// A window that has just taken the lock takes the name a moment later; a
-// start that finds the lock held waits this long for the name to appear.
-const int NameWaitMs = 5000;
+// A start that finds the lock held hands over to the window within this
+// time, or says that Dayspur is already running: the window that holds the
+// lock may be stopped, or hung. A window that has just taken the lock takes
+// the name a moment later, well within it.
+const int HandOverMs = 2500;
 const int NameRetryMs = 100;
 // An opening waits while a box or dialog of the window is up.
 const int BusyRetryMs = 200;
@@ -79,17 +82,17 @@ std::optional<int> OneWindow::Claim(const std::string& file, Prompts& prompts)
     while (lock_->Result() == WindowLock::State::Held) {
         if (!onBus_)
             break;
-        const HandOver handOver = HandOverToWindow(file, busAddress_);
+        const HandOver handOver = HandOverToWindow(file, busAddress_, HandOverMs - static_cast<int>(waited.elapsed()));
         if (handOver == HandOver::Done)
             return 0;
-        if (handOver == HandOver::NoBus || waited.elapsed() >= NameWaitMs)
+        if (handOver == HandOver::NoBus || waited.elapsed() + NameRetryMs >= HandOverMs)
             break;
         QThread::msleep(NameRetryMs);
         // The other window may have ended meanwhile.
         lock_->TryAgain();
     }
     if (lock_->Result() == WindowLock::State::Held) {
-        prompts.ShowFailure(AlreadyRunning);
+        prompts.ShowFailure(Tr(AlreadyRunning));
         return 1;
     }
     if (onBus_) {

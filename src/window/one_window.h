@@ -48,4 +48,4 @@ private:
 std::string GivenEventFile(const std::string& argument);
 
 // The text of the box that a start shows when it cannot reach the window.
-extern const char AlreadyRunning[];
+extern const char* const AlreadyRunning;

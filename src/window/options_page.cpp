@@ -4,6 +4,7 @@
 #include "host/regional.h"
 #include "host/text.h"
 #include "toolkit/spin_field.h"
+#include "toolkit/translated.h"
 #include "window/window_style.h"
 
 #include <QCheckBox>
@@ -18,7 +19,7 @@ namespace {
 // text field inside the spin field as well.
 void Name(SpinField* field, const char* name)
 {
-    const QString text = QString::fromLatin1(name);
+    const QString text = QTr(name);
     field->setToolTip(text);
     field->setAccessibleName(text);
     for (QLineEdit* edit : field->findChildren<QLineEdit*>())
@@ -32,24 +33,24 @@ void TForm1::CreateOptionsPage(QWidget* page)
     auto checkBox = [page](const char* caption, QRect geometry) {
         // The palette's text colour: black on the designed light palette,
         // and readable on a dark desktop theme.
-        auto* box = new QCheckBox(QString::fromLatin1(caption), page);
+        auto* box = new QCheckBox(QTr(caption), page);
         box->setFont(SansFont(13));
         box->setGeometry(geometry);
         return box;
     };
-    BeforeBox = checkBox("Advance Reminders", {8, 3, 145, 17});
-    SameDayBox = checkBox("Same Day Reminders", {320, 13, 169, 17});
-    AfterBox = checkBox("Belated Reminders", {160, 3, 145, 17});
+    BeforeBox = checkBox(TrMark("Advance Reminders"), {8, 3, 145, 17});
+    SameDayBox = checkBox(TrMark("Same Day Reminders"), {320, 13, 169, 17});
+    AfterBox = checkBox(TrMark("Belated Reminders"), {160, 3, 145, 17});
 
     char decimal = ReadHostDecimalSeparator();
     BeforeSpin = new SpinField(1, 10, decimal, page);
     BeforeSpin->setGeometry(56, 19, 49, 26);
-    Name(BeforeSpin, "Days before");
+    Name(BeforeSpin, TrMark("Days before"));
     BeforeSpin->ShowValue(1);
     BeforeSpin->setEnabled(false);
     AfterSpin = new SpinField(1, 10, decimal, page);
     AfterSpin->setGeometry(200, 19, 49, 26);
-    Name(AfterSpin, "Days after");
+    Name(AfterSpin, TrMark("Days after"));
     AfterSpin->ShowValue(1);
     AfterSpin->setEnabled(false);
 

@@ -12,6 +12,7 @@
 #include "host/translate.h"
 #include "startup/upcoming_list.h"
 #include "toolkit/path_text.h"
+#include "toolkit/translated.h"
 #include "window/window_style.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ void TForm1::CreateUpcomingPage(QWidget* page)
 {
     UpcomingList1 = new QListWidget(page);
     // Fills the page as the list of files to test does.
-    SetUpPageList(UpcomingList1, QStringLiteral("UpcomingList1"), QStringLiteral("Upcoming"));
+    SetUpPageList(UpcomingList1, QStringLiteral("UpcomingList1"), QTr("Upcoming"));
     UpcomingList1->setUniformItemSizes(true);
     // A line is chosen by Enter or a double click (or a single click, on a
     // desktop set to open items so).

@@ -1,8 +1,8 @@
 // A window's start with its reminders sent to the desktop: through the
 // tests' own notification service on a private bus, and in boxes where no
 // service answers. The Test command in the window shows boxes either way.
-#include "notify/desktop_notifications.h"
 #include "dbus/private_bus.h"
+#include "notify/desktop_notifications.h"
 #include "window/notified_start.h"
 #include "window/window_fixture.h"
 

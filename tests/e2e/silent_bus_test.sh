@@ -49,35 +49,35 @@ CONF
 dbus-daemon --config-file="$work/bus.conf" --print-address=3 --nofork --nopidfile 3>"$work/address" \
   >"$work/bus.log" 2>&1 &
 bus_pid=$!
-for _ in $(seq 100); do [[ -s "$work/address" ]] && break; sleep 0.1; done
+wait_until 10 test -s "$work/address"
 address=$(head -n 1 "$work/address")
 [[ -n "$address" ]] || fail "dbus-daemon gave no address"
 kill -STOP "$bus_pid"
 
 # No wait below is longer than these seconds.
 limit=15
+# Closes one window of the program and waits for it to go; succeeds once the
+# program has ended.
+closed_one() {  # pid
+  local window
+  process_ended "$1" && return 0
+  window=$(window_named '^(Dayspur|dayspur)') || return 1
+  timeout "$limit" xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  wait_while "$limit" window_viewable "$window"
+  process_ended "$1"
+}
 # Starts the program as a person would on that bus and waits for a window
 # whose name matches; closes every window it shows until it ends.
 start_and_find() {  # name pattern arguments...
-  local name=$1 pattern=$2 pid found=
+  local name=$1 pattern=$2 pid
   shift 2
   (cd "$work" && exec env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" \
     DBUS_SESSION_BUS_ADDRESS="$address" "${fixed_date[@]}" timeout -k 5 $((limit * 2)) ./dayspur "$@") \
     >"$work/$name.log" 2>&1 &
   pid=$!
-  for _ in $(seq $((limit * 10))); do
-    found=$(DISPLAY=$display xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)
-    [[ -n "$found" ]] && break
-    sleep 0.1
-  done
-  [[ -n "$found" ]] || fail "$name: no window named $pattern within $limit s"
-  for _ in $(seq 30); do
-    kill -0 "$pid" 2>/dev/null || break
-    for window in $(DISPLAY=$display xdotool search --onlyvisible --name '^(Dayspur|dayspur)' 2>/dev/null); do
-      DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-      sleep 0.2
-    done
-  done
+  DISPLAY=$display wait_until "$limit" window_named "$pattern" >/dev/null ||
+    fail "$name: no window named $pattern within $limit s"
+  DISPLAY=$display wait_until $((limit * 2)) closed_one "$pid" || true
   kill -0 "$pid" 2>/dev/null && fail "$name: the program did not end when its windows were closed"
   wait "$pid" || true
 }

@@ -70,44 +70,43 @@ start_run() {
 }
 
 # Waits for the run to end; fails if it runs on.
-ended() {  # name
-  for _ in $(seq $((limit * 10))); do [[ -f "$work/$1.status" ]] && return 0; sleep 0.1; done
-  return 1
-}
-
-find_window() {  # name pattern; prints the visible window's id
-  for _ in $(seq $((limit * 10))); do
-    id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+ended() { wait_until "$limit" test -f "$work/$1.status"; }  # name
+find_window() { wait_until "$limit" window_named "$1"; }  # name pattern; prints the window's id
+# Waits until a window is up and has the focus, so that keys reach it.
+focused_window() {  # name pattern; prints the window's id
+  local id
+  id=$(find_window "$1") && take_focus "$id" && echo "$id"
 }
 
 start_run run1
-window=$(find_window '^Dayspur - 1 of 1$') || fail "the window did not appear"
-sleep 0.5
+window=$(focused_window '^Dayspur - 1 of 1$') || fail "the window did not appear or take the focus"
 eval "$(xdo getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 68))
-click() { xdo mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdo mousemove --window "$window" "$1" "$2" click 1; }
+# Clicks the button at x y until the open dialog is up. A click soon after
+# the dialog before it closed is at times lost; one that comes while the
+# dialog is up goes nowhere, the window being held by it.
+dialog_opened() {  # x y
+  window_named '^Open Events$' >/dev/null && return 0
+  click "$1" "$2"
+  wait_until 2 window_named '^Open Events$' >/dev/null
+}
 
 # Reminder Options: the tab, the "Advance Reminders" box, then 5 in "Days before".
 click 110 $((menu + 57))
 click 20 $((menu + 11))
 click 70 $((menu + 32))
 xdo key ctrl+a BackSpace 5 Tab
-sleep 0.3
 
 # Files to Test: "Add..." twice, each time typing the path into the dialog.
 click 210 $((menu + 57))
 for file in ann.evt bob.evt; do
-  click 434 $((menu + 23))
-  find_window '^Open Events$' >/dev/null || fail "the open dialog did not appear"
-  sleep 0.5
+  wait_until "$limit" dialog_opened 434 $((menu + 23)) || fail "the open dialog did not appear"
+  focused_window '^Open Events$' >/dev/null || fail "the open dialog did not take the focus"
   xdo type --delay 20 "$work/$file"
   xdo key Return
-  for _ in $(seq 50); do xdo search --onlyvisible --name '^Open Events$' >/dev/null 2>&1 || break; sleep 0.1; done
-  sleep 0.3
+  wait_while "$limit" window_named '^Open Events$' >/dev/null || fail "the open dialog did not close"
+  wait_until "$limit" window_active "$window" || fail "the window did not get the focus back from the dialog"
 done
 
 xdo windowactivate --sync "$window" key alt+F4 || true
@@ -124,10 +123,10 @@ boxes=0
 deadline=$((SECONDS + limit))
 while [[ ! -f "$work/run2.status" ]]; do
   ((SECONDS < deadline)) || fail "the start with test still ran after $limit s, $boxes boxes answered"
-  if box=$(xdo search --onlyvisible --name '^dayspur$' 2>/dev/null | head -n 1) && [[ -n "$box" ]]; then
+  if box=$(window_named '^dayspur$'); then
     boxes=$((boxes + 1))
     xdo windowactivate --sync "$box" key Return 2>/dev/null || true
-    for _ in $(seq 50); do xdo search --onlyvisible --name '^dayspur$' >/dev/null 2>&1 || break; sleep 0.1; done
+    wait_while "$limit" window_viewable "$box" || fail "box $boxes did not close"
   fi
   sleep 0.2
 done
@@ -146,15 +145,14 @@ printf '\r\n3\r\n3\r\nF\r\nF\r\nT\r\n%s\r\n' "$work/ann.evt" >"$work/dayspur.dat
 start_run run3 hide
 box=$(find_window '^dayspur$') || fail "hide showed no reminder box"
 xdo windowactivate --sync "$box" key Return || true
-hidden=""
-for _ in $(seq 100); do
+iconic_window() {  # prints the id of the window shown as an icon
+  local id
   for id in $(xdo search --name '^Dayspur - 1 of 1$' 2>/dev/null); do
-    timeout "$limit" xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' && hidden=$id
+    timeout "$limit" xprop -id "$id" WM_STATE 2>/dev/null | grep -q 'window state: Iconic' && { echo "$id"; return 0; }
   done
-  [[ -n "$hidden" ]] && break
-  sleep 0.1
-done
-[[ -n "$hidden" ]] || fail "hide did not start the window as an icon"
+  return 1
+}
+hidden=$(wait_until "$limit" iconic_window) || fail "hide did not start the window as an icon"
 xdo windowmap --sync "$hidden" windowactivate --sync "$hidden" key alt+F4 || true
 ended run3 || fail "the window started with hide did not close"
 [[ "$(cat "$work/run3.status")" == 0 ]] || fail "the start with hide ended with $(cat "$work/run3.status")"

@@ -66,26 +66,20 @@ start_run() {  # name [arguments...]
   ) &
 }
 
-ended() {  # name
-  for _ in $(seq $((limit * 10))); do [[ -f "$work/$1.status" ]] && return 0; sleep 0.1; done
-  return 1
+ended() { wait_until "$limit" test -f "$work/$1.status"; }  # name
+find_window() { wait_until "$limit" window_named "$1"; }  # name pattern; prints the window's id
+focused_window() {  # name pattern; prints the window's id once it has the focus
+  local id
+  id=$(find_window "$1") && take_focus "$id" && echo "$id"
 }
-
-find_window() {  # name pattern; prints the visible window's id
-  for _ in $(seq $((limit * 10))); do
-    id=$(xdo search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
+box_beside() {  # window; prints the id of another window named Dayspur, a box
+  local id
+  id=$(xdo search --onlyvisible --name '^Dayspur$' 2>/dev/null | grep -vx "$1" | head -n 1) || true
+  [[ -n "$id" ]] && echo "$id"
 }
-
-gone() {  # name pattern: waits until no such window is up
-  for _ in $(seq $((limit * 10))); do
-    xdo search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  return 1
+width_is() {  # window, pixels
+  eval "$(xdo getwindowgeometry --shell "$1")"
+  [[ "$WIDTH" == "$2" ]]
 }
 
 settings() { printf '%s\r\n3\r\n3\r\nF\r\nF\r\nT\r\n' "$work/one.evt"; }
@@ -93,53 +87,38 @@ settings() { printf '%s\r\n3\r\n3\r\nF\r\nF\r\nT\r\n' "$work/one.evt"; }
 # A refused date, then Escape.
 settings >"$work/dayspur.dat"
 start_run run1
-window=$(find_window '^Dayspur$') || fail "the window did not appear"
-xdo windowactivate --sync "$window"
-sleep 0.5
+window=$(focused_window '^Dayspur$') || fail "the window did not appear or take the focus"
 xdo key --delay 50 Tab 2 slash 3 0 slash 2 0 2 0 Tab
-box=""
-for _ in $(seq $((limit * 10))); do
-  box=$(xdo search --onlyvisible --name '^Dayspur$' 2>/dev/null | grep -vx "$window" | head -n 1 || true)
-  [[ -n "$box" ]] && break
-  sleep 0.1
-done
-[[ -n "$box" ]] || fail "the refused date showed no box"
+box=$(wait_until "$limit" box_beside "$window") || fail "the refused date showed no box"
 xdo windowactivate --sync "$box" key Return
-for _ in $(seq $((limit * 10))); do
-  [[ -z "$(xdo search --onlyvisible --name '^Dayspur$' 2>/dev/null | grep -vx "$window" || true)" ]] && break
-  sleep 0.1
-done
-# The window manager hands the activation back to the window by itself.
-sleep 1
-xdo key Escape
-sleep 0.3
-xdo key Tab
-sleep 1
-[[ -z "$(xdo search --onlyvisible --name '^Dayspur$' 2>/dev/null | grep -vx "$window" || true)" ]] \
-  || fail "after Escape the field could not be left: the box came again"
-xdo windowactivate --sync "$window" key alt+F4 || true
-ended run1 || fail "the window did not close after Escape"
+wait_while "$limit" window_viewable "$box" || fail "the box did not close"
+# The window manager hands the focus back to the window by itself.
+wait_until "$limit" window_active "$window" || fail "the window did not get the focus back from the box"
+# Escape brings the date from before back, and then the field can be left:
+# the Tab shows no box, so the close asked for after it ends the program. A
+# box would hold the window, which takes no close while a box is open.
+xdo key Escape Tab alt+F4
+if ! ended run1; then
+  box_beside "$window" >/dev/null && fail "after Escape the field could not be left: the box came again"
+  fail "the window did not close after Escape"
+fi
 [[ "$(cat "$work/run1.status")" == 0 ]] || fail "the first start ended with $(cat "$work/run1.status")"
 cmp -s "$work/one.evt" "$work/one.evt.before" || fail "the event file changed"
 
 # SIGTERM to a window with a changed list and unsaved typing.
 settings >"$work/dayspur.dat"
 start_run run2
-window=$(find_window '^Dayspur$') || fail "the second window did not appear"
-xdo windowactivate --sync "$window"
-sleep 0.5
+window=$(focused_window '^Dayspur$') || fail "the second window did not appear or take the focus"
 eval "$(xdo getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 68))
-click() { xdo mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdo mousemove --window "$window" "$1" "$2" click 1; }
 xdo key --delay 20 ctrl+a u n s a v e d Tab
 click 210 $((menu + 57))
 click 434 $((menu + 23))
-find_window '^Open Events$' >/dev/null || fail "the open dialog did not appear"
-sleep 0.5
+focused_window '^Open Events$' >/dev/null || fail "the open dialog did not appear or take the focus"
 xdo type --delay 20 "$work/listed.evt"
 xdo key Return
-gone '^Open Events$' || fail "the open dialog did not close"
-sleep 0.3
+wait_while "$limit" window_named '^Open Events$' >/dev/null || fail "the open dialog did not close"
 pid=$(xdo getwindowpid "$window") || fail "the window names no process"
 kill -TERM "$pid"
 ended run2 || fail "SIGTERM did not end the window"
@@ -153,9 +132,8 @@ cmp -s "$work/one.evt" "$work/one.evt.before" || fail "SIGTERM wrote the event f
 xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
 start_run run3
 window=$(find_window '^Dayspur$') || fail "the window did not appear at Xft.dpi 192"
-sleep 0.5
-eval "$(xdo getwindowgeometry --shell "$window")"
-[[ "$WIDTH" == 994 ]] || fail "at Xft.dpi 192 the window is $WIDTH pixels wide instead of 994"
+wait_until "$limit" width_is "$window" 994 ||
+  fail "at Xft.dpi 192 the window is $(xdo getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*') pixels, not 994 wide"
 kill -TERM "$(xdo getwindowpid "$window")"
 ended run3 || fail "the scaled window did not end"
 echo "PASS"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs fuzz targets over their corpus (the seeds in the tree and what earlier
-# runs added in the build folder), then fuzzes each for SECONDS; all of them
-# at once, each on a core of its own. Without target names, every target.
-#   bash tests/fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]
+# runs added in the build folder), then fuzzes each for SECONDS; FUZZ_JOBS of
+# them at once (by default one for each core), each on a core of its own.
+# Without target names, every target.
+#   [FUZZ_JOBS=N] bash tests/fuzz/run.sh BUILD_FOLDER SECONDS [TARGET...]
 # Prints one line for each target, in the order given. An input that fails is
 # kept in BUILD_FOLDER/artifacts; copy it into tests/fuzz/corpus/<target>/ so
 # that every later run tries it again.
@@ -38,9 +39,12 @@ fuzz() {
   echo "$status" >"$build/$target.status"
 }
 
+at_once=${FUZZ_JOBS:-$(nproc)}
+((at_once >= 1)) || at_once=1
 mkdir -p "$build/artifacts"
 for target in "${targets[@]}"; do
   rm -f "$build/$target.status"
+  while (($(jobs -rp | wc -l) >= at_once)); do wait -n || true; done
   fuzz "$target" &
 done
 wait

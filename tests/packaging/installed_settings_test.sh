@@ -73,6 +73,19 @@ start_display "$work"
 source "$(dirname "${BASH_SOURCE[0]}")/../support/fixed_date.sh"
 fixed_date_env '1997-03-10 12:00:00' || fail "no fixed date"
 
+# Prints the id of the program's window, or "ended" when the program ended
+# without one.
+window_or_end() {  # pid
+  window_named '^Dayspur' && return 0
+  process_ended "$1" && echo ended
+}
+# Asks the window to close once it has the focus; succeeds when the program
+# has ended within two seconds of that. On a busy machine the window may take
+# the key only once it is fully up, so a test asks again while it runs.
+asked_to_close() {  # window, pid
+  take_focus "$1" && xdotool key alt+F4 2>/dev/null
+  wait_until 2 process_ended "$2"
+}
 # Starts the program in a window as the person, with the given environment,
 # and closes the window as a person would, which writes the settings.
 open_and_close() {  # program, environment...
@@ -82,29 +95,17 @@ open_and_close() {  # program, environment...
   pid=$!
   # A busy machine may take long to show a window: a minute at most, and a
   # program that ended instead says how.
-  local deadline=$((SECONDS + 60))
-  while ((SECONDS < deadline)); do
-    window=$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | head -n 1 || true)
-    [[ -n "$window" ]] && break
-    if ! kill -0 "$pid" 2>/dev/null; then
-      local status=0
-      wait "$pid" || status=$?
-      fail "$program ended with status $status before its window appeared: $(cat "$work/window.log")"
-    fi
-    sleep 0.1
-  done
-  [[ -n "$window" ]] || fail "the window of $program did not appear within a minute; windows up:" \
-    "$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
-  # On a busy machine the window may take the key only once it is fully up,
-  # so the close is asked for again while the program still runs.
-  for _ in $(seq 10); do
-    sleep 0.5
-    DISPLAY=$display timeout 10 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-    for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null || break
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$program did not end when its window was closed; windows up:" \
-    "$(DISPLAY=$display xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
+  window=$(DISPLAY=$display wait_until 60 window_or_end "$pid") ||
+    fail "the window of $program did not appear within a minute; windows up:" \
+      "$(DISPLAY=$display timeout 10 xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
+  if [[ "$window" == ended ]]; then
+    local status=0
+    wait "$pid" || status=$?
+    fail "$program ended with status $status before its window appeared: $(cat "$work/window.log")"
+  fi
+  DISPLAY=$display wait_until 30 asked_to_close "$window" "$pid" ||
+    fail "$program did not end when its window was closed; windows up:" \
+      "$(DISPLAY=$display xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null | tr '\n' ' ')"
   wait "$pid" || fail "$program ended with status $?"
 }
 
@@ -173,17 +174,16 @@ open_and_close "$work/portable/dayspur" HOME="$work/home2"
 holds "$work/portable/dayspur.dat" $'\r\n3\r\n3\r\nF\r\nF\r\nT\r\n'"$work/bob.evt"$'\r\n' ||
   fail "the copy's close did not rewrite the dayspur.dat beside it"
 cmp -s "$personal" "$work/personal-before" || fail "the copy changed the person's settings file"
-# Closes every window of the program, boxes first, until it ends.
-close_all() {  # pid
+# Closes one window of the program, boxes first, and waits for it to go;
+# succeeds once the program has ended.
+closed_one() {  # pid
   local window
-  for _ in $(seq 40); do
-    kill -0 "$1" 2>/dev/null || return 0
-    for window in $(DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | tac); do
-      DISPLAY=$display xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-      sleep 0.3
-    done
-  done
-  fail "the program did not end when its windows were closed"
+  process_ended "$1" && return 0
+  window=$(timeout 10 xdotool search --onlyvisible --name '^Dayspur' 2>/dev/null | tail -n 1) || true
+  [[ -n "$window" ]] || return 1
+  timeout 20 xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
+  wait_while 10 window_viewable "$window"
+  process_ended "$1"
 }
 # Starts the installed program in a window as the person with the given
 # home, closes whatever it shows and leaves its standard error in
@@ -193,11 +193,8 @@ start_and_close() {  # home
   "${as_person[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$display" HOME="$1" "${fixed_date[@]}" \
     "$installed" >"$work/window.log" 2>&1 &
   pid=$!
-  for _ in $(seq 300); do
-    DISPLAY=$display xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  close_all "$pid"
+  DISPLAY=$display wait_until 30 window_named '^Dayspur' >/dev/null || true
+  DISPLAY=$display wait_until 60 closed_one "$pid" || fail "the program did not end when its windows were closed"
   wait "$pid" || true
 }
 # "dayspur test" as the person with the given home; its lines in $out, its

@@ -60,7 +60,7 @@ start_bus() {  # folder, extra configuration, environment words...
 CONF
   env "$@" dbus-daemon --config-file="$folder/bus.conf" --print-address=5 --nofork --nopidfile 5>"$folder/address" \
     >/dev/null 2>"$work/$(basename "$folder").log" &
-  for _ in $(seq 100); do [[ -s "$folder/address" ]] && break; sleep 0.1; done
+  wait_until 10 test -s "$folder/address" || true
   address=$(head -n 1 "$folder/address")
   [[ -n "$address" ]] || fail "dbus-daemon did not start in $folder"
 }
@@ -82,30 +82,22 @@ start() {  # bus address, log name, arguments...
     XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="$address" "$installed" "$@" >"$work/$log.log" 2>&1 &
   started=$!
 }
-find_window() {  # name pattern; prints the visible window's id
-  local id
-  for _ in $(seq 300); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
+find_window() { wait_until 30 window_named "$1"; }  # name pattern; prints the window's id
 # Waits up to twenty seconds for the process to end and gives its status.
 status_of() {  # pid
-  for _ in $(seq 200); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$1" 2>/dev/null && return 255
+  wait_until 20 process_ended "$1" || return 255
   local status=0
   wait "$1" || status=$?
   return $status
 }
+# Asks the window to close once it has the focus; succeeds when the program
+# has ended within two seconds of that.
+asked_to_close() {  # window, pid
+  take_focus "$1" && xdotool key alt+F4 2>/dev/null
+  wait_until 2 process_ended "$2"
+}
 close_window() {  # window, pid
-  for _ in $(seq 10); do
-    xdotool windowactivate --sync "$1" key alt+F4 2>/dev/null || true
-    for _ in $(seq 20); do kill -0 "$2" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$2" 2>/dev/null || break
-    sleep 0.5
-  done
+  wait_until 20 asked_to_close "$1" "$2" || fail "the window did not close"
   status_of "$2" || fail "the window ended with status $?"
 }
 
@@ -113,10 +105,10 @@ close_window() {  # window, pid
 start "$bus" first
 first=$started
 window=$(find_window '^Dayspur - 1 of 1$') || fail "the first window did not appear"
-sleep 0.5
+take_focus "$window" || fail "the first window did not take the focus"
 eval "$(xdotool getwindowgeometry --shell "$window")"
 menu=$((HEIGHT - 68))
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; sleep 0.3; }
+click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
 click 110 $((menu + 57))
 click 20 $((menu + 11))
 
@@ -146,8 +138,8 @@ alone=$started
 window=$(find_window '^Dayspur - 1 of 1$') || fail "the window without a bus did not appear"
 start "$nobus" refused
 box=$(find_window '^Dayspur$') || fail "the second start without a bus showed no box"
-sleep 0.3
-xdotool windowactivate --sync "$box" key Return 2>/dev/null || true
+take_focus "$box" || fail "the box did not take the focus"
+xdotool key Return
 set +e
 status_of "$started"
 status=$?
@@ -176,7 +168,6 @@ gdbus call --address "$activating" --dest org.dayspur.dayspur --object-path /org
   --method org.freedesktop.Application.Open "['file://$work/bob.evt']" "{}" >"$work/activate.log" 2>&1 ||
   fail "the bus did not start the program for its name"
 window=$(find_window '^Dayspur - 1 of 1 - bob\.evt$') || fail "the program the bus started did not open bob.evt"
-xdotool windowactivate --sync "$window" key alt+F4 2>/dev/null || true
-for _ in $(seq 100); do xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 || break; sleep 0.1; done
-xdotool search --onlyvisible --name '^Dayspur' >/dev/null 2>&1 && fail "the program the bus started did not close"
+take_focus "$window" && xdotool key alt+F4
+wait_while 10 window_named '^Dayspur' >/dev/null || fail "the program the bus started did not close"
 echo "one window for each settings file"

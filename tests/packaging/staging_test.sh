@@ -159,7 +159,7 @@ check_man_page() {
 check_systemd_unit() {
   case "$(basename "$1")" in
     dayspur.timer)
-      [[ "$(entry_key "$1" OnCalendar)" == "*-*-* 00:01:00" ]] || fail "$1 does not run shortly after midnight"
+      [[ "$(entry_key "$1" OnCalendar)" == "*-*-* 08:00:00" ]] || fail "$1 does not run at eight in the morning"
       [[ "$(entry_key "$1" Persistent)" == true ]] || fail "$1 does not catch up a time missed"
       [[ "$(entry_key "$1" WantedBy)" == timers.target ]] || fail "$1 cannot be enabled"
       ;;

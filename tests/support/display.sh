@@ -5,11 +5,12 @@
 # ":N" once openbox manages the windows mapped there. Any local client may
 # connect, also a test's unprivileged person. Both are background jobs of the
 # caller, whose cleanup ends them; the caller's fail reports a display or a
-# window manager that does not come up.
+# window manager that does not come up. It brings the waits of wait.sh.
+# shellcheck source=SCRIPTDIR/wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 start_display() {
   Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp -ac 4>"$1/display" >/dev/null 2>&1 &
-  for _ in $(seq 300); do [[ -s "$1/display" ]] && break; sleep 0.1; done
-  [[ -s "$1/display" ]] || fail "Xvfb did not start"
+  wait_until 30 test -s "$1/display" || fail "Xvfb did not start"
   display=":$(cat "$1/display")"
   # A window mapped while openbox is still starting may never be shown: its
   # map request goes to openbox, which is not yet answering them, and is
@@ -17,6 +18,5 @@ start_display() {
   # the tests go on once it runs the command given it at the end of its start.
   rm -f "$1/window-manager"
   DISPLAY=$display openbox --startup "touch '$1/window-manager'" >/dev/null 2>&1 &
-  for _ in $(seq 600); do [[ -e "$1/window-manager" ]] && break; sleep 0.1; done
-  [[ -e "$1/window-manager" ]] || fail "openbox did not start"
+  wait_until 60 test -e "$1/window-manager" || fail "openbox did not start"
 }

@@ -11,6 +11,8 @@ int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::setenv("LC_ALL", "C.UTF-8", 1);
+    // And the English of the sources, whatever language the person asks for.
+    ::unsetenv("LANGUAGE");
     FixedRegionalDates dates({DateOrder::MonthDayYear, '/'});
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);

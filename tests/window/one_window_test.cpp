@@ -78,6 +78,22 @@ TEST_F(OneWindowTest, AFileOpenedFromOutsideOnTheBusIsOpenedInTheWindow)
     EXPECT_TRUE(prompts.Log.empty());
 }
 
+// A window that holds the lock and owns the name but answers nothing (it is
+// stopped) is not waited for: the start says that Dayspur is already running.
+TEST_F(OneWindowTest, AStartWhoseWindowIsStoppedShowsTheBox)
+{
+    PrivateBus bus(dir.Path());
+    WindowLock held(SettingsFile());
+    ASSERT_EQ(held.Result(), WindowLock::State::Taken);
+    NotificationService stopped(bus, dir.Path(), {.Name = "org.dayspur.dayspur"});
+    stopped.Freeze();
+    OneWindow second(SettingsFile(), true, bus.Address());
+    const std::optional<int> claimed = second.Claim("", prompts);
+    stopped.Thaw();
+    EXPECT_EQ(claimed, std::optional<int>(1));
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Dayspur is already running"});
+}
+
 TEST_F(OneWindowTest, AGivenFileIsOpenedAsOpenDoes)
 {
     const std::string bob

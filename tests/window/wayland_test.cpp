@@ -108,8 +108,9 @@ TEST(WaylandTest, BoxesAndTheWindowShowAndTheDateFieldTakesATypedDate)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, 10000));
     // A compositor without a seat (no keyboard, no pointer) never makes a
     // window active; the window is made so in Qt, as a person's click would
-    // on a desktop, so that the fields see their focus come and go.
-    QTest::qWait(200);
+    // on a desktop, so that the fields see their focus come and go, once the
+    // events of the show are handled.
+    QApplication::processEvents();
     if (QApplication::activeWindow() != &form)
         QApplication::setActiveWindow(&form);
     ASSERT_EQ(QApplication::activeWindow(), &form);

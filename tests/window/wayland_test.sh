@@ -22,11 +22,11 @@ socket=dayspur-test-$$
 XDG_RUNTIME_DIR=$work weston --backend=headless-backend.so --socket="$socket" --idle-time=0 \
   --width=1024 --height=768 >"$work/weston.log" 2>&1 &
 weston=$!
-for _ in $(seq 100); do
-  [[ -S "$work/$socket" ]] && break
-  kill -0 "$weston" 2>/dev/null || break
-  sleep 0.1
-done
+# shellcheck source=SCRIPTDIR/../support/wait.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/wait.sh"
+# Up, or gone: a weston that cannot start here ends at once.
+weston_answered() { [[ -S "$work/$socket" ]] || process_ended "$weston"; }
+wait_until 10 weston_answered || true
 [[ -S "$work/$socket" ]] || skip "weston did not start: $(tail -n 5 "$work/weston.log" | tr '\n' ' ')"
 
 # Under the sanitizers, leaks are checked here too. Mesa's EGL, which Qt's
