@@ -14,7 +14,7 @@ packages=(
   lintian shared-mime-info weston qt6-wayland libglib2.0-bin
   libical-dev python3-icalendar
   libsystemd-dev
-  gettext qt6-translations-l10n
+  gettext qt6-translations-l10n fonts-ipafont-gothic
 )
 
 missing=()
