@@ -307,6 +307,14 @@ TEST_F(ExchangeProgram, AHostileFileIsRefusedWholeAndQuietly)
         {"an event at level 65", "65.ics", calendars(64, event), 1, "", "dayspur: 65.ics: Invalid file format.\n"},
         {"an event at level 64, the deepest taken", "64.ics", calendars(63, event), 0,
          "Imported 1 event(s); 0 skipped.\n", ""},
+        {"a BEGIN at level 65 as the last line, with no line end", "cut.ics",
+         [] {
+             std::string text;
+             for (int i = 0; i < 64; ++i)
+                 text += "BEGIN:VCALENDAR\r\n";
+             return text + "BEGIN:VEVENT";
+         }(),
+         1, "", "dayspur: cut.ics: Invalid file format.\n"},
         {"a folded BEGIN counts as any other", "folded.ics", Folded(calendars(1, calendars(64, "", "VEVENT"))), 1, "",
          "dayspur: folded.ics: Invalid file format.\n"},
         {"50,000 cards in each other", "deep.vcf", calendars(50000, card, "VCARD"), 1, "",
@@ -368,6 +376,11 @@ TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
 
     run = Start("list");
     EXPECT_EQ(run.Out, "1997-03-11 Birthday of Lee (17)\n1997-03-12 Birthday of Kim\n") << run;
+    // The export finds it by the name the import was given, and writes the
+    // year that is not known as none.
+    run = Start("export birthdays back.csv");
+    EXPECT_EQ(run.Out, "Exported 2 event(s); 0 skipped.\n") << run;
+    EXPECT_EQ(ReadBytes(dir.File("back.csv")), "--03-12,Birthday of Kim\r\n1980-03-11,Birthday of Lee\r\n");
 
     const std::string before = ReadBytes(birthdays);
     run = Start("import contacts.vcf " + birthdays);

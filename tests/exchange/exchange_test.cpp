@@ -201,9 +201,10 @@ TEST(CsvImport, SpreadsheetShapes)
     const ImportCase cases[] = {
         {"a header, quoted fields, a bad date, blank lines, CR LF", ExchangeKind::Csv,
          "date,message\r\n1980-01-05,Ann's birthday\r\n\r\n\"1990-03-10\",\"Bob, \"\"the builder\"\"\"\r\n"
-         "1997-02-29,never\r\nsoon,not a date\r\n19991231,Basic date, unquoted comma\r\n",
+         "1997-02-29,never\r\nsoon,not a date\r\n19x0-01-05,a letter in the year\r\n"
+         "19991231,Basic date, unquoted comma\r\n",
          "1980-01-05 Ann's birthday\n1990-03-10 Bob, \"the builder\"\n1999-12-31 Basic date, unquoted comma\nskipped "
-         "2"},
+         "3"},
         {"a line break inside quotes, Windows-1252 bytes, LF ends", ExchangeKind::Csv,
          "2000-01-01,\"two\nlines\"\n2000-01-02,Caf\xE9\n2000-01-03\n",
          "2000-01-01 two lines\n2000-01-02 Café\n2000-01-03 \nskipped 0"},

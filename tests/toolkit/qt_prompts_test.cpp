@@ -3,6 +3,7 @@
 // close button. A window of the test is active before every box.
 #include "toolkit/qt_prompts.h"
 
+#include "support/test_support.h"
 #include "toolkit/file_dialog.h"
 
 #include <QAbstractButton>
@@ -411,6 +412,34 @@ TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
         EXPECT_EQ(shownName.toStdString(), c.nameBox.toStdString());
         EXPECT_EQ(shownFilters.join(QLatin1Char('|')).toStdString(), c.filters.join(QLatin1Char('|')).toStdString());
     }
+}
+
+TEST_F(QtPromptsTest, TheSaveDialogAsksBeforeReplacingAFile)
+{
+    TempDir dir;
+    WriteBytes(dir.File("dates.evt"), "");
+    FileDialogRequest request = SaveEventsRequest();
+    request.StartName = dir.File("dates.evt");
+    // The name is confirmed; the question that comes is answered No, which
+    // goes back to the dialog, then Yes.
+    QStringList asked;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* question = qobject_cast<QMessageBox*>(modal)) {
+            asked << question->text();
+            question->button(asked.size() == 1 ? QMessageBox::No : QMessageBox::Yes)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            if (asked.size() < 2)
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            else
+                dialog->reject();
+        }
+    });
+    poll.start(50);
+    EXPECT_EQ(prompts.ChooseFile(request), std::optional<std::string>(dir.File("dates.evt")));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("dates.evt"))) << asked[0].toStdString();
 }
 
 TEST_F(QtPromptsTest, LongTextWrapsWithinHalfTheScreenAndTheBoxIsCentred)
