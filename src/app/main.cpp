@@ -182,8 +182,8 @@ int StartPart(const Part& which, Handover handover, const CommandLine& command)
     std::vector<char*> argv = ExecArguments(arguments);
     StandardOutput().Flush();
     ::execv(part.c_str(), argv.data());
-    ReportTerminalFailure(StandardError(), part,
-                          Filled(Tr("The %s cannot be started: %s"), {Tr(which.What), std::strerror(errno)}));
+    const std::string why = SystemMessage(errno);
+    ReportTerminalFailure(StandardError(), part, Filled(Tr("The %s cannot be started: %s"), {Tr(which.What), why}));
     return 1;
 }
 

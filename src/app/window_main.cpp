@@ -161,7 +161,7 @@ Fallback TheFallback;
                           Filled(Tr("cannot open the display %s; testing in the terminal"), {DisplayName()}));
     std::vector<char*> argv = ExecArguments(TheFallback.Terminal);
     ::execv("/proc/self/exe", argv.data());
-    ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot test in the terminal: %s"), {std::strerror(errno)}));
+    ReportTerminalFailure(StandardError(), "", Filled(Tr("cannot test in the terminal: %s"), {SystemMessage(errno)}));
     ::_exit(1);
 }
 

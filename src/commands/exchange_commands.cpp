@@ -149,7 +149,11 @@ int RunExchangeCommand(const std::vector<std::string>& words, const std::string&
         return Misuse(
             err, Filled(Tr("%s: the export file's name must end in .ics or .csv."), {Utf8ToTerminalText(words[2])}),
             usage);
-    return Export(WithEventEnding(words[1]), words[2], out, err);
+    // An event file an import named without its ending is found by it.
+    const std::string& named = words[1];
+    const std::string withEnding = WithEventEnding(named);
+    return Export(withEnding != named && Missing(named) && !Missing(withEnding) ? withEnding : named, words[2], out,
+                  err);
 }
 
 int RunExchangeCommand(const CommandLine& command, const std::string& settingsPath, TextOut& out, TextOut& err)

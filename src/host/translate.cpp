@@ -1,17 +1,56 @@
 #include "host/translate.h"
 
 #include <clocale>
+#include <cstring>
 #include <libintl.h>
 
 namespace {
 
 const char* const Domain = "dayspur";
 
+// What StartTranslations was given, put in place at the first text looked
+// up: reading the locale's settings and aliases costs a fifth of a test run
+// that finds nothing due, which looks up no text at all.
+struct Pending {
+    bool Started = false;
+    bool Ready = false;
+    std::string Folder;
+};
+
+Pending& Translations()
+{
+    static Pending pending;
+    return pending;
+}
+
+void MakeReady()
+{
+    Pending& pending = Translations();
+    if (!pending.Started || pending.Ready)
+        return;
+    pending.Ready = true;
+    std::setlocale(LC_MESSAGES, "");
+    if (!pending.Folder.empty())
+        ::bindtextdomain(Domain, pending.Folder.c_str());
+    ::bind_textdomain_codeset(Domain, "UTF-8");
+    // The C library's own messages (strerror's) in the same language come
+    // as UTF-8 too, whatever LC_CTYPE says.
+    ::bind_textdomain_codeset("libc", "UTF-8");
+}
+
 } // namespace
 
-const char* Tr(const char* text) { return ::dgettext(Domain, text); }
+const char* Tr(const char* text)
+{
+    MakeReady();
+    return ::dgettext(Domain, text);
+}
 
-const char* TrN(const char* one, const char* many, unsigned long n) { return ::dngettext(Domain, one, many, n); }
+const char* TrN(const char* one, const char* many, unsigned long n)
+{
+    MakeReady();
+    return ::dngettext(Domain, one, many, n);
+}
 
 void FillPieces(std::string_view pattern, std::initializer_list<std::string_view> values,
                 const std::function<void(std::string_view piece)>& append)
@@ -61,21 +100,19 @@ std::string Filled(std::string_view pattern, std::initializer_list<std::string_v
     return text;
 }
 
-void StartTranslations(const std::string& folder)
+void StartTranslations(const std::string& folder) { Translations() = {true, false, folder}; }
+
+std::string SystemMessage(int error)
 {
-    std::setlocale(LC_MESSAGES, "");
-    if (!folder.empty())
-        ::bindtextdomain(Domain, folder.c_str());
-    ::bind_textdomain_codeset(Domain, "UTF-8");
-    // The C library's own messages (strerror's) in the same language come
-    // as UTF-8 too, whatever LC_CTYPE says.
-    ::bind_textdomain_codeset("libc", "UTF-8");
+    MakeReady();
+    return std::strerror(error);
 }
 
 std::string CatalogueLanguage()
 {
     // The catalogue's header is the translation of the empty text; English
     // has none.
+    MakeReady();
     const char* header = ::dgettext(Domain, "");
     if (!header || !*header)
         return {};

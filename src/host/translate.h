@@ -35,8 +35,14 @@ void FillPieces(std::string_view pattern, std::initializer_list<std::string_view
 // Sets the messages locale from the environment (LC_MESSAGES only: dates and
 // numbers keep the handling of host/regional.h) and binds the domain to the
 // compiled catalogues in folder (LANG/LC_MESSAGES/dayspur.mo below it), with
-// every text given as UTF-8. An empty folder leaves gettext's own.
+// every text given as UTF-8. An empty folder leaves gettext's own. This is
+// done at the first text looked up, so a run that shows nothing pays nothing
+// for it.
 void StartTranslations(const std::string& folder);
+
+// The C library's message for an error number (strerror's), in the person's
+// language once StartTranslations was called.
+std::string SystemMessage(int error);
 
 // The language of the catalogue the texts come from ("de", "pt_BR"), empty
 // when they are the English of the source.

@@ -11,7 +11,7 @@ const char NoBusAddress[] = "disabled:";
 
 namespace {
 
-std::string SdBusReason(int result) { return std::strerror(result < 0 ? -result : result); }
+std::string SdBusReason(int result) { return SystemMessage(result < 0 ? -result : result); }
 
 // A reason on one line, its runs of spaces and line ends as one space.
 std::string OneLine(const char* text)

@@ -67,13 +67,13 @@ std::string WhyUntrusted(const std::string& path, uid_t owner)
 {
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved))
-        return path + ": " + std::strerror(errno);
+        return path + ": " + SystemMessage(errno);
     std::string at = resolved;
     // From the file itself up to the root folder.
     for (int level = 0;; ++level) {
         struct stat info { };
         if (::lstat(at.c_str(), &info) != 0)
-            return at + ": " + std::strerror(errno);
+            return at + ": " + SystemMessage(errno);
         if (info.st_uid != 0 && info.st_uid != owner)
             return Filled(Tr("%s belongs to someone else"), {at});
         const bool othersMayWrite = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;

@@ -376,6 +376,11 @@ TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
 
     run = Start("list");
     EXPECT_EQ(run.Out, "1997-03-11 Birthday of Lee (17)\n1997-03-12 Birthday of Kim\n") << run;
+    // The export finds it by the name the import was given, and writes the
+    // year that is not known as none.
+    run = Start("export birthdays back.csv");
+    EXPECT_EQ(run.Out, "Exported 2 event(s); 0 skipped.\n") << run;
+    EXPECT_EQ(ReadBytes(dir.File("back.csv")), "--03-12,Birthday of Kim\r\n1980-03-11,Birthday of Lee\r\n");
 
     const std::string before = ReadBytes(birthdays);
     run = Start("import contacts.vcf " + birthdays);

@@ -98,6 +98,10 @@ TEST_F(OnceRunTest, ASameDayReminderThatNeverReachedThePersonIsCaughtUpTheNextDa
     settings.BeforeOn = settings.AfterOn = false;
     EXPECT_EQ(Start(march10 + 1, All), Texts {"It is 1 day(s) after Ann (7)"});
     EXPECT_EQ(Start(march10 + 2, All), Texts {"Bob (17)"});
+    // An event whose year is not known is caught up without a number.
+    table[1].SetDate(Day(1604, 3, 13));
+    EXPECT_EQ(Start(march10 + 3, [](const std::string&) { return false; }), Texts {"Ann"});
+    EXPECT_EQ(Start(march10 + 4, All), Texts {"It is 1 day(s) after Ann"});
 }
 
 TEST_F(OnceRunTest, MissedDaysAreCaughtUpForTwoWeeksAndNoFurther)

@@ -46,6 +46,27 @@ TEST(ShownRecord, ReadsBackWhatItWritesWithEveryByteOfNameAndMessage)
     EXPECT_EQ(read->Shown, record.Shown);
 }
 
+// A reminder a start is showing, under that start's mark, and the
+// notifications left on the desktop, each with its day and its service.
+TEST(ShownRecord, ReadsBackTheMarksAndTheNotificationsLeft)
+{
+    ShownRecord record;
+    record.Day = Day(1997, 3, 10);
+    record.Since = Day(1997, 3, 10);
+    record.Shown = {{ReminderKind::SameDay, "/a.evt", "Ann", {1990, 3, 10}}};
+    record.Marked = {{"4242.918273", {ReminderKind::Advance, "/a.evt", "Bob", {1980, 3, 12}}}};
+    record.Notifications = {{Day(1997, 3, 9), "0f3c/:1.42", 17}, {Day(1997, 3, 10), "bus id/:1.7", 4294967295u}};
+    const std::string bytes = EncodeShownRecord(record);
+    EXPECT_EQ(bytes, Head.substr(0, Head.find("since"))
+                         + "since 1997-03-10\nsame 1990-03-10 /a.evt Ann\n"
+                           "showing 4242.918273 before 1980-03-12 /a.evt Bob\n"
+                           "notified 1997-03-09 0f3c/:1.42 17\nnotified 1997-03-10 bus%20id/:1.7 4294967295\n");
+    std::string why;
+    std::optional<ShownRecord> read = DecodeShownRecord(bytes, Day(1997, 3, 10), why);
+    ASSERT_TRUE(read) << why;
+    EXPECT_EQ(*read, record);
+}
+
 TEST(ShownRecord, AnythingElseIsNoRecord)
 {
     struct Case {
@@ -83,6 +104,12 @@ TEST(ShownRecord, AnythingElseIsNoRecord)
                      "ELF\x02\x01\x01\0\0\n",
                      10),
          none},
+        {"a mark that names no run", Head + "showing 4242 same 1990-03-10 /a.evt x\n", none},
+        {"a mark without its reminder", Head + "showing 4242.1 same 1990-03-10 /a.evt\n", none},
+        {"a notification numbered 0", Head + "notified 1997-03-09 s 0\n", none},
+        {"a notification number beyond 32 bits", Head + "notified 1997-03-09 s 4294967296\n", none},
+        {"a notification of no service", Head + "notified 1997-03-09  17\n", none},
+        {"a notification without its day", Head + "notified s 17\n", none},
         {"a last run after today", "dayspur shown reminders\nday 1997-03-11\nsince 1997-03-11\n",
          "The last run it records is dated 1997-03-11, after today"},
     };

@@ -167,3 +167,40 @@ TEST_F(ExchangeMenu, ExportWritesTheKindItsNameEndsIn)
     EXPECT_FALSE(Exists(dir.File("out.txt")));
     EXPECT_TRUE(prompts.Requests.at(0).AskBeforeReplacing);
 }
+
+// A new list that holds only New's event, untouched, takes the imported
+// events in its place; one whose event was typed over keeps it.
+TEST_F(ExchangeMenu, ImportIntoANewListReplacesItsFirstEvent)
+{
+    WriteBytes(dir.File("contacts.vcf"), Contacts);
+    WriteSettingsLines({"", "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    ASSERT_EQ(window.State().Events.NumEvents, 1);
+    ASSERT_EQ(window.State().Events[1].Message(), "An event happens");
+    prompts.Files = {dir.File("contacts.vcf")};
+    window.Import1->trigger();
+    const EventTable& events = window.State().Events;
+    ASSERT_EQ(events.NumEvents, 3);
+    EXPECT_EQ(events[1].Message(), "Birthday of Ann");
+    EXPECT_EQ(events[3].Message(), "Anniversary of Bob");
+    EXPECT_EQ(Caption(), "Dayspur - 1 of 3");
+    EXPECT_TRUE(window.State().Modified);
+
+    // The same again is there already.
+    prompts.Clear();
+    prompts.Files = {dir.File("contacts.vcf")};
+    window.Import1->trigger();
+    EXPECT_EQ(prompts.Infos(), (std::vector<std::string> {"Imported 0 event(s); 0 skipped; 3 already there."}));
+    EXPECT_EQ(events.NumEvents, 3);
+
+    prompts.Answers = {false};
+    window.New1->trigger();
+    Focus(window.Edit1);
+    window.Edit1->selectAll();
+    QTest::keyClicks(window.Edit1, "my own");
+    prompts.Files = {dir.File("contacts.vcf")};
+    window.Import1->trigger();
+    ASSERT_EQ(events.NumEvents, 4);
+    EXPECT_EQ(events[1].Message(), "my own");
+    EXPECT_EQ(events[2].Message(), "Birthday of Ann");
+}
