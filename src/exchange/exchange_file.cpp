@@ -145,14 +145,17 @@ ExchangeCount AppendImported(EventTable& table, const ImportReading& reading, bo
     for (const ImportedEvent& event : reading.Events) {
         // The dates were read as days that exist, so this never fails.
         const TDateTime date = SerialOf(event.Date);
-        if (!there.emplace(event.Message, WholeDays(date)).second) {
+        std::pair<std::string, std::int32_t> key(event.Message, WholeDays(date));
+        if (there.count(key) > 0) {
             ++count.AlreadyThere;
             continue;
         }
+        // Only the events that go in are kept to compare with, at most 400.
         if (slot > MaxEvents) {
             ++count.Skipped;
             continue;
         }
+        there.insert(std::move(key));
         TEvent& record = table.Record(slot++);
         record.SetMessage(event.Message);
         record.SetDate(date);

@@ -112,6 +112,11 @@ check_changelog() {
   [[ "$parsed" == "$version" ]] || fail "$1 is of version \"$parsed\", not $version"
 }
 
+# A message catalogue that gettext reads back.
+check_catalogue() {
+  msgunfmt "$1" >/dev/null 2>&1 || fail "$1 is no message catalogue"
+}
+
 check_copyright() {
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$1" ||
     fail "$1 is not in the machine-readable format"
@@ -147,11 +152,22 @@ check_man_page() {
   done
   for word in test hide --help --version --notify dayspur.dat XDG_CONFIG_HOME "$app_id.desktop" "$app_id.service" \
               application/x-dayspur-events dayspur.dat.lock \
-              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable dayspur.timer"; do
+              --once XDG_STATE_HOME dayspur.shown dayspur.timer "systemctl --user disable --now dayspur.timer"; do
     grep -q -e "$word" <<<"$text" || fail "$1 does not tell of $word"
   done
   grep -q '@' <<<"$text" && fail "$1 holds an unreplaced @ name"
+  man_page_names "$1" "$prefix"
   return 0
+}
+# The manual page names the installed files where they lie under the prefix
+# installed to.
+man_page_names() {  # page, prefix
+  local text
+  text=$(zcat "$1")
+  for file in "$2/share/applications/\\%$app_id.desktop" "$2/share/dbus-1/services/$app_id.service" \
+              "$2/share/mime/packages/$app_id.xml" "$2/lib/systemd/user/dayspur.timer"; do
+    grep -qF "$file" <<<"$text" || fail "$1 does not name ${file/\\%/}"
+  done
 }
 
 # The daily timer starts the service, which tests in a session with a
@@ -233,6 +249,7 @@ while IFS= read -r -d '' file; do
       check_systemd_unit "$file" ;;
     "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;
     "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
+    "$prefix"/share/locale/*/LC_MESSAGES/dayspur.mo) check_catalogue "$file" ;;
     "$prefix/share/doc/dayspur/copyright") check_copyright "$file" ;;
     "$prefix/share/doc/dayspur/changelog.gz") check_changelog "$file" ;;
     "$prefix"/share/icons/hicolor/*/apps/dayspur.png | "$prefix"/share/icons/hicolor/*/apps/$app_id.png)
@@ -249,6 +266,12 @@ done < <(find "$stage" -type f -print0)
 while IFS= read -r -d '' file; do
   zcat -f "$file" | grep -qai appointment && fail "${file#"$stage"} calls events appointments"
 done < <(find "$stage" -type f -print0)
+
+# An install to another prefix than the configured one names that prefix.
+elsewhere=$work/elsewhere
+cmake --install "$build" --prefix "$elsewhere" >"$work/install-elsewhere.log" ||
+  { cat "$work/install-elsewhere.log" >&2; exit 1; }
+man_page_names "$elsewhere/share/man/man1/dayspur.1.gz" "$elsewhere"
 
 if (( failures > 0 )); then
   echo "$failures failure(s) in the staged install of $checked file(s)" >&2
