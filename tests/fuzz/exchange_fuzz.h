@@ -61,7 +61,9 @@ inline void CheckReading(ExchangeKind kind, const std::uint8_t* data, std::size_
     EventTable table;
     const ExchangeCount count = AppendImported(table, reading);
     FUZZ_CHECK(count.Done == table.NumEvents);
-    FUZZ_CHECK(count.Done + count.Skipped == static_cast<int>(reading.Events.size()) + reading.Skipped);
+    // Every entry is imported, skipped, or there already.
+    FUZZ_CHECK(count.Done + count.Skipped + count.AlreadyThere
+               == static_cast<int>(reading.Events.size()) + reading.Skipped);
     CheckReadBack(ExchangeKind::Csv, table);
     CheckReadBack(ExchangeKind::ICalendar, table);
 }
