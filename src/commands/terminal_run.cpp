@@ -30,7 +30,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
     };
     // Given the desktop, the reminders are gathered and handed to it once
     // the work is done.
-    DesktopReminders toDesktop(desktop, show, err, boxes ? Tr("in boxes") : Tr("on standard output"));
+    DesktopReminders toDesktop(desktop, show, err, boxes ? TrMark("in boxes") : TrMark("on standard output"));
     RunStartupWork(
         state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {

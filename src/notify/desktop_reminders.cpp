@@ -7,11 +7,11 @@
 #include <memory>
 #include <utility>
 
-DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead)
+DesktopReminders::DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, const char* instead)
     : send_(std::move(send)),
       fallback_(std::move(fallback)),
       err_(err),
-      instead_(std::move(instead)),
+      instead_(instead),
       gathered_(std::make_shared<std::vector<std::string>>())
 {
 }
@@ -41,7 +41,7 @@ DesktopOutcome DesktopReminders::Send(const std::vector<DesktopNotices>& close)
                               // TRANSLATORS: the reason, then where the reminders
                               // are shown: "in boxes" or "on standard output".
                               Filled(Tr("no desktop notification service answers (%s); the reminders are shown %s"),
-                                     {answer.Why.empty() ? Tr("no reason given") : answer.Why, instead_}));
+                                     {answer.Why.empty() ? Tr("no reason given") : answer.Why, Tr(instead_)}));
         for (std::size_t i = taken; i < texts.size(); ++i)
             fallback_(texts[i]);
     }

@@ -58,7 +58,9 @@ public:
     // Those the desktop does not take go to fallback, and one line to err
     // names the reason and where they are shown instead (for example "in
     // boxes").
-    DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, std::string instead);
+    // instead is looked up in the catalogue only when the line is written,
+    // so that a run with nothing to send looks up no text.
+    DesktopReminders(SendReminders send, ShowReminder fallback, TextOut& err, const char* instead);
 
     // Gathers each reminder of the run; copies gather into the same list.
     ShowReminder Gather();
@@ -73,6 +75,6 @@ private:
     SendReminders send_;
     ShowReminder fallback_;
     TextOut& err_;
-    std::string instead_;
+    const char* instead_;
     std::shared_ptr<std::vector<std::string>> gathered_;
 };

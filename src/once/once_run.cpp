@@ -123,9 +123,12 @@ bool OnceRun::ReadLocked(ShownRecord& record, std::optional<std::string>& bytes)
             GiveUp(path_, failure.Message());
             return false;
         }
-        std::string why = Tr("Not a record of reminders shown");
+        // The reason is looked up only for a record that is none.
+        std::string why;
         if (whole)
             read = DecodeShownRecord(*whole, today_, why);
+        if (!read && why.empty())
+            why = Tr("Not a record of reminders shown");
         if (read) {
             bytes = std::move(whole);
             record = std::move(*read);

@@ -208,9 +208,11 @@ std::string EncodeShownRecord(const ShownRecord& record)
     return text;
 }
 
-std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_t today, std::string& why)
+namespace {
+
+// The record that bytes hold, whatever its day.
+std::optional<ShownRecord> ParseShownRecord(std::string_view bytes)
 {
-    why = Tr("Not a record of reminders shown");
     if (bytes.empty() || bytes.back() != '\n')
         return std::nullopt;
     std::vector<std::string_view> lines;
@@ -231,10 +233,22 @@ std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_
     for (std::size_t i = 3; i < lines.size(); ++i)
         if (!ParseEntry(lines[i], record))
             return std::nullopt;
-    if (record.Day > today) {
-        why = Filled(Tr("The last run it records is dated %s, after today"), {DayText(record.Day)});
+    return record;
+}
+
+} // namespace
+
+std::optional<ShownRecord> DecodeShownRecord(std::string_view bytes, std::int32_t today, std::string& why)
+{
+    // The reasons are looked up in the catalogue only for a record that is
+    // none.
+    why.clear();
+    std::optional<ShownRecord> record = ParseShownRecord(bytes);
+    if (!record)
+        why = Tr("Not a record of reminders shown");
+    else if (record->Day > today) {
+        why = Filled(Tr("The last run it records is dated %s, after today"), {DayText(record->Day)});
         return std::nullopt;
     }
-    why.clear();
     return record;
 }

@@ -12,7 +12,7 @@ void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& pr
 {
     // A box in place of a notification is in front of the person as well.
     DesktopReminders reminders(
-        ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, Tr("in boxes"));
+        ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, TrMark("in boxes"));
     form.FormCreate(reminders.Gather(), once);
     SendToDesktop(reminders, once, true);
 }
