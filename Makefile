@@ -1,4 +1,9 @@
-# make run   builds Dayspur and starts it
+# make run   builds the program and its window part (make program) and
+#            starts it
+# make program installs only the packages that building and running need and
+#            builds only the program and its window part; in a new build
+#            folder no test, benchmark, fuzz or sanitizer target is
+#            configured (make build configures them in it later)
 # make test  builds everything and runs every test, also under AddressSanitizer
 #            (with leak checking) and UndefinedBehaviorSanitizer, the fuzz
 #            targets for a few seconds each, and checks the Debian package
@@ -34,13 +39,16 @@ FUZZ_SECONDS ?= 60
 # make test runs each fuzz target over its corpus and then this long.
 FUZZ_TEST_SECONDS ?= 3
 
-.PHONY: all deps build sanitize sanitize-build fuzz-build fuzz test quick run bench deb screenshots clean \
+.PHONY: all deps deps-run program build sanitize sanitize-build fuzz-build fuzz test quick run bench deb screenshots clean \
   format format-check tidy
 
 all: build
 
 deps:
 	@bash tools/install_packages.sh
+
+deps-run:
+	@bash tools/install_packages.sh run
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
@@ -58,7 +66,18 @@ $(DEB_BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(DEB_BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	  -DDAYSPUR_TESTS=OFF -DDAYSPUR_BENCH=OFF
 
+# $(BUILD) serves both: make program configures a new one without the tests
+# and benchmarks, and make build configures it again with them.
+program: deps-run
+	@[ -f $(BUILD)/CMakeCache.txt ] || \
+	  cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DDAYSPUR_TESTS=OFF -DDAYSPUR_BENCH=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target dayspur dayspur-window
+
 build: deps $(BUILD)/CMakeCache.txt
+	@if grep -qx 'DAYSPUR_TESTS:BOOL=OFF' $(BUILD)/CMakeCache.txt; then \
+	  echo cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DDAYSPUR_TESTS=ON -DDAYSPUR_BENCH=ON; \
+	  cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DDAYSPUR_TESTS=ON -DDAYSPUR_BENCH=ON; \
+	fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 sanitize-build: deps $(SANITIZE_BUILD)/CMakeCache.txt
@@ -98,7 +117,7 @@ test: format-check build tidy sanitize-build fuzz-build deb
 quick: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -L '^(core|gui|program)$$'
 
-run: build
+run: program
 	$(BUILD)/src/app/dayspur
 
 bench: build
@@ -107,6 +126,7 @@ bench: build
 	bash bench/launcher_link_bench.sh $(BUILD)
 	bash bench/contacts_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
 	bash bench/import_bench.sh $(BUILD)/src/app/dayspur
+	bash bench/import_shapes_bench.sh $(BUILD)/src/app/dayspur
 
 deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cmake --build $(DEB_BUILD) -j $(JOBS)

@@ -264,7 +264,9 @@ ImportReading ReadCsv(std::string_view text)
     bool first = true;
     ForEachRecord(text, separator, [&](const Record& record) {
         const bool firstLine = std::exchange(first, false);
-        if (firstLine) {
+        // A first line that begins with a date is a line of data, whatever
+        // its message says ("1980-01-05,Birthday" names no column).
+        if (firstLine && ReadCsvDateValue(std::string(record.front())).Is != DateValue::Day) {
             columns.emplace(record);
             if (!columns->Found())
                 columns.reset();

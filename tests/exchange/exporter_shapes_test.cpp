@@ -29,10 +29,7 @@ void CheckShapes(const Shape* begin, const Shape* end)
         const ExchangeCount count = AppendImported(table, ReadImportText(shape->kind, shape->text));
         std::string events;
         for (int i = 1; i <= table.NumEvents; ++i) {
-            const DateParts day = DateToParts(table[i].Date());
-            char date[16];
-            std::snprintf(date, sizeof date, "%04u-%02u-%02u", day.Year, day.Month, day.Day);
-            events += std::string(date) + " " + MessageToUtf8(table[i].Message()) + "\n";
+            events += IsoDate(DateToParts(table[i].Date())) + " " + MessageToUtf8(table[i].Message()) + "\n";
         }
         EXPECT_EQ(events, shape->events);
         EXPECT_EQ(ImportedText(count), shape->count);

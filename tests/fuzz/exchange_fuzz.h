@@ -3,11 +3,19 @@
 // names rule: at most 255 bytes, no control character, and the same bytes
 // when stored again from their UTF-8 text. What it read, written as CSV and
 // as iCalendar, reads back as the same messages and days.
+//
+// Every small input is also read grown: its first half, then its second
+// half again and again up to AmplifiedSize bytes, so that a line folded or
+// soft-broken a few times becomes one folded thousands of times, and a few
+// nested components thousands of levels. A reader that scans a line again
+// from its start, or anything else in time beyond the file's size, then
+// runs past the time limit that tests/fuzz/run.sh sets for each input.
 #pragma once
 
 #include "exchange/exchange_file.h"
 #include "exchange/imported_text.h"
 #include "fuzz_support.h"
+#include "host/failure.h"
 #include "host/text.h"
 
 #include <cstdint>
@@ -46,10 +54,50 @@ inline void CheckReadBack(ExchangeKind kind, const EventTable& table)
     }
 }
 
+constexpr std::size_t AmplifiedSize = 128 * 1024;
+
+// The input grown as said above; nothing for one too large or too small.
+inline std::string Amplified(std::string_view bytes)
+{
+    if (bytes.size() < 2 || bytes.size() > 4096)
+        return {};
+    const std::string_view head = bytes.substr(0, bytes.size() / 2), body = bytes.substr(bytes.size() / 2);
+    std::string grown(head);
+    grown.reserve(AmplifiedSize + body.size());
+    while (grown.size() < AmplifiedSize)
+        grown += body;
+    return grown;
+}
+
+// The grown input is read to its end or refused as a whole; what it gives
+// must hold as for any input.
+inline void CheckAmplified(ExchangeKind kind, std::string_view bytes)
+{
+    const std::string grown = Amplified(bytes);
+    if (grown.empty())
+        return;
+    try {
+        const ImportReading reading = ReadImportText(kind, grown);
+        FUZZ_CHECK(reading.Skipped >= 0);
+        for (const ImportedEvent& event : reading.Events)
+            FUZZ_CHECK(IsValidDate(event.Date.Year, event.Date.Month, event.Date.Day));
+    } catch (const Failure& failure) {
+        FUZZ_CHECK(failure.Message() == "Invalid file format");
+    }
+}
+
 inline void CheckReading(ExchangeKind kind, const std::uint8_t* data, std::size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const ImportReading reading = ReadImportText(kind, bytes);
+    CheckAmplified(kind, bytes);
+    ImportReading reading;
+    try {
+        reading = ReadImportText(kind, bytes);
+    } catch (const Failure& failure) {
+        // Components nested too deep refuse the whole file.
+        FUZZ_CHECK(failure.Message() == "Invalid file format");
+        return;
+    }
     FUZZ_CHECK(reading.Skipped >= 0);
     for (const ImportedEvent& event : reading.Events) {
         FUZZ_CHECK(IsValidDate(event.Date.Year, event.Date.Month, event.Date.Day));
@@ -61,7 +109,10 @@ inline void CheckReading(ExchangeKind kind, const std::uint8_t* data, std::size_
     EventTable table;
     const ExchangeCount count = AppendImported(table, reading);
     FUZZ_CHECK(count.Done == table.NumEvents);
-    FUZZ_CHECK(count.Done + count.Skipped == static_cast<int>(reading.Events.size()) + reading.Skipped);
+    // An event the table holds already, or one read just before it, is not
+    // added again.
+    FUZZ_CHECK(count.Done + count.Skipped + count.AlreadyThere
+               == static_cast<int>(reading.Events.size()) + reading.Skipped);
     CheckReadBack(ExchangeKind::Csv, table);
     CheckReadBack(ExchangeKind::ICalendar, table);
 }

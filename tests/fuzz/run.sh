@@ -22,10 +22,19 @@ fuzz() {
   local target=$1 status=0
   local grown="$build/corpus/$target"
   mkdir -p "$grown"
-  local options=(-max_total_time="$seconds" -timeout=10 -print_final_stats=1
+  local options=(-max_total_time="$seconds" -print_final_stats=1
                  -artifact_prefix="$build/artifacts/$target-")
   # Lines and files longer than the readers' pieces need room.
   [[ $target == settings ]] && options+=(-max_len=20000)
+  # The readers of other programs' files read every input also grown to
+  # 128 KiB (exchange_fuzz.h), in a few hundredths of a second when they are
+  # linear; a path in the square of the size takes seconds there, and one
+  # that holds memory in the square of it hundreds of megabytes. Both fail
+  # the input.
+  case $target in
+    vcard|icalendar|csv) options+=(-timeout=2 -rss_limit_mb=768) ;;
+    *) options+=(-timeout=10) ;;
+  esac
   "$build/${target}_fuzzer" "${options[@]}" "$grown" "$here/corpus/$target" >"$build/$target.log" 2>&1 || status=$?
   echo "$status" >"$build/$target.status"
 }
