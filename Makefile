@@ -126,6 +126,7 @@ bench: build
 	bash bench/launcher_link_bench.sh $(BUILD)
 	bash bench/contacts_bench.sh $(BUILD)/src/app/dayspur $(BUILD)/tests/support/make_event_file
 	bash bench/import_bench.sh $(BUILD)/src/app/dayspur
+	bash bench/import_shapes_bench.sh $(BUILD)/src/app/dayspur
 
 deb: deps $(DEB_BUILD)/CMakeCache.txt
 	cmake --build $(DEB_BUILD) -j $(JOBS)

@@ -223,7 +223,13 @@ int Test(const CommandLine& command)
     std::vector<BoxToShow> shown;
     const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
                                        boxes ? &shown : nullptr);
-    return shown.empty() ? status : StartWindowPart(command, settings, std::move(shown));
+    if (shown.empty())
+        return status;
+    // A window part that cannot be started has said why; what it was to
+    // show is not lost.
+    StartWindowPart(command, settings, shown);
+    PrintBoxes(shown, StandardOutput(), StandardError());
+    return 1;
 }
 
 // "list": what is coming, always in the terminal.

@@ -44,24 +44,6 @@
 
 namespace {
 
-// Boxes that the program handed over, as lines where no display can be
-// opened: the reminders on standard output, the failures on standard error.
-int PrintBoxes(const std::vector<BoxToShow>& boxes)
-{
-    bool failed = false;
-    for (const BoxToShow& box : boxes) {
-        if (!box.Failure) {
-            StandardOutput() << MessageToTerminalText(box.Text) << '\n';
-            continue;
-        }
-        StandardOutput().Flush();
-        ReportTerminalFailure(StandardError(), "", MessageToUtf8(box.Text));
-        failed = true;
-    }
-    StandardOutput().Flush();
-    return failed || !StandardOutput() || !StandardError() ? 1 : 0;
-}
-
 // The name of the display that was asked for, as a person gave it.
 std::string DisplayName()
 {
@@ -299,7 +281,7 @@ int main(int argc, char** argv)
         shownRecord = ShownRecordPath(settings);
     if (handover.Terminal) {
         if (!handover.Boxes.empty())
-            return PrintBoxes(handover.Boxes);
+            return PrintBoxes(handover.Boxes, StandardOutput(), StandardError());
         DesktopNotifications desktop;
         return RunTerminalTest(settings, StandardOutput(), StandardError(),
                                command.Notify ? ToDesktop(desktop) : SendReminders(), shownRecord);

@@ -83,18 +83,19 @@ bool PutOnFilesToTest(const std::string& eventFile, const std::string& settingsP
 int Import(const std::string& from, const std::string& eventFile, const std::string& settingsPath, TextOut& out,
            TextOut& err)
 {
-    EventTable table;
-    // Held from the read of the event file to its write, so that another
-    // run writing it meanwhile loses nothing, nor this one.
+    // The file to import is read first, so that the event file's lock is
+    // held only from the read of the event file to its write: another run
+    // writing it meanwhile then loses nothing, nor this one.
+    ImportReading reading;
+    if (!Step(from, err, [&] { reading = ReadImportFile(from); }))
+        return 1;
     std::optional<EventFileLock> lock;
     if (!Step(eventFile, err, [&] { lock.emplace(eventFile); }))
         return 1;
+    EventTable table;
     // A missing event file is made; one that is there must load.
     const bool made = Missing(eventFile);
     if (!made && !Step(eventFile, err, [&] { OpenEventFile(table, eventFile); }))
-        return 1;
-    ImportReading reading;
-    if (!Step(from, err, [&] { reading = ReadImportFile(from); }))
         return 1;
     ExchangeCount count;
     if (!Step(eventFile, err, [&] {
@@ -103,6 +104,7 @@ int Import(const std::string& from, const std::string& eventFile, const std::str
                 WriteEventFile(table, eventFile);
         }))
         return 1;
+    lock.reset();
     out << ImportedText(count) << "\n";
     const bool listed = PutOnFilesToTest(eventFile, settingsPath, out, err);
     out.Flush();

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -131,9 +132,17 @@ Listing ListFileToTest(const std::string& path, const std::string& settingsPath,
     Settings settings;
     if (!ReadList(settingsPath, settings, err))
         return Listing::Failed;
+    // Listed by this name, or by another that leads to the same file.
+    struct stat file { };
+    const bool found = ::stat(path.c_str(), &file) == 0;
+    const auto same = [&](const std::string& listed) {
+        struct stat other { };
+        return AbsoluteListedPath(listed) == path
+               || (found && ::stat(listed.c_str(), &other) == 0 && other.st_dev == file.st_dev
+                   && other.st_ino == file.st_ino);
+    };
     auto& list = settings.FilesToTest;
-    if (std::any_of(list.begin(), list.end(),
-                    [&](const std::string& listed) { return AbsoluteListedPath(listed) == path; }))
+    if (std::any_of(list.begin(), list.end(), same))
         return Listing::AlreadyListed;
     list.push_back(path);
     const bool written = RunGuarded(

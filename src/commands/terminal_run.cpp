@@ -8,6 +8,22 @@
 
 #include <utility>
 
+int PrintBoxes(const std::vector<BoxToShow>& boxes, TextOut& out, TextOut& err)
+{
+    bool failed = false;
+    for (const BoxToShow& box : boxes) {
+        if (!box.Failure) {
+            out << MessageToTerminalText(box.Text) << '\n';
+            continue;
+        }
+        out.Flush();
+        ReportTerminalFailure(err, "", MessageToUtf8(box.Text));
+        failed = true;
+    }
+    out.Flush();
+    return failed || !out || !err ? 1 : 0;
+}
+
 int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop,
                     const std::optional<std::string>& shownRecord, std::vector<BoxToShow>* boxes)
 {

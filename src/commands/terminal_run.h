@@ -32,6 +32,11 @@ struct BoxToShow {
 // and every reminder that the desktop does not take is added there instead,
 // for boxes shown afterwards; such a reminder counts as shown, and the
 // failures leave the exit status 0, as in the window.
+// Boxes as lines, where they cannot be shown: the reminders on out, the
+// failures on err. Returns the exit status, 1 when a failure was among them
+// or out or err could not be written.
+int PrintBoxes(const std::vector<BoxToShow>& boxes, TextOut& out, TextOut& err);
+
 int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop = {},
                     const std::optional<std::string>& shownRecord = std::nullopt,
                     std::vector<BoxToShow>* boxes = nullptr);

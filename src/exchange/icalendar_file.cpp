@@ -206,19 +206,31 @@ ImportReading ReadICalendar(std::string_view text)
         if (c == '\0')
             c = ' ';
 
-    // Each component is parsed by itself and let go before the next, so
-    // what the parser builds stays the size of one event, not of the file.
+    // Each component is parsed by itself and let go before the next, with
+    // only the properties read here, so that what the parser builds stays
+    // within a few times the size of one event, whatever the event holds
+    // (each repeat rule alone takes libical some 3 KB). An event with more
+    // repeat rules than any calendar writes is taken for one that repeats
+    // otherwise than every year.
     ImportReading reading;
-    for (std::string_view piece : StandaloneComponents(lines)) {
-        std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
-        if (!parser)
-            throw std::bad_alloc();
-        LineSource source {piece};
-        icalparser_set_gen_data(parser.get(), &source);
-        Component component(icalparser_parse(parser.get(), NextLine));
-        if (component)
-            TakeEvents(component.get(), reading);
-    }
+    ForEachStandaloneComponent(lines,
+                               {{"DTSTART", 1, nullptr},
+                                {"RECURRENCE-ID", 1, nullptr},
+                                {"RRULE", 8, "RRULE:FREQ=DAILY"},
+                                {"SUMMARY", 1, nullptr},
+                                {"DESCRIPTION", 1, nullptr},
+                                {"UID", 1, nullptr},
+                                {"X-NEXTCLOUD-BC-UNKNOWN-YEAR", 1, nullptr}},
+                               [&](std::string_view piece) {
+                                   std::unique_ptr<icalparser, ParserDeleter> parser(icalparser_new());
+                                   if (!parser)
+                                       throw std::bad_alloc();
+                                   LineSource source {piece};
+                                   icalparser_set_gen_data(parser.get(), &source);
+                                   Component component(icalparser_parse(parser.get(), NextLine));
+                                   if (component)
+                                       TakeEvents(component.get(), reading);
+                               });
     return reading;
 }
 

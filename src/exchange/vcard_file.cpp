@@ -8,6 +8,7 @@
 #include "host/translate.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -144,7 +145,7 @@ public:
         } else if (line.Name == "X-ABDATE") {
             dates_.push_back({nullptr, DateOf(line), line.Group});
         } else if (line.Name == "X-ABLABEL" && !line.Group.empty()) {
-            labels_.emplace_back(UpperCase(line.Group), Trimmed(TextOf(line)));
+            labels_.try_emplace(UpperCase(line.Group), Trimmed(TextOf(line)));
         }
     }
 
@@ -167,16 +168,15 @@ private:
     {
         if (group.empty())
             return {};
-        std::string upper = UpperCase(group);
-        for (const auto& [labelGroup, label] : labels_)
-            if (labelGroup == upper)
-                return label;
-        return {};
+        const auto found = labels_.find(UpperCase(group));
+        return found == labels_.end() ? std::string() : found->second;
     }
 
     std::string name_, structuredName_, organisation_;
     std::vector<DatedLine> dates_;
-    std::vector<std::pair<std::string, std::string>> labels_;
+    // The first label of each group, by the group's name in upper case: a
+    // card of many labelled dates is still read in time linear in its size.
+    std::map<std::string, std::string> labels_;
 };
 
 } // namespace

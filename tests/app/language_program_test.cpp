@@ -2,6 +2,8 @@
 // catalogues found beside it, with each language's forms for one day and for
 // several, and the English of the source wherever the locale asks for none
 // or names a language without a catalogue.
+#include "events/event_table.h"
+#include "host/text.h"
 #include "support/program_run.h"
 #include "support/test_support.h"
 
@@ -84,6 +86,49 @@ TEST_F(LanguageTest, RemindersReadAsEachLanguageSaysThem)
         EXPECT_EQ(run.Out, c.expected) << run;
         EXPECT_EQ(run.Err, "") << run;
     }
+}
+
+// An event whose year is not known has no number, in any language.
+TEST_F(LanguageTest, AYearlessEventIsRemindedWithoutANumber)
+{
+    SettingsLines({"", "7", "7", "T", "T", "T",
+                   EventFile("yearless.evt", {{"Hal", SerialOfDay(YearNotKnown, 3, 11)},
+                                              {"Ivy", SerialOfDay(YearNotKnown, 3, 5)},
+                                              {"Joe", SerialOfDay(YearNotKnown, 3, 10)}})});
+    const Case cases[] = {
+        {"English", {"LANG=C"}, "It is 1 day(s) before Hal\nIt is 5 day(s) after Ivy\nJoe\n"},
+        {"German", {"LANG=de_DE.UTF-8"}, "Morgen: Hal\nVor 5 Tagen: Ivy\nJoe\n"},
+        {"Polish", {"LANG=pl_PL.UTF-8"}, "Jutro: Hal\n5 dni temu: Ivy\nJoe\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramRun run = Start("test", {.Environment = c.environment});
+        EXPECT_EQ(run.Out, c.expected) << run;
+    }
+}
+
+// An import names its events in the language it runs in, and they are stored
+// so: a later run in another language reminds of them as they were made.
+TEST_F(LanguageTest, AnImportNamesItsEventsInItsLanguage)
+{
+    WriteBytes(dir.File("contacts.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Lee\r\nBDAY:1980-03-11\r\n"
+                                         "ANNIVERSARY:1990-03-12\r\nEND:VCARD\r\n");
+    SettingsLines({"", "7", "7", "T", "T", "T"});
+    const std::string events = dir.File("lee.evt");
+    ProgramRun run = Start("import contacts.vcf lee.evt", {.Environment = {"LANG=de_DE.UTF-8"}});
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out,
+              "2 Ereignisse importiert; 0 übersprungen.\n" + events + " ist jetzt in den zu prüfenden Dateien.\n")
+        << run;
+    EventTable table;
+    OpenEventFile(table, events);
+    ASSERT_EQ(table.NumEvents, 2);
+    EXPECT_EQ(MessageToUtf8(table[1].Message()), "Geburtstag von Lee");
+    EXPECT_EQ(MessageToUtf8(table[2].Message()), "Jahrestag von Lee");
+
+    run = Start("test", {.Environment = {"LANG=C"}});
+    EXPECT_EQ(run.Out, "It is 1 day(s) before Geburtstag von Lee (17)\nIt is 2 day(s) before Jahrestag von Lee (7)\n")
+        << run;
 }
 
 // A message that Windows-1252 holds stays so in the event file; a reminder

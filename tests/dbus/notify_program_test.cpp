@@ -483,4 +483,12 @@ TEST_F(NotifyProgramTest, OnADisplayWhatNoServiceTakesGoesToTheWindowPartsBoxes)
     EXPECT_NE(quiet.Err.find("dayspur: cannot open the display :97; testing in the terminal.\n"), std::string::npos)
         << quiet.Err;
     EXPECT_EQ(LineCount(quiet.Err), 2) << quiet.Err;
+
+    // Nor are they lost where the window part cannot be started at all.
+    ::unlink(dir.File("dayspur-window").c_str());
+    ProgramRun alone = Start("test --notify", bus.Address(), "DISPLAY=:97");
+    EXPECT_EQ(alone.Status, 1);
+    EXPECT_EQ(alone.Out, LinesFrom(0));
+    EXPECT_NE(alone.Err.find("The window part is not there"), std::string::npos) << alone.Err;
+    EXPECT_EQ(LineCount(alone.Err), 2) << alone.Err;
 }

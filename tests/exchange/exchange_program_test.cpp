@@ -364,6 +364,7 @@ TEST_F(ExchangeProgram, AFileOver64MiBIsRefusedBeforeItIsRead)
 // settings, the list is left to it.
 TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
 {
+    WriteFixtures();
     WriteBytes(dir.File("contacts.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kim\r\nBDAY:--03-12\r\nEND:VCARD\r\n"
                                          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Lee\r\nBDAY:1980-03-11\r\nEND:VCARD\r\n");
     const std::string birthdays = dir.File("birthdays.evt");
@@ -386,6 +387,12 @@ TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
     run = Start("import contacts.vcf " + birthdays);
     EXPECT_EQ(run.Out, "Imported 0 event(s); 0 skipped; 2 already there.\n") << run;
     EXPECT_EQ(ReadBytes(birthdays), before);
+
+    // Listed by another name that leads to it, it is listed.
+    ASSERT_EQ(::symlink(birthdays.c_str(), dir.File("alias.evt").c_str()), 0);
+    SettingsLines({"", "3", "3", "F", "F", "T", dir.File("alias.evt")});
+    run = Start("import dates.csv birthdays.evt");
+    EXPECT_EQ(run.Out, "Imported 1 event(s); 1 skipped.\n") << run;
 
     // A window holds the settings: the list is its to change.
     const std::string settings = ReadBytes(Settings());

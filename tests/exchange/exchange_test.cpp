@@ -196,6 +196,36 @@ TEST(ICalendarImport, ExporterShapes)
     CheckImports(std::begin(cases), std::end(cases));
 }
 
+// The calendar reader hands libical only what it reads of each event, so
+// that an event of many properties costs little memory; what it reads must
+// come out as before.
+TEST(ICalendarImport, WhatAnEventHoldsBeyondWhatIsReadChangesNothing)
+{
+    std::string rules;
+    for (int i = 0; i < 8; ++i)
+        rules += "RRULE:FREQ=YEARLY\r\n";
+    const auto event = [](const std::string& inside) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\n" + inside
+               + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const ImportCase cases[] = {
+        {"the first of each property counts, folded or not", ExchangeKind::ICalendar,
+         event("SUMMARY:Fir\r\n st\r\nSUMMARY:second\r\nDTSTART;VALUE=DATE:19900101\r\nX-OTHER:1\r\n"),
+         "1980-01-05 First\nskipped 0"},
+        {"an alarm's own texts are not the event's", ExchangeKind::ICalendar,
+         event("BEGIN:VALARM\r\nACTION:DISPLAY\r\nSUMMARY:alarm\r\nDESCRIPTION:alarm\r\nEND:VALARM\r\n"
+               "DESCRIPTION:Described\\nsecond line\r\n"),
+         "1980-01-05 Described\nskipped 0"},
+        {"eight yearly rules repeat every year", ExchangeKind::ICalendar, event(rules + "SUMMARY:Eight\r\n"),
+         "1980-01-05 Eight\nskipped 0"},
+        {"a ninth rule, more than any calendar writes, is a repeat of another kind", ExchangeKind::ICalendar,
+         event(rules + "RRULE:FREQ=YEARLY\r\nSUMMARY:Nine\r\n"), "skipped 1"},
+        {"a weekly rule after a yearly one is still seen", ExchangeKind::ICalendar,
+         event("RRULE:FREQ=YEARLY\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Weekly\r\n"), "skipped 1"},
+    };
+    CheckImports(std::begin(cases), std::end(cases));
+}
+
 TEST(CsvImport, SpreadsheetShapes)
 {
     const ImportCase cases[] = {

@@ -4,7 +4,9 @@
 // written reads back to the same settings and writes the same bytes again.
 //
 // The run's current folder holds a few files, so that lines naming "a",
-// "b.evt" or "c d.evt" are kept, and ".h" (hidden) and "folder" are not.
+// "b.evt" or "c d.evt" are kept, and ".h" (hidden) is not; a listed folder
+// ("folder", also ".") is one of contacts and is kept too, but is no current
+// event file.
 #include "fuzz_support.h"
 #include "host/failure.h"
 #include "host/paths.h"
@@ -12,6 +14,7 @@
 #include "settings/settings.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -79,7 +82,8 @@ Expected Modelled(std::string_view bytes)
     s.SameDayOn = lines.Next() == "T";
     while (!lines.Ended()) {
         std::string name = lines.Next();
-        if (FileFound(name))
+        std::error_code error;
+        if (FileFound(name) || (!name.empty() && std::filesystem::is_directory(name, error)))
             s.FilesToTest.push_back(name);
     }
     if (!FileFound(s.EventFileName))

@@ -161,6 +161,27 @@ TEST_F(OnceRunTest, WhatAKilledStartMarkedIsShownByTheNext)
     EXPECT_EQ(Start(march10, All), Texts {});
 }
 
+// What a start that is still running has marked is its own to show: a start
+// in another process meanwhile leaves it out.
+TEST_F(OnceRunTest, WhatALivingStartIsShowingIsLeftToIt)
+{
+    std::string second;
+    StringOut err;
+    OnceRun first(path, march10, err);
+    first.Test("/family.evt", table, settings, [&](const std::string&) {
+        if (second.empty())
+            second = RunInChild([&] {
+                StringOut childErr;
+                const std::size_t shown = Start(march10, All, childErr).size();
+                return std::to_string(shown) + " shown " + childErr.str();
+            });
+        first.Reached();
+    });
+    first.Finish();
+    EXPECT_EQ(second, "0 shown ");
+    EXPECT_EQ(Start(march10, All), Texts {});
+}
+
 // A start with nothing new to record leaves the record as it is: the same
 // file, never written again.
 TEST_F(OnceRunTest, AStartWithNothingNewLeavesTheRecordAlone)

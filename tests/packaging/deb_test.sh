@@ -36,6 +36,8 @@ for file in \
   ./usr/share/dbus-1/services/org.dayspur.dayspur.service \
   ./usr/share/mime/packages/org.dayspur.dayspur.xml \
   ./usr/share/metainfo/org.dayspur.dayspur.metainfo.xml \
+  ./usr/share/locale/de/LC_MESSAGES/dayspur.mo \
+  ./usr/share/locale/ja/LC_MESSAGES/dayspur.mo \
   ./usr/share/icons/hicolor/scalable/apps/org.dayspur.dayspur.svg \
   ./usr/share/icons/hicolor/scalable/apps/dayspur.svg; do
   grep -qxF "$file" <<<"$contents" || fail "the package holds no $file"

@@ -15,7 +15,9 @@
 #     private, one of someone else's (or a link to one) and a settings file or
 #     link of someone else's are neither read nor written;
 #   - a save keeps another person's shared file theirs, writing it in place,
-#     and removes a scratch file that a killed save left.
+#     and removes a scratch file that a killed save left;
+#   - the installed program speaks the person's language from the catalogues
+#     in share/locale, and English under C.
 # usage: installed_settings_test.sh <source dir> <build dir> <install prefix> <make_event_file>
 set -euo pipefail
 source_dir=$(realpath "$1")
@@ -47,6 +49,12 @@ rm -rf "$prefix"
 cmake --install "$build" >"$work/install.log" 2>&1 || fail "the install fails"
 installed=$prefix/bin/dayspur
 [[ -x "$installed" ]] || fail "$installed is not installed"
+
+first_help_line() {  # locale
+  env -i PATH=/usr/bin:/bin HOME=/tmp LANG="$1" "$installed" --help | sed -n 1p
+}
+[[ "$(first_help_line de_DE.UTF-8)" == "Aufruf: dayspur "* ]] || fail "the installed program speaks no German"
+[[ "$(first_help_line C)" == "Usage: dayspur "* ]] || fail "the installed program speaks no English under C"
 
 # Root runs the program as "nobody", for whom permission bits count.
 as_person=()

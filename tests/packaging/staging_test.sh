@@ -7,7 +7,9 @@
 # the copyright file and the changelog parse, systemd accepts the daily timer
 # and its service, every icon has its folder's size
 # and shows the window's icon pixel for pixel, and the program and its window
-# part are executables whose libraries all resolve.
+# part are executables whose libraries all resolve, every message catalogue
+# the build made is installed as made, and the desktop entries and the
+# metainfo speak each of its languages.
 # A file that none of these checks knows fails the test, so nothing is
 # installed unchecked.
 # usage: staging_test.sh <build dir> <autostart folder> <the window's icon, an .xpm file>
@@ -203,6 +205,30 @@ check_systemd_unit() {
   return 0
 }
 
+# The catalogues of the build, LANG/LC_MESSAGES/dayspur.mo each.
+built_catalogues=$build/src/app/locale
+languages=()
+for folder in "$built_catalogues"/*/; do
+  languages+=("$(basename "$folder")")
+done
+((${#languages[@]} > 0)) || fail "the build made no message catalogue"
+
+check_catalogue() {
+  local language
+  language=$(basename "$(dirname "$(dirname "$1")")")
+  cmp -s "$1" "$built_catalogues/$language/LC_MESSAGES/dayspur.mo" || fail "$1 is not the catalogue the build made"
+  msgunfmt "$1" >/dev/null 2>&1 || fail "$1 is no message catalogue"
+}
+
+# The launcher, the autostart entry and the metainfo carry their texts in
+# every language the program speaks.
+check_translated() {  # file, what to find with LANG in it
+  local language
+  for language in "${languages[@]}"; do
+    grep -qF "${2//LANG/$language}" "$1" || fail "$1 has no ${2//LANG/$language}"
+  done
+}
+
 check_elf() {  # file, "executable" or "shared object"
   file -b "$1" | grep -q "ELF.*$2" || fail "$1 is not an ELF $2: $(file -b "$1")"
   [[ "$2" != executable || -x "$1" ]] || fail "$1 may not be run"
@@ -231,6 +257,9 @@ for icon in dayspur "$app_id"; do
     required+=("$root/share/icons/hicolor/${size}x${size}/apps/$icon.png")
   done
 done
+for language in "${languages[@]}"; do
+  required+=("$root/share/locale/$language/LC_MESSAGES/dayspur.mo")
+done
 for file in "${required[@]}"; do
   [[ -f "$file" ]] || fail "${file#"$stage"} is not installed"
 done
@@ -241,13 +270,21 @@ while IFS= read -r -d '' file; do
   case "$name" in
     "$prefix/bin/dayspur") check_elf "$file" executable ;;
     "$prefix/libexec/dayspur/dayspur-window" | "$prefix/libexec/dayspur/dayspur-exchange") check_elf "$file" executable ;;
-    "$prefix/share/applications/$app_id.desktop") check_launcher "$file" ;;
+    "$prefix/share/applications/$app_id.desktop")
+      check_launcher "$file"
+      check_translated "$file" "Comment[LANG]="
+      check_translated "$file" "Keywords[LANG]=" ;;
     "$prefix/share/dbus-1/services/$app_id.service") check_dbus_service "$file" ;;
     "$prefix/share/mime/packages/$app_id.xml") check_mime_entry "$file" ;;
-    "$autostart/dayspur.desktop") check_autostart_entry "$file" ;;
+    "$autostart/dayspur.desktop")
+      check_autostart_entry "$file"
+      check_translated "$file" "Name[LANG]=" ;;
     "$prefix"/lib/systemd/user/dayspur.timer | "$prefix"/lib/systemd/user/dayspur.service)
       check_systemd_unit "$file" ;;
-    "$prefix"/share/metainfo/*.metainfo.xml) check_metainfo "$file" ;;
+    "$prefix"/share/metainfo/*.metainfo.xml)
+      check_metainfo "$file"
+      check_translated "$file" '<summary xml:lang="LANG">' ;;
+    "$prefix"/share/locale/*/LC_MESSAGES/dayspur.mo) check_catalogue "$file" ;;
     "$prefix"/share/man/man1/*.1.gz) check_man_page "$file" ;;
     "$prefix"/share/locale/*/LC_MESSAGES/dayspur.mo) check_catalogue "$file" ;;
     "$prefix/share/doc/dayspur/copyright") check_copyright "$file" ;;
