@@ -5,7 +5,8 @@
 # folded through 1 MB of iCalendar, and 50,000 calendars nested in each other
 # (refused), each timed beside the import of one CSV line (the fixed cost).
 # Then the most memory held while importing an iCalendar file of 10,000
-# events, one of 10 MB, and a vCard and a CSV file of 10 MB, beside the
+# events, one event of 60,000 repeat rules, an iCalendar file of 10 MB, and
+# a vCard and a CSV file of 10 MB, beside the
 # file's size and beside the one-line import.
 #
 # The imports run in turns (interleave.c), each into an event file made
@@ -62,6 +63,9 @@ perl -e '
         }
         $text . "END:VCALENDAR\r\n" }
     out("10000-events.ics", events(10000));
+    # One event of 60,000 repeat rules: libical keeps some 3 KB for each.
+    out("rules.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\nSUMMARY:Rules\r\n"
+        . "RRULE:FREQ=WEEKLY\r\n" x 60000 . "END:VEVENT\r\nEND:VCALENDAR\r\n");
     out("10mb.ics", events(61000));
     my ($vcf, $csv) = ("", "");
     for (my $n = 1; length $vcf < 10 * $mb; ++$n) {
@@ -125,7 +129,7 @@ peak() {
 }
 one=$(peak one.csv)
 echo "Most memory resident, median of 5 runs (the one-line import: $((one / 1024)) MB):"
-for file in 10000-events.ics 10mb.ics 10mb.vcf 10mb.csv; do
+for file in 10000-events.ics rules.ics 10mb.ics 10mb.vcf 10mb.csv; do
     kb=$(peak "$file")
     perl -e 'my ($name, $kb, $one, $size) = @ARGV;
         printf "  %-17s %6.2f MB file: %6.1f MB; above the one-line import %.1f times the file\n",

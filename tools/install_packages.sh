@@ -28,6 +28,7 @@ test_packages=(
   lintian shared-mime-info weston qt6-wayland libglib2.0-bin
   python3-icalendar
   fonts-ipafont-gothic
+  strace valgrind
 )
 
 case "${1:-all}" in

@@ -185,6 +185,7 @@ public:
             if (dated.Date >= 0 || (dated.Month >= 0 && dated.Day >= 0))
                 dates_.push_back(dated);
         }
+        AddLabelledDates(header);
     }
 
     // The first line names columns of an address book's.
@@ -208,7 +209,7 @@ public:
                 ++reading.Skipped;
                 continue;
             }
-            std::string message = dated.Kind;
+            std::string message = dated.Label >= 0 ? LabelKind(Cell(row, dated.Label)) : dated.Kind;
             if (!name.empty())
                 message += " of " + name;
             reading.Events.push_back({date.Parts, StoredMessage(TextAsUtf8(message))});
@@ -219,7 +220,39 @@ private:
     struct Dated {
         const char* Kind;
         int Date, Year, Month, Day;
+        int Label = -1; // the column that names a labelled date
     };
+
+    // A webmail's contacts keep their other dates in pairs of columns,
+    // "Event 1 - Type" (or "- Label") and "Event 1 - Value", each named by
+    // its label: "Anniversary", another word, or none for "Date".
+    void AddLabelledDates(const Record& header)
+    {
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            const std::string value = Trim(header[i]);
+            const std::size_t dash = value.rfind(" - ");
+            if (value.size() < 6 || !SameName(value.substr(0, 6), "Event ") || dash == std::string::npos
+                || !SameName(value.substr(dash), " - Value"))
+                continue;
+            const std::string event = value.substr(0, dash);
+            for (std::size_t j = 0; j < header.size(); ++j)
+                if (SameName(Trim(header[j]), event + " - Type") || SameName(Trim(header[j]), event + " - Label")) {
+                    dates_.push_back({"Date", static_cast<int>(i), -1, -1, -1, static_cast<int>(j)});
+                    break;
+                }
+        }
+    }
+
+    static std::string LabelKind(const std::string& label)
+    {
+        std::string kind = label;
+        // Labels of the address book's own begin with "* ".
+        if (kind.rfind("* ", 0) == 0)
+            kind.erase(0, 2);
+        if (kind.empty() || SameName(kind, "Other"))
+            return "Date";
+        return SameName(kind, "Anniversary") ? "Anniversary" : kind;
+    }
 
     static std::string Cell(const Record& row, int column)
     {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -103,6 +104,50 @@ TEST_F(TerminalPathTest, OnlyAWindowStartLoadsQtOrLibical)
             EXPECT_FALSE(Loaded(run, "libsystemd"));
         }
         EXPECT_TRUE(StateOf(Settings()) == before) << "the settings file was changed";
+    }
+}
+
+// The run of a login and of the morning timer, with nothing due, looks up
+// each thing it needs once and nothing else: one start of one program, its
+// own path read once, the settings file and the listed file found once
+// each, no bus library and, in a language with a catalogue, no catalogue or
+// locale file, since it shows no text.
+TEST_F(TerminalPathTest, ALoginRunWithNothingDueLooksEachThingUpOnce)
+{
+    if (::access("/usr/bin/strace", X_OK) != 0)
+        GTEST_SKIP() << "strace is not installed";
+    VirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    // Nothing due on the real date: the one event falls half a year away.
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    EventFile("due.evt", {{"later", SerialOfDay(1990, (local.tm_mon + 6) % 12 + 1, 10)}});
+    for (int run = 0; run < 2; ++run) { // the second finds today's record
+        SCOPED_TRACE(run == 0 ? "first run of the day" : "a later run");
+        ProgramRun traced = RunProgram(
+            dir.Path(), "/usr/bin/strace",
+            "-f -qq -o " + dir.File("trace.txt") + " -e trace=execve,openat,readlink,newfstatat " + program
+                + " test --notify --once",
+            {.Home = dir.Path(),
+             .Environment = {"XDG_CONFIG_HOME=" + dir.File("config"), "LANG=de_DE.UTF-8", "DISPLAY=" + display.Name()},
+             .Date = ""});
+        EXPECT_EQ(traced.Status, 0) << traced;
+        EXPECT_EQ(traced.Out + traced.Err, "");
+        const std::string trace = ReadBytes(dir.File("trace.txt"));
+        auto count = [&trace](const std::string& part) {
+            std::size_t n = 0;
+            for (std::size_t at = trace.find(part); at != std::string::npos; at = trace.find(part, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("execve("), 1u) << trace;
+        EXPECT_EQ(count("readlink(\"/proc/self/exe\""), 1u) << trace;
+        EXPECT_EQ(count("newfstatat(AT_FDCWD, \"" + Settings() + "\""), 1u) << trace;
+        EXPECT_EQ(count("newfstatat(AT_FDCWD, \"" + dir.File("due.evt") + "\""), 1u) << trace;
+        EXPECT_EQ(count("libsystemd"), 0u) << trace;
+        EXPECT_EQ(count("/locale"), 0u) << trace;
+        EXPECT_LE(count("/etc/localtime"), 1u) << trace;
     }
 }
 

@@ -50,6 +50,14 @@ TEST(ExporterShapes, Csv)
          "Nobody Dated,Nobody,,Dated,,,,,,,\"a note, with a comma\",* myContacts,,\r\n"
          ",Bo,,Berg,,,,,1975-13-40,,,* myContacts,,\r\n",
          "1980-01-05 Birthday of Ann Smith\n1604-04-15 Birthday of Kim\n", "Imported 2 event(s); 1 skipped."},
+        {"the webmail's newer export: other dates as labelled events", ExchangeKind::Csv,
+         "First Name,Middle Name,Last Name,Nickname,File As,Birthday,Event 1 - Label,Event 1 - Value,"
+         "Event 2 - Label,Event 2 - Value,E-mail 1 - Label,E-mail 1 - Value\r\n"
+         "Ann,,Smith,,,1980-01-05,Anniversary,2005-06-18,Graduation,2002-07-01,* Home,ann@example.org\r\n"
+         "Bo,,,,,,,--09-09,,,,\r\n",
+         "1980-01-05 Birthday of Ann Smith\n2005-06-18 Anniversary of Ann Smith\n2002-07-01 Graduation of Ann Smith\n"
+         "1604-09-09 Date of Bo\n",
+         "Imported 4 event(s); 0 skipped."},
         {"a mail program's contacts: quoted fields, month-first dates, 0/0/00 for none, an anniversary",
          ExchangeKind::Csv,
          "\"Title\",\"First Name\",\"Middle Name\",\"Last Name\",\"Suffix\",\"Company\",\"Department\",\"Job "
