@@ -36,7 +36,9 @@ void TForm1::CreateUpcomingPage(QWidget* page)
     UpcomingList1 = new QListWidget(page);
     // Fills the page as the list of files to test does.
     SetUpPageList(UpcomingList1, QStringLiteral("UpcomingList1"), QTr("Upcoming"));
-    UpcomingList1->setUniformItemSizes(true);
+    // A line longer than the page (the note with a long file name, a long
+    // message) goes on over the next lines rather than being cut off.
+    UpcomingList1->setWordWrap(true);
     // A line is chosen by Enter or a double click (or a single click, on a
     // desktop set to open items so).
     Bind(UpcomingList1, &QListWidget::itemActivated, &TForm1::UpcomingList1Choose, PendingEdit::LeftAlone);

@@ -206,3 +206,23 @@ TEST_F(UpcomingPage, TheNoteFollowsASave)
               (std::vector<std::string> {"other.evt is not on Files to Test: its events are not reminded.",
                                          "1997-03-10 An event happens (0)"}));
 }
+
+// The note names the file, whose name may be long (and the note's words are
+// longer in other languages): it is read whole, on as many lines as it needs
+// within the page, never cut off at the page's edge.
+TEST_F(UpcomingPage, ALongNoteIsReadWhole)
+{
+    const std::string current
+        = MakeEventFile("the-birthdays-of-the-whole-family.evt", {{"tomorrow", SerialOfDay(1990, 3, 11)}});
+    WriteSettingsLines({current, "3", "3", "F", "F", "F"});
+    TForm1& window = Start();
+    ToUpcoming(window);
+    QListWidget* list = window.UpcomingList1;
+    ASSERT_EQ(list->count(), 1);
+    QListWidgetItem* note = list->item(0);
+    const QFontMetrics metrics(note->font());
+    ASSERT_GT(metrics.horizontalAdvance(note->text()), list->viewport()->width());
+    const QRect shown = list->visualItemRect(note);
+    EXPECT_LE(shown.right(), list->viewport()->width());
+    EXPECT_GE(shown.height(), 2 * metrics.lineSpacing());
+}
