@@ -244,6 +244,8 @@ TEST(CsvImport, SpreadsheetShapes)
         {"a line break inside quotes, Windows-1252 bytes, LF ends", ExchangeKind::Csv,
          "2000-01-01,\"two\nlines\"\n2000-01-02,Caf\xE9\n2000-01-03\n",
          "2000-01-01 two lines\n2000-01-02 Café\n2000-01-03 \nskipped 0"},
+        {"an address book's birthday in its first column", ExchangeKind::Csv,
+         "Birthday,First Name\r\n1980-01-05,Ann\r\n", "1980-01-05 Birthday of Ann\nskipped 0"},
         {"a first line with a digit is a record", ExchangeKind::Csv, "1 May,Labour day\n", "skipped 1"},
         {"a first line that begins with a date is a record, whatever column its message names", ExchangeKind::Csv,
          "1980-01-05,Birthday\r\n1980-01-06,Anniversary\r\n", "1980-01-05 Birthday\n1980-01-06 Anniversary\nskipped 0"},
