@@ -162,7 +162,10 @@ def refresh_tree():
                 if f.read() == data:
                     continue
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copy2(path, target)
+        # A new time, never the working tree's: an object built since from
+        # the copy's old bytes (a mutant's rebuild) must be rebuilt.
+        shutil.copyfile(path, target)
+        shutil.copymode(path, target)
     for folder, _, files in os.walk(TREE):
         for name in files:
             path = os.path.relpath(os.path.join(folder, name), TREE)

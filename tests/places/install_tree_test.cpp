@@ -20,20 +20,25 @@ TEST(InstallTreeTest, TheInstalledProgramIsToldByItsPlaceInItsTree)
         const char* executable;
         const char* prefix;     // empty: a copy
         const char* windowPart; // the one it starts
+        const char* catalogues; // where its message catalogues lie
     };
     const Case cases[] = {
-        {"the program in bin beside libexec/dayspur", "usr/bin/dayspur", "usr/", "usr/libexec/dayspur/dayspur-window"},
-        {"a renamed program there", "usr/bin/reminders", "usr/", "usr/libexec/dayspur/dayspur-window"},
+        {"the program in bin beside libexec/dayspur", "usr/bin/dayspur", "usr/", "usr/libexec/dayspur/dayspur-window",
+         "usr/share/locale/"},
+        {"a renamed program there", "usr/bin/reminders", "usr/", "usr/libexec/dayspur/dayspur-window",
+         "usr/share/locale/"},
         {"the window part in libexec/dayspur", "usr/libexec/dayspur/dayspur-window", "usr/",
-         "usr/libexec/dayspur/dayspur-window"},
-        {"a bin folder with no libexec/dayspur beside it", "copy/bin/dayspur", "", "copy/bin/dayspur-window"},
-        {"a folder below bin", "home/bin/old/dayspur", "", "home/bin/old/dayspur-window"},
-        {"a folder whose name only begins like bin", "binx/dayspur", "", "binx/dayspur-window"},
+         "usr/libexec/dayspur/dayspur-window", "usr/share/locale/"},
+        {"a bin folder with no libexec/dayspur beside it", "copy/bin/dayspur", "", "copy/bin/dayspur-window",
+         "copy/bin/locale/"},
+        {"a folder below bin", "home/bin/old/dayspur", "", "home/bin/old/dayspur-window", "home/bin/old/locale/"},
+        {"a folder whose name only begins like bin", "binx/dayspur", "", "binx/dayspur-window", "binx/locale/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string executable = root.File(c.executable);
         EXPECT_EQ(InstallPrefixOf(executable), *c.prefix ? root.File(c.prefix) : "");
         EXPECT_EQ(WindowPartOf(executable), root.File(c.windowPart));
+        EXPECT_EQ(CatalogueFolderOf(executable), root.File(c.catalogues));
     }
 }

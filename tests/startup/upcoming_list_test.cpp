@@ -200,6 +200,15 @@ TEST_F(UpcomingListTest, ATableInMemoryStandsForItsFile)
     settings.EventFileName = dir.Path() + "/./current.evt";
     EXPECT_TRUE(CurrentFileListed(settings));
     EXPECT_EQ(UpcomingSources(settings, &table)[0].Table, &table);
+
+    // Two listed files that are not there are two, each to be reported.
+    settings.FilesToTest = {dir.File("gone.evt"), dir.File("lost.evt")};
+    settings.EventFileName = dir.File("gone.evt");
+    const std::vector<UpcomingSource> missing = UpcomingSources(settings, &table);
+    ASSERT_EQ(missing.size(), 2u);
+    EXPECT_EQ(missing[0].Table, &table);
+    EXPECT_EQ(missing[1].Path, dir.File("lost.evt"));
+    EXPECT_EQ(missing[1].Table, nullptr);
 }
 
 // Messages are shown as the terminal test shows its lines: Windows-1252 or

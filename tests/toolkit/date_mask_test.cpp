@@ -230,6 +230,15 @@ TEST(DateMaskTest, MouseSelectionIsBlankedAsOne)
     EXPECT_EQ(mask.DisplayText(), "12/__/__90");
     EXPECT_EQ(mask.Cursor(), 3);
     EXPECT_FALSE(mask.HasSelection());
+
+    // A separator typed over a selection made after typing up to a separator
+    // blanks it and goes on to the next group.
+    mask.SetText("12/25/1990");
+    EXPECT_FALSE(Play(mask, "^12"));
+    mask.Select(3, 5);
+    EXPECT_FALSE(Play(mask, "/"));
+    EXPECT_EQ(mask.DisplayText(), "12/__/1990");
+    EXPECT_EQ(mask.Cursor(), 6);
 }
 
 TEST(DateMaskTest, FirstBlankRequiredPositionIsTheFirstBlankYearPosition)

@@ -57,6 +57,20 @@ TEST_F(ExchangeMenu, ImportAppendsTheEventsAfterAPendingEditAndShowsTheFirst)
     EXPECT_TRUE(prompts.Requests.at(0).MustExist);
 }
 
+TEST_F(ExchangeMenu, AnOpenedFileWithNothingChangedKeepsItsEventsBeforeTheImported)
+{
+    WriteBytes(dir.File("contacts.vcf"), Contacts);
+    TForm1& window = StartWithThree();
+    ASSERT_FALSE(window.State().Modified);
+    const std::string first = window.State().Events[1].Message();
+    prompts.Files = {dir.File("contacts.vcf")};
+    window.Import1->trigger();
+    ASSERT_EQ(window.State().Events.NumEvents, 6);
+    EXPECT_EQ(window.State().Events[1].Message(), first);
+    EXPECT_EQ(window.State().Events[4].Message(), "Birthday of Ann");
+    EXPECT_EQ(window.State().CurEvent, 4);
+}
+
 TEST_F(ExchangeMenu, AnImportThatBringsNothingChangesNothing)
 {
     WriteBytes(dir.File("notes.txt"), "1990-01-01,not a kind the program reads\n");

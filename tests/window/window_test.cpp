@@ -3,6 +3,7 @@
 #include "toolkit/date_edit.h"
 #include "toolkit/exit_edit.h"
 #include "toolkit/spin_field.h"
+#include "window/pictures.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -477,6 +478,22 @@ TEST_F(WindowTest, CaptionsFollowTheDesktopPaletteAndBoxesCarryTheIcon)
     EXPECT_EQ(box.windowIcon().pixmap(32).toImage(), window.windowIcon().pixmap(32).toImage())
         << "a box without an icon of its own shows the program's";
     EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+// A triangle is broad where it stands and narrow where it points.
+TEST(Pictures, PreviousPointsLeftAndNextRight)
+{
+    const auto opaqueOnTheLeft = [](const QPixmap& picture) {
+        const QImage image = picture.toImage();
+        int left = 0, right = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0)
+                    ++(x < image.width() / 2 ? left : right);
+        return left - right;
+    };
+    EXPECT_LT(opaqueOnTheLeft(PreviousPicture()), 0);
+    EXPECT_GT(opaqueOnTheLeft(NextPicture()), 0);
 }
 
 TEST_F(WindowTest, PageChangeTakesOverTheEditAndMovesTheFocus)
