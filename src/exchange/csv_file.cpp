@@ -335,7 +335,13 @@ std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
     count = ForEachExported(table, [&](const TEvent& event, DateParts day) {
         // A day whose year is not known is written without one, as
         // address books write it.
-        text += day.Year == YearNotKnown ? IsoDate(day).replace(0, 4, "-") : IsoDate(day);
+        const std::string date = IsoDate(day);
+        if (day.Year == YearNotKnown) {
+            text += "--";
+            text.append(date, 5);
+        } else {
+            text += date;
+        }
         text += ',';
         text += Quoted(MessageToUtf8(event.Message()));
         text += "\r\n";
