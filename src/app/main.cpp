@@ -187,9 +187,10 @@ int StartPart(const Part& which, Handover handover, const CommandLine& command)
     return 1;
 }
 
-int StartWindowPart(const CommandLine& command, const std::string& settings, std::vector<BoxToShow> boxes = {})
+int StartWindowPart(const CommandLine& command, const std::string& settings, LaterBoxes boxes = {})
 {
-    return StartPart(WindowPart, {.Settings = settings, .Boxes = std::move(boxes)}, command);
+    return StartPart(WindowPart, {.Settings = settings, .Boxes = std::move(boxes.Boxes), .Once = std::move(boxes.Once)},
+                     command);
 }
 
 // The commands that the program answers in the terminal, each by one
@@ -220,14 +221,17 @@ int Test(const CommandLine& command)
     if (!command.Notify)
         return RunTerminalTest(settings, StandardOutput(), StandardError(), {}, record);
     DesktopNotifications desktop;
-    std::vector<BoxToShow> shown;
+    LaterBoxes later;
     const int status = RunTerminalTest(settings, StandardOutput(), StandardError(), ToDesktop(desktop), record,
-                                       boxes ? &shown : nullptr);
-    if (shown.empty())
+                                       boxes ? &later : nullptr);
+    if (later.Boxes.empty())
         return status;
     // A window part that cannot be started has said why; what it was to
-    // show is not lost.
-    StartWindowPart(command, settings, shown);
+    // show is not lost. The reminders among it are left marked in the
+    // record: this process ends without having shown them, so the next
+    // start shows them again.
+    const std::vector<BoxToShow> shown = later.Boxes;
+    StartWindowPart(command, settings, std::move(later));
     PrintBoxes(shown, StandardOutput(), StandardError());
     return 1;
 }

@@ -19,6 +19,7 @@
 #include "places/record_path.h"
 #include "places/settings_path.h"
 #include "settings/settings.h"
+#include "toolkit/prompts.h"
 #include "toolkit/qt_prompts.h"
 #include "toolkit/translated.h"
 #include "window/form1.h"
@@ -231,6 +232,42 @@ void ShowWindow(TForm1& form, const CommandLine& command)
         form.show();
 }
 
+// The boxes handed over, in order. A reminder among them that the record
+// still marks as the handing run's is recorded as shown once its box has
+// been, each on its own: the record is held only for that write, never
+// while a box waits, and a box this process never gets to show is left,
+// with its dead mark, to the next start.
+void ShowHandedBoxes(const Handover& handover, Prompts& prompts)
+{
+    std::optional<OnceRun> once;
+    if (handover.Once)
+        once.emplace(*handover.Once, StandardError());
+    for (const BoxToShow& box : handover.Boxes) {
+        if (box.Failure) {
+            prompts.ShowFailure(box.Text);
+            continue;
+        }
+        prompts.ShowInfo(box.Text);
+        if (once) {
+            once->Reached();
+            once->RecordAnswers();
+        }
+    }
+    if (once)
+        once->Finish();
+}
+
+// The handed boxes as lines, where no display can be opened: lines in place
+// of notifications may reach nobody, so the reminders among them are not
+// recorded as shown, and the next start shows them.
+int PrintHandedBoxes(const Handover& handover)
+{
+    const int status = PrintBoxes(handover.Boxes, StandardOutput(), StandardError());
+    if (handover.Once)
+        OnceRun(*handover.Once, StandardError()).Finish();
+    return status;
+}
+
 // The start-up work and then the window, until it closes; with "test" the
 // start-up work alone.
 int RunWindowPart(QApplication& application, const Handover& handover, const CommandLine& command,
@@ -238,8 +275,7 @@ int RunWindowPart(QApplication& application, const Handover& handover, const Com
 {
     QtPrompts prompts(handover.Caption.empty() ? FileNamePart(OwnExecutablePath()) : handover.Caption);
     if (!handover.Boxes.empty()) {
-        for (const BoxToShow& box : handover.Boxes)
-            box.Failure ? prompts.ShowFailure(box.Text) : prompts.ShowInfo(box.Text);
+        ShowHandedBoxes(handover, prompts);
         return 0;
     }
     // One window for each settings file; "test" writes no settings and
@@ -281,7 +317,7 @@ int main(int argc, char** argv)
         shownRecord = ShownRecordPath(settings);
     if (handover.Terminal) {
         if (!handover.Boxes.empty())
-            return PrintBoxes(handover.Boxes, StandardOutput(), StandardError());
+            return PrintHandedBoxes(handover);
         DesktopNotifications desktop;
         return RunTerminalTest(settings, StandardOutput(), StandardError(),
                                command.Notify ? ToDesktop(desktop) : SendReminders(), shownRecord);

@@ -25,7 +25,7 @@ int PrintBoxes(const std::vector<BoxToShow>& boxes, TextOut& out, TextOut& err)
 }
 
 int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err, const SendReminders& desktop,
-                    const std::optional<std::string>& shownRecord, std::vector<BoxToShow>* boxes)
+                    const std::optional<std::string>& shownRecord, LaterBoxes* boxes)
 {
     ProgramState state;
     bool failed = false;
@@ -34,11 +34,11 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         once.emplace(*shownRecord, ReadToday(), err);
     ShowReminder show = [&out](const std::string& text) { out << MessageToTerminalText(text) << '\n'; };
     if (boxes)
-        show = [boxes](const std::string& text) { boxes->push_back({false, text}); };
+        show = [boxes](const std::string& text) { boxes->Boxes.push_back({false, text}); };
     // A line reached the person once it was written out, unless the
     // reminder was for the desktop: then a line written in its place may
-    // reach nobody (the standard output of a login's autostart). A box is
-    // in front of the person either way.
+    // reach nobody (the standard output of a login's autostart). A box in
+    // place of a notification is handed on, and recorded once shown.
     std::size_t lines = 0;
     ShowReminder line = [&lines, show](const std::string& text) {
         show(text);
@@ -51,7 +51,7 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         state, settingsPath, desktop ? toDesktop.Gather() : line,
         [&](const std::string& path, const std::string& message) {
             if (boxes) {
-                boxes->push_back({true, message});
+                boxes->Boxes.push_back({true, message});
                 return;
             }
             failed = true;
@@ -61,8 +61,10 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         once ? &*once : nullptr);
     out.Flush();
     if (desktop) {
-        SendToDesktop(toDesktop, once ? &*once : nullptr, boxes != nullptr);
+        SendToDesktop(toDesktop, once ? &*once : nullptr, boxes ? FallbackShown::Later : FallbackShown::MayNotReach);
         out.Flush();
+        if (boxes && once)
+            boxes->Once = once->HandOn();
     }
     // Lines that never arrived (a closed descriptor, a full disk, a reader
     // gone) are no success.

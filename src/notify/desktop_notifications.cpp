@@ -143,8 +143,10 @@ DesktopAnswer DesktopNotifications::Notify(const std::vector<std::string>& texts
     if (texts.empty() && close.empty())
         return answer;
     answer.Why = Ready();
-    if (!answer.Why.empty())
+    if (!answer.Why.empty()) {
+        answer.Unclosed = close;
         return answer;
+    }
     for (const DesktopNotices& notices : close)
         if (notices.Service == service_)
             Close(notices.Ids);

@@ -32,6 +32,7 @@ DesktopOutcome DesktopReminders::Send(const std::vector<DesktopNotices>& close)
         return outcome;
     DesktopAnswer answer = send_(texts, close);
     outcome.Shown = std::move(answer.Shown);
+    outcome.Unclosed = std::move(answer.Unclosed);
     const std::size_t taken = std::min(answer.Taken, texts.size());
     outcome.Taken.assign(texts.size(), false);
     for (std::size_t i = 0; i < taken; ++i)

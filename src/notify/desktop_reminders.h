@@ -30,11 +30,14 @@ struct DesktopNotices {
 // What the desktop made of the reminders handed to it: the first Taken of
 // them reached it; the rest did not, for the reason Why, in a few words for
 // a person (empty when all were taken). Shown holds the notifications that
-// carry the taken ones, by which they can be closed later.
+// carry the taken ones, by which they can be closed later; Unclosed those of
+// the notifications to close that the service could not be asked to close
+// (no bus, no service), which are still on the desktop.
 struct DesktopAnswer {
     std::size_t Taken = 0;
     std::string Why;
     DesktopNotices Shown = {};
+    std::vector<DesktopNotices> Unclosed = {};
 };
 
 // Asks the desktop to close the notifications of close that its service
@@ -50,6 +53,8 @@ struct DesktopOutcome {
     std::vector<bool> Taken;
     // The notifications that carry them.
     DesktopNotices Shown;
+    // The earlier notifications that could not be closed.
+    std::vector<DesktopNotices> Unclosed;
 };
 
 // The reminders of one run on their way to the desktop.

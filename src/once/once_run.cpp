@@ -63,9 +63,10 @@ bool Alive(const std::string& mark)
     return !ticks.empty() && ticks == mark.substr(stop + 1);
 }
 
-bool Holds(const std::vector<ShownReminder>& reminders, const ShownReminder& reminder)
+template <typename T>
+bool Holds(const std::vector<T>& items, const T& item)
 {
-    return std::find(reminders.begin(), reminders.end(), reminder) != reminders.end();
+    return std::find(items.begin(), items.end(), item) != items.end();
 }
 
 } // namespace
@@ -94,6 +95,22 @@ OnceRun::OnceRun(std::string recordPath, std::int32_t today, TextOut& err, std::
         GiveUp(fault->Path, fault->Message);
     else
         current_ = Update([](ShownRecord&) {}, false) && unchanged_;
+}
+
+OnceRun::OnceRun(const OnceHandOn& handOn, TextOut& err)
+    : path_(handOn.Record),
+      today_(handOn.Today),
+      lockWait_(OnceLockWait),
+      err_(err),
+      mark_(handOn.Mark),
+      use_(true),
+      read_(true),
+      firstSince_(handOn.FirstSince),
+      given_(handOn.Reminders)
+{
+    // The place is checked again: it could have been changed meanwhile.
+    if (std::optional<PlaceFault> fault = ShownRecordPlaceFault(path_, err_))
+        GiveUp(fault->Path, fault->Message);
 }
 
 void OnceRun::GiveUp(const std::string& path, const std::string& why)
@@ -303,6 +320,22 @@ void OnceRun::Missed()
         reached_.push_back(false);
 }
 
+void OnceRun::RecordAnswers()
+{
+    if (recorded_ < reached_.size())
+        Update([&](ShownRecord& record) { ApplyAnswers(record); });
+}
+
+std::optional<OnceHandOn> OnceRun::HandOn()
+{
+    if (!use_ || reached_.size() == given_.size())
+        return std::nullopt;
+    const auto answered = static_cast<std::ptrdiff_t>(reached_.size());
+    OnceHandOn handOn {path_, Mark(), today_, firstSince_, {given_.begin() + answered, given_.end()}};
+    given_.resize(reached_.size());
+    return handOn;
+}
+
 std::vector<DesktopNotices> OnceRun::TakeEarlierNotifications()
 {
     std::vector<DesktopNotices> taken;
@@ -310,6 +343,7 @@ std::vector<DesktopNotices> OnceRun::TakeEarlierNotifications()
         for (const KeptNotification& notification : record.Notifications) {
             if (notification.Day >= today_)
                 continue;
+            earlier_.push_back(notification);
             auto same = std::find_if(taken.begin(), taken.end(),
                                      [&](const DesktopNotices& kept) { return kept.Service == notification.Service; });
             if (same == taken.end())
@@ -320,6 +354,14 @@ std::vector<DesktopNotices> OnceRun::TakeEarlierNotifications()
                       [&](const KeptNotification& notification) { return notification.Day < today_; });
     });
     return taken;
+}
+
+void OnceRun::KeepUnclosed(const std::vector<DesktopNotices>& unclosed)
+{
+    for (const KeptNotification& notification : earlier_)
+        for (const DesktopNotices& notices : unclosed)
+            if (notices.Service == notification.Service && Holds(notices.Ids, notification.Id))
+                unclosed_.push_back(notification);
 }
 
 void OnceRun::KeepNotifications(const DesktopNotices& notifications)
@@ -335,12 +377,15 @@ void OnceRun::Finish()
     finished_ = true;
     // Nothing shown, nothing to keep, and today's record as it was: the end
     // would write what is there, so the record is not even read again.
-    if (given_.empty() && kept_.empty() && current_ && firstSince_ == today_)
+    if (given_.empty() && kept_.empty() && unclosed_.empty() && current_ && firstSince_ == today_)
         return;
     reached_.resize(given_.size(), false);
     const bool missed = std::find(reached_.begin(), reached_.end(), false) != reached_.end();
     Update([&](ShownRecord& record) {
         ApplyAnswers(record);
+        for (const KeptNotification& notification : unclosed_)
+            if (!Holds(record.Notifications, notification))
+                record.Notifications.push_back(notification);
         for (const DesktopNotices& kept : kept_)
             for (std::uint32_t id : kept.Ids)
                 record.Notifications.push_back({today_, kept.Service, id});
@@ -355,13 +400,18 @@ void OnceRun::Finish()
     });
 }
 
-DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, bool fallbackReaches)
+DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, FallbackShown fallback)
 {
     DesktopOutcome outcome = reminders.Send(once ? once->TakeEarlierNotifications() : std::vector<DesktopNotices> {});
     if (!once)
         return outcome;
-    for (bool taken : outcome.Taken)
-        taken || fallbackReaches ? once->Reached() : once->Missed();
+    once->KeepUnclosed(outcome.Unclosed);
+    for (bool taken : outcome.Taken) {
+        if (taken || fallback == FallbackShown::Reaches)
+            once->Reached();
+        else if (fallback == FallbackShown::MayNotReach)
+            once->Missed();
+    }
     once->KeepNotifications(outcome.Shown);
     return outcome;
 }

@@ -37,6 +37,21 @@ constexpr std::chrono::milliseconds OnceLockWait = std::chrono::seconds(10);
 // The most days back a missed same-day reminder is caught up.
 constexpr int CatchUpDays = 14;
 
+// The reminders that a start gave to show and hands on, still marked in the
+// record as its own, to whatever shows them after it in the same process
+// (which keeps the process, and so the mark): the record's path, the mark,
+// the start's day and the day its catch-up ran from, and the reminders in the
+// order they are to be shown. When that process ends before it has answered
+// for one, the mark is a dead start's and the next start shows it.
+struct OnceHandOn {
+    std::string Record;
+    std::string Mark;
+    std::int32_t Today = 0;
+    std::int32_t FirstSince = 0;
+    std::vector<ShownReminder> Reminders;
+    bool operator==(const OnceHandOn&) const = default;
+};
+
 class OnceRun {
 public:
     // Checks the record's place and reads the record. today is the day
@@ -44,6 +59,9 @@ public:
     // one) is a start without a record. Each note goes to err as one line.
     OnceRun(std::string recordPath, std::int32_t today, TextOut& err,
             std::chrono::milliseconds lockWait = OnceLockWait);
+    // Takes up what a start of this process handed on: the reminders to
+    // answer for, in order, as if this run had given them to show.
+    OnceRun(const OnceHandOn& handOn, TextOut& err);
     OnceRun(const OnceRun&) = delete;
     OnceRun& operator=(const OnceRun&) = delete;
 
@@ -58,10 +76,20 @@ public:
     // person, or did not.
     void Reached();
     void Missed();
+    // Records the answers so far at once, not only at Finish.
+    void RecordAnswers();
+
+    // The reminders given to show and not answered for yet, handed on still
+    // marked as this start's own; this run answers for them no more. None
+    // when the record is not used (then nothing was marked).
+    std::optional<OnceHandOn> HandOn();
 
     // The notifications that runs of the days before today left on the
     // desktop, taken out of the record: this start is to close them.
     std::vector<DesktopNotices> TakeEarlierNotifications();
+    // Those of them that the desktop could not be asked to close (no bus, no
+    // service): they go back into the record, for a later start to close.
+    void KeepUnclosed(const std::vector<DesktopNotices>& unclosed);
     // The notifications that this start left on the desktop, recorded at
     // Finish.
     void KeepNotifications(const DesktopNotices& notifications);
@@ -120,12 +148,21 @@ private:
     std::vector<bool> reached_;
     std::size_t recorded_ = 0;
     std::vector<DesktopNotices> kept_;
+    // The earlier notifications taken out of the record, and those of them
+    // to go back in.
+    std::vector<KeptNotification> earlier_;
+    std::vector<KeptNotification> unclosed_;
 };
+
+// How the reminders that the desktop does not take are shown: in a way that
+// reaches the person (boxes, shown there and then), one that may not (a line
+// in place of a notification), or later, by what the start hands them on to.
+enum class FallbackShown { Reaches, MayNotReach, Later };
 
 // Hands the reminders gathered for the desktop over, and answers for each of
 // them to once (when given): taken by the desktop, or shown the ordinary way
-// when that reaches the person as well (fallbackReaches: boxes do, a line
-// in place of a notification may not). The notifications that --once starts
-// of the days before left on the desktop are closed first, and those of this
-// start are kept in the record.
-DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, bool fallbackReaches);
+// as fallback says; those shown later are left to OnceRun::HandOn. The
+// notifications that --once starts of the days before left on the desktop
+// are closed first (those that could not be are kept for a later start), and
+// those of this start are kept in the record.
+DesktopOutcome SendToDesktop(DesktopReminders& reminders, OnceRun* once, FallbackShown fallback);

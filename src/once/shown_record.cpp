@@ -179,12 +179,6 @@ bool ParseEntry(std::string_view line, ShownRecord& record)
     return true;
 }
 
-std::string ReminderFields(const ShownReminder& reminder)
-{
-    return std::string(KindWords[static_cast<std::size_t>(reminder.Kind)]) + ' ' + IsoDate(reminder.Date) + ' '
-           + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message);
-}
-
 // "name value" with that name, the value a day.
 std::optional<std::int32_t> ParseDayLine(std::string_view line, std::string_view name)
 {
@@ -195,13 +189,21 @@ std::optional<std::int32_t> ParseDayLine(std::string_view line, std::string_view
 
 } // namespace
 
+std::string ShownReminderFields(const ShownReminder& reminder)
+{
+    return std::string(KindWords[static_cast<std::size_t>(reminder.Kind)]) + ' ' + IsoDate(reminder.Date) + ' '
+           + EncodeField(reminder.File) + ' ' + EncodeField(reminder.Message);
+}
+
+std::optional<ShownReminder> ParseShownReminderFields(std::string_view fields) { return ParseReminder(Fields(fields)); }
+
 std::string EncodeShownRecord(const ShownRecord& record)
 {
     std::string text = std::string(Header) + "\nday " + DayText(record.Day) + "\nsince " + DayText(record.Since) + "\n";
     for (const ShownReminder& reminder : record.Shown)
-        text += ReminderFields(reminder) + '\n';
+        text += ShownReminderFields(reminder) + '\n';
     for (const MarkedReminder& marked : record.Marked)
-        text += "showing " + marked.Run + ' ' + ReminderFields(marked.Reminder) + '\n';
+        text += "showing " + marked.Run + ' ' + ShownReminderFields(marked.Reminder) + '\n';
     for (const KeptNotification& notification : record.Notifications)
         text += "notified " + DayText(notification.Day) + ' ' + EncodeField(notification.Service) + ' '
                 + std::to_string(notification.Id) + '\n';

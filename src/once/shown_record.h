@@ -75,6 +75,11 @@ struct ShownRecord {
 
 std::string EncodeShownRecord(const ShownRecord& record);
 
+// One reminder as the record's lines give it: kind, date, file and message,
+// parted by single spaces; and the reminder such fields give, if any.
+std::string ShownReminderFields(const ShownReminder& reminder);
+std::optional<ShownReminder> ParseShownReminderFields(std::string_view fields);
+
 // The record that bytes hold, or why they hold none: bytes that are not
 // such a record, or a last run dated after today (the clock was set back).
 // today is a day serial.

@@ -213,6 +213,8 @@ void TForm1::SaveAs1Click()
     state_.Modified = false;
     SetCaption("Dayspur - " + FileNameShown(state_.Settings.EventFileName).toStdString());
     OfferToRemind();
+    // The Upcoming page's note names the current file, and whether it is listed.
+    RemakeUpcoming();
 }
 
 // Under the lock that an import into the same file holds, so that a save
@@ -237,6 +239,7 @@ void TForm1::OfferToRemind()
         return;
     state_.Settings.FilesToTest.push_back(state_.Settings.EventFileName);
     ShowFilesToTest();
+    RemakeUpcoming();
 }
 
 void TForm1::Previous1Click()

@@ -14,5 +14,5 @@ void FormCreateNotified(TForm1& form, DesktopNotifications& desktop, Prompts& pr
     DesktopReminders reminders(
         ToDesktop(desktop), [&prompts](const std::string& text) { prompts.ShowInfo(text); }, err, TrMark("in boxes"));
     form.FormCreate(reminders.Gather(), once);
-    SendToDesktop(reminders, once, true);
+    SendToDesktop(reminders, once, FallbackShown::Reaches);
 }

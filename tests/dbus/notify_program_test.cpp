@@ -270,6 +270,26 @@ TEST_F(NotifyProgramTest, WithOnceTheFirstStartOfALaterDayClosesTheEarlierNotifi
     }
 }
 
+// A start that finds no bus cannot close the earlier notifications: they
+// stay in the record, and the next start that reaches the service closes
+// them before it sends its own.
+TEST_F(NotifyProgramTest, WithOnceEarlierNotificationsThatCouldNotBeClosedWaitForALaterStart)
+{
+    using Order = std::vector<std::string>;
+    NotificationService service(bus, dir.Path());
+    ProgramRun run = Start("test --notify --once", bus.Address(), "", "1997-03-10 12:00:00");
+    ASSERT_EQ(service.Order(), (Order {"notify 1", "notify 2", "notify 3"})) << run;
+    service.Forget();
+    run = Start("test --notify --once", "unix:path=" + dir.File("no-bus"), "", "1997-03-11 12:00:00");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "It is 1 day(s) before Dentist (2)\n");
+    EXPECT_NE(run.Err.find("no session bus"), std::string::npos) << run.Err;
+    run = Start("test --notify --once", bus.Address(), "", "1997-03-12 12:00:00");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(service.Order(), (Order {"close 1", "close 2", "close 3", "notify 4"}));
+}
+
 // A service that answers each call slowly holds a run up for the run's one
 // bound, not for each of its calls: what it has not taken by then are lines,
 // in order, with the one note.

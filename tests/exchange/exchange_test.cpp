@@ -210,6 +210,12 @@ TEST(ICalendarImport, WhatAnEventHoldsBeyondWhatIsReadChangesNothing)
     std::string rules;
     for (int i = 0; i < 8; ++i)
         rules += "RRULE:FREQ=YEARLY\r\n";
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
     const auto event = [](const std::string& inside) {
         return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\n" + inside
                + "END:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -226,8 +232,34 @@ TEST(ICalendarImport, WhatAnEventHoldsBeyondWhatIsReadChangesNothing)
          "1980-01-05 Eight\nskipped 0"},
         {"a ninth rule, more than any calendar writes, is a repeat of another kind", ExchangeKind::ICalendar,
          event(rules + "RRULE:FREQ=YEARLY\r\nSUMMARY:Nine\r\n"), "skipped 1"},
+        {"a name of 80 KB, past the longest line a piece holds, is cut where a message ends", ExchangeKind::ICalendar,
+         event("SUMMARY:" + repeated("\xC3\xBC", 40000) + "\r\n"),
+         "1980-01-05 " + repeated("\xC3\xBC", 255) + "\nskipped 0"},
         {"a weekly rule after a yearly one is still seen", ExchangeKind::ICalendar,
          event("RRULE:FREQ=YEARLY\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Weekly\r\n"), "skipped 1"},
+    };
+    CheckImports(std::begin(cases), std::end(cases));
+}
+
+// A line of megabytes is read as far as the readers keep of a line (1 MiB),
+// cut at a character's start, so that what they take from it is as before.
+TEST(ImportFile, ALineOfMegabytesGivesTheMessageItBeginsWith)
+{
+    std::string long_u; // 1.5 MB of "ü", cut by the readers inside one of them
+    for (int i = 0; i < 750001; ++i)
+        long_u += "\xC3\xBC";
+    std::string message_u;
+    for (int i = 0; i < 255; ++i)
+        message_u += "\xC3\xBC";
+    const ImportCase cases[] = {
+        {"a vCard name", ExchangeKind::VCard, "BEGIN:VCARD\r\nFN:xy" + long_u + "\r\nBDAY:19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of xy" + message_u.substr(0, 2 * 241) + "\nskipped 0"},
+        {"a vCard name soft-broken on and on", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:xy" + long_u + "=\r\n=\r\nb\r\nBDAY:19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of xy" + message_u.substr(0, 2 * 241) + "\nskipped 0"},
+        {"a CSV message, the line after it read as ever", ExchangeKind::Csv,
+         "1980-01-05,xy" + long_u + ",more\r\n1980-01-06,next\r\n",
+         "1980-01-05 xy" + message_u.substr(0, 2 * 253) + "\n1980-01-06 next\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }

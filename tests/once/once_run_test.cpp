@@ -8,6 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -159,6 +160,59 @@ TEST_F(OnceRunTest, WhatAKilledStartMarkedIsShownByTheNext)
     // Shown now, and no mark of either start is left.
     EXPECT_EQ(ReadBytes(path).find("showing"), std::string::npos) << ReadBytes(path);
     EXPECT_EQ(Start(march10, All), Texts {});
+}
+
+// A start hands on what it has not shown yet (boxes shown after it in the
+// same process), still marked as its own: what takes them over records each
+// once shown, and once all are, the missed days count as caught up. When the
+// process ends before that, the next start shows them.
+TEST_F(OnceRunTest, WhatAStartHandsOnStaysMarkedUntilItsTakerShowsIt)
+{
+    settings.BeforeOn = settings.AfterOn = false;
+    const Texts due = {"Ann (7)", "It is 2 day(s) after Cy (27)"};
+    // The start answers for Ann and hands Cy on.
+    const auto handOnCy = [&] {
+        StringOut err;
+        OnceRun once(path, march10, err);
+        Texts shown;
+        once.Test("/family.evt", table, settings, [&](const std::string& text) {
+            shown.push_back(text);
+            if (text == "Ann (7)")
+                once.Reached();
+        });
+        std::optional<OnceHandOn> handOn = once.HandOn();
+        once.Finish();
+        EXPECT_EQ(shown, due);
+        EXPECT_EQ(err.str(), "");
+        return handOn;
+    };
+    for (const bool taken : {false, true}) {
+        SCOPED_TRACE(taken ? "taken over and shown" : "the process ends first");
+        ::unlink(path.c_str());
+        EXPECT_EQ(Start(march10 - 7, All), Texts {});
+        if (!taken) {
+            EXPECT_EQ(RunInChild([&] { return handOnCy() ? std::string("handed on") : std::string("none"); }),
+                      "handed on");
+            EXPECT_EQ(Start(march10, All), Texts {"It is 2 day(s) after Cy (27)"});
+            continue;
+        }
+        const std::optional<OnceHandOn> handOn = handOnCy();
+        ASSERT_TRUE(handOn);
+        EXPECT_EQ(handOn->Reminders.size(), 1u);
+        EXPECT_NE(ReadBytes(path).find("showing " + handOn->Mark + " caught 1970-03-08 /family.evt Cy\n"),
+                  std::string::npos)
+            << ReadBytes(path);
+        StringOut err;
+        OnceRun taker(*handOn, err);
+        taker.Reached();
+        taker.RecordAnswers();
+        EXPECT_NE(ReadBytes(path).find("\ncaught 1970-03-08 /family.evt Cy\n"), std::string::npos) << ReadBytes(path);
+        taker.Finish();
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(ReadBytes(path).find("showing"), std::string::npos) << ReadBytes(path);
+        EXPECT_EQ(Start(march10, All), Texts {});
+        EXPECT_EQ(Start(march10 + 1, All), Texts {});
+    }
 }
 
 // What a start that is still running has marked is its own to show: a start

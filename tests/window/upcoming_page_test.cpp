@@ -182,3 +182,27 @@ TEST_F(UpcomingPage, OnlyListedFilesAndThePageFollowsTheTable)
                                          "1997-03-11 listed tomorrow (17)", "1997-03-20 listed later (17)"}));
     EXPECT_EQ(prompts.Infos(), (std::vector<std::string> {"Imported 1 event(s); 0 skipped."}));
 }
+
+// Saving gives the table a file, and Yes to the first save's question puts
+// it on Files to Test: the page shown says so at once, not at its next
+// showing.
+TEST_F(UpcomingPage, TheNoteFollowsASave)
+{
+    WriteSettingsLines({"", "3", "3", "F", "F", "T"});
+    TForm1& window = Start();
+    ToUpcoming(window);
+    ASSERT_EQ(LinesOf(window.UpcomingList1).front(), "This event list is not saved: its events are not reminded.");
+
+    prompts.Files = {dir.File("listed.evt")};
+    prompts.Answers = {true};
+    window.SaveAs1->trigger();
+    ASSERT_EQ(window.Notebook1->currentIndex(), 3);
+    EXPECT_EQ(LinesOf(window.UpcomingList1), (std::vector<std::string> {"1997-03-10 An event happens (0)"}));
+
+    // The question comes once in a run.
+    prompts.Files = {dir.File("other.evt")};
+    window.SaveAs1->trigger();
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"other.evt is not on Files to Test: its events are not reminded.",
+                                         "1997-03-10 An event happens (0)"}));
+}
