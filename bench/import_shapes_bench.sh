@@ -2,12 +2,12 @@
 # What "dayspur import" costs on the shapes that make a reader slow or
 # large: one value soft-broken through 1 MB of vCard, parameters folded
 # through 1 MB of vCard with a soft break at every line's end, one value
-# folded through 1 MB of iCalendar, and 50,000 calendars nested in each other
-# (refused), each timed beside the import of one CSV line (the fixed cost).
-# Then the most memory held while importing an iCalendar file of 10,000
-# events, one event of 60,000 repeat rules, an iCalendar file of 10 MB, and
-# a vCard and a CSV file of 10 MB, beside the
-# file's size and beside the one-line import.
+# folded through 1 MB of iCalendar, one line of 8 MB of iCalendar, and
+# 50,000 calendars nested in each other (refused), each timed beside the
+# import of one CSV line (the fixed cost). Then the most memory held while
+# importing an iCalendar file of 10,000 events, one event of 60,000 repeat
+# rules, the 8 MB line, an iCalendar file of 10 MB, and a vCard and a CSV
+# file of 10 MB, beside the file's size and beside the one-line import.
 #
 # The imports run in turns (interleave.c), each into an event file made
 # anew, so every run does the same work. Prints the load before and after,
@@ -52,6 +52,10 @@ perl -e '
     $ics .= "\r\n " . ("y" x 74) while length $ics < $mb;
     out("folded.ics", $ics . "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
 
+    # One summary of 8 MB on one line.
+    out("long-line.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\nSUMMARY:"
+        . ("y" x (8 * $mb)) . "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+
     out("nested.ics", "BEGIN:VCALENDAR\r\n" x 50000 . "BEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\n"
         . "END:VEVENT\r\n" . "END:VCALENDAR\r\n" x 50000);
 
@@ -81,7 +85,7 @@ perl -e '
 ' "$work"
 
 cd "$work"
-for file in soft-broken.vcf folded-parameters.vcf folded.ics one.csv; do
+for file in soft-broken.vcf folded-parameters.vcf folded.ics long-line.ics one.csv; do
     rm -f check.evt
     ./dayspur import "$file" check.evt >/dev/null || { echo "$0: the import of $file failed" >&2; exit 1; }
 done
@@ -89,7 +93,7 @@ done
 
 # Each run into an event file of its own, made anew.
 words=()
-for file in soft-broken.vcf folded-parameters.vcf folded.ics nested.ics one.csv; do
+for file in soft-broken.vcf folded-parameters.vcf folded.ics long-line.ics nested.ics one.csv; do
     ((${#words[@]})) && words+=(---)
     words+=("$file" sh -c "rm -f '$work/$file.evt'; exec '$work/dayspur' import '$work/$file' '$work/$file.evt'")
 done
@@ -129,7 +133,7 @@ peak() {
 }
 one=$(peak one.csv)
 echo "Most memory resident, median of 5 runs (the one-line import: $((one / 1024)) MB):"
-for file in 10000-events.ics rules.ics 10mb.ics 10mb.vcf 10mb.csv; do
+for file in 10000-events.ics rules.ics long-line.ics 10mb.ics 10mb.vcf 10mb.csv; do
     kb=$(peak "$file")
     perl -e 'my ($name, $kb, $one, $size) = @ARGV;
         printf "  %-17s %6.2f MB file: %6.1f MB; above the one-line import %.1f times the file\n",

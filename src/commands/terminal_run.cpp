@@ -37,8 +37,8 @@ int RunTerminalTest(const std::string& settingsPath, TextOut& out, TextOut& err,
         show = [boxes](const std::string& text) { boxes->Boxes.push_back({false, text}); };
     // A line reached the person once it was written out, unless the
     // reminder was for the desktop: then a line written in its place may
-    // reach nobody (the standard output of a login's autostart). A box is
-    // in front of the person either way.
+    // reach nobody (the standard output of a login's autostart). A box in
+    // place of a notification is handed on, and recorded once shown.
     std::size_t lines = 0;
     ShowReminder line = [&lines, show](const std::string& text) {
         show(text);

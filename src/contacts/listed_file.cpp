@@ -42,7 +42,7 @@ bool HoldsVCard(std::string_view text)
 
 void ReadContactFile(const std::string& path, std::vector<ImportedEvent>& events)
 {
-    const std::string text = FileText(ReadWholeFile(path));
+    const std::string text = FileText(ReadImportBytes(path));
     if (!HoldsVCard(text))
         return;
     ImportReading reading = ReadVCards(text);

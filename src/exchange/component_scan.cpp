@@ -14,6 +14,9 @@ namespace {
 // kept or scanned again whatever its length.
 constexpr std::size_t KeptLength = 80;
 
+// The longest line a piece holds: far more than a message's 255 bytes.
+constexpr std::size_t MaxLineLength = std::size_t {64} << 10;
+
 enum class LineKind { Other, Begin, End };
 
 struct LineStart {
@@ -102,7 +105,7 @@ private:
             break;
         case LineKind::Other:
             if (pieceDepth_ > 0 && !InsideEvent() && line.HasValue && Kept(line.Name))
-                piece_.append(whole);
+                Append(whole);
             break;
         }
     }
@@ -120,7 +123,7 @@ private:
             piece_.clear();
         }
         if (pieceDepth_ > 0 && !InsideEvent()) {
-            piece_.append(whole);
+            Append(whole);
             if (line.Event && eventDepth_ == 0)
                 eventDepth_ = depth_;
         }
@@ -130,7 +133,7 @@ private:
     void End(std::string_view whole)
     {
         if (pieceDepth_ > 0 && !InsideEvent())
-            piece_.append(whole);
+            Append(whole);
         if (depth_ == eventDepth_)
             eventDepth_ = 0;
         taken_.resize(static_cast<std::size_t>(depth_ - 1) * kept_.size());
@@ -139,6 +142,25 @@ private:
             pieceDepth_ = 0;
         }
         --depth_;
+    }
+
+    // A line goes into the piece as it is, or, when it is longer than any
+    // reader of it reads, its first MaxLineLength bytes up to a character's
+    // start: the parser's copies of a line of megabytes would take many
+    // times its size.
+    void Append(std::string_view line)
+    {
+        if (line.size() <= MaxLineLength) {
+            piece_.append(line);
+            return;
+        }
+        std::size_t cut = MaxLineLength;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        line = line.substr(0, cut);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        piece_.append(line).append("\n");
     }
 
     // Whether the property goes into the piece: one the reader reads, as

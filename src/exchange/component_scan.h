@@ -24,7 +24,8 @@ struct KeptProperty {
 // runs from its BEGIN line through its END line, or to the end of the text
 // when it is cut off; an END that closes nothing is in no piece. A piece
 // holds its components' BEGIN and END lines and, of their properties, only
-// those kept; of an event, nothing of the components inside it (alarms), so that what a parser builds of it stays within a small
+// those kept; of an event, nothing of the components inside it (alarms); of
+// a line longer than 64 KiB, its first 64 KiB, so that what a parser builds of it stays within a small
 // multiple of the text, whatever a component holds. Lines end with LF (a CR
 // before it stays); a line that begins with a space or a tab continues the
 // one before. Fails with "Invalid file format" when components are nested

@@ -2,6 +2,9 @@
 
 #include "host/text.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -40,23 +43,44 @@ class LogicalLine {
 public:
     void Start(std::string_view physical)
     {
-        text_.assign(physical);
+        text_.clear();
+        capped_ = false;
+        last_ = previous_ = '\0';
         scanned_ = 0;
         quoted_ = false;
         valueStart_ = std::string::npos;
         quotedPrintable_ = false;
-        Scan();
+        Append(physical);
     }
 
     void Append(std::string_view more)
     {
+        if (more.size() == 1) {
+            previous_ = last_;
+            last_ = more.back();
+        } else if (more.size() > 1) {
+            previous_ = more[more.size() - 2];
+            last_ = more.back();
+        }
+        const std::size_t room = MaxContentLineLength - std::min(text_.size(), MaxContentLineLength);
+        if (more.size() > room) {
+            more = more.substr(0, room);
+            capped_ = true;
+        }
         text_.append(more);
+        if (capped_)
+            WithoutCutCharacter(text_);
         Scan();
     }
 
     // A quoted-printable value that ends with "=" goes on in the next line.
-    bool EndsWithSoftBreak() const { return quotedPrintable_ && text_.back() == '='; }
-    void DropSoftBreak() { text_.pop_back(); }
+    bool EndsWithSoftBreak() const { return quotedPrintable_ && last_ == '='; }
+    void DropSoftBreak()
+    {
+        if (!capped_)
+            text_.pop_back();
+        last_ = std::exchange(previous_, '\0');
+    }
 
     const std::string& Text() const { return text_; }
     std::size_t ValueStart() const { return valueStart_; }
@@ -75,13 +99,14 @@ private:
         }
     }
 
-    std::string text_;
+    std::string text_; // at most MaxContentLineLength bytes of the line
+    bool capped_ = false;
+    char last_ = '\0', previous_ = '\0'; // the line's own last two bytes, capped or not
     std::size_t scanned_ = 0;
     bool quoted_ = false;
     std::size_t valueStart_ = std::string::npos;
     bool quotedPrintable_ = false;
 };
-
 // A line that begins as a property does ([group.]NAME then ";" or ":"),
 // such as "BDAY:19800105" or "TEL;CELL:1". A quoted-printable value whose
 // writer left a soft break at its end goes on in the next line only where
@@ -242,6 +267,19 @@ void ForEachContentLine(std::string_view text, const std::function<void(const Co
         }
     }
     finish();
+}
+
+void WithoutCutCharacter(std::string& text)
+{
+    std::size_t lead = text.size();
+    while (lead > 0 && text.size() - lead < 4 && (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead == 0)
+        return;
+    const auto byte = static_cast<unsigned char>(text[lead - 1]);
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (text.size() - (lead - 1) < length)
+        text.erase(lead - 1);
 }
 
 std::string DecodeQuotedPrintable(std::string_view value)

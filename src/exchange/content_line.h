@@ -43,6 +43,14 @@ struct ContentLine {
 // without a ":" is none.
 void ForEachContentLine(std::string_view text, const std::function<void(const ContentLine&)>& take);
 
+// The longest logical line read whole: a longer one (a value of megabytes)
+// is read as far as this, so that the copies its reading makes stay small
+// beside the file. Far more than any name or date a reader takes from it.
+constexpr std::size_t MaxContentLineLength = std::size_t {1} << 20;
+// Takes away an incomplete UTF-8 sequence that a cut left at the end of
+// text, so that the rest still reads as UTF-8.
+void WithoutCutCharacter(std::string& text);
+
 std::string DecodeQuotedPrintable(std::string_view value);
 // "\\n" and "\\N" become a line break, "\\," "\\;" "\\:" and "\\\\" the
 // character itself; any other backslash stays.

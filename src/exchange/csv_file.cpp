@@ -52,31 +52,45 @@ public:
         text_.clear();
         ends_.clear();
         blank_ = true;
+        capped_ = false;
     }
+    // A record longer than a content line is read as far as one, up to a
+    // character's start.
     void Append(char c)
     {
-        text_ += c;
         blank_ = blank_ && (c == ' ' || c == '\t');
+        if (capped_)
+            return;
+        if (text_.size() < MaxContentLineLength) {
+            text_ += c;
+        } else {
+            capped_ = true;
+            WithoutCutCharacter(text_);
+        }
     }
     void EndField()
     {
         if (ends_.size() + 1 < MaxColumns)
             ends_.push_back(static_cast<std::uint32_t>(text_.size()));
-        text_ += separator_;
+        if (!capped_ && text_.size() < MaxContentLineLength)
+            text_ += separator_;
     }
 
     std::size_t size() const { return ends_.size() + 1; }
     std::string_view operator[](std::size_t i) const
     {
-        const std::size_t from = i == 0 ? 0 : ends_[i - 1] + 1;
-        const std::size_t to = i < ends_.size() ? ends_[i] : text_.size();
+        // A cut record's last fields may have begun past its end.
+        const std::size_t from = std::min<std::size_t>(i == 0 ? 0 : ends_[i - 1] + 1, text_.size());
+        const std::size_t to
+            = std::max(from, std::min<std::size_t>(i < ends_.size() ? ends_[i] : text_.size(), text_.size()));
         return std::string_view(text_).substr(from, to - from);
     }
     std::string_view front() const { return (*this)[0]; }
     // Every field after the first, joined by the separator.
     std::string_view Rest() const
     {
-        return ends_.empty() ? std::string_view() : std::string_view(text_).substr(ends_.front() + 1);
+        return ends_.empty() || ends_.front() >= text_.size() ? std::string_view()
+                                                              : std::string_view(text_).substr(ends_.front() + 1);
     }
 
     // Only spaces and tabs in every field.
@@ -87,6 +101,7 @@ private:
     std::string text_;
     std::vector<std::uint32_t> ends_;
     bool blank_ = true;
+    bool capped_ = false;
 };
 
 // Hands each record of the text that holds more than blanks to take, one at
@@ -320,7 +335,13 @@ std::string EncodeCsv(const EventTable& table, ExchangeCount& count)
     count = ForEachExported(table, [&](const TEvent& event, DateParts day) {
         // A day whose year is not known is written without one, as
         // address books write it.
-        text += day.Year == YearNotKnown ? IsoDate(day).replace(0, 4, "-") : IsoDate(day);
+        const std::string date = IsoDate(day);
+        if (day.Year == YearNotKnown) {
+            text += "--";
+            text.append(date, 5);
+        } else {
+            text += date;
+        }
         text += ',';
         text += Quoted(MessageToUtf8(event.Message()));
         text += "\r\n";

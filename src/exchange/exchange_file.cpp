@@ -38,18 +38,6 @@ std::string FirstLine(std::string_view text)
 
 TDateTime SerialOf(const DateParts& day) { return DateFromParts(day.Year, day.Month, day.Day); }
 
-// The file whole, refused before a byte is read when it is larger than any
-// address book or calendar a person keeps.
-std::string ReadImportBytes(const std::string& path)
-{
-    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
-    if (!bytes)
-        throw Failure(Tr("The file is too large to import"));
-    return std::move(*bytes);
-}
-
-// "Imported N event(s); M skipped." in the person's language, by the
-// plural form of N; K, when given, is how many were there already.
 std::string CountText(const char* pattern, ExchangeCount count)
 {
     return Filled(pattern,

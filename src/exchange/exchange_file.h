@@ -27,11 +27,8 @@ std::optional<ExchangeKind> ImportKind(const std::string& path, std::string_view
 // file belongs is two arguments the wrong way round.
 bool IsExchangeFile(const std::string& path);
 
-// The largest file that is imported: 64 MiB.
-constexpr std::size_t MaxImportSize = std::size_t {64} << 20;
-
 // Reads the whole file and its entries. Fails with the file-system message,
-// with "The file is too large to import" for a file over MaxImportSize, with "Invalid file
+// with "The file is too large to import" (ReadImportBytes), with "Invalid file
 // format" for components nested too deep, or with "Not a vCard, iCalendar
 // or CSV file".
 ImportReading ReadImportFile(const std::string& path);

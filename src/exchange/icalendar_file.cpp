@@ -165,9 +165,13 @@ void TakeEvents(icalcomponent* component, ImportReading& reading)
 }
 
 // Lines for libical's parser, one at a time from the text.
+// A line longer than the parser's buffer comes in several calls; where it
+// ends is looked for once, so that a long line is not searched again from
+// each of its pieces.
 struct LineSource {
     std::string_view Text;
     std::size_t At = 0;
+    std::size_t LineEnd = 0; // just past the line that At is in
 };
 
 char* NextLine(char* buffer, std::size_t size, void* data)
@@ -175,9 +179,11 @@ char* NextLine(char* buffer, std::size_t size, void* data)
     auto* source = static_cast<LineSource*>(data);
     if (source->At >= source->Text.size() || size < 2)
         return nullptr;
-    std::size_t end = source->Text.find('\n', source->At);
-    std::size_t length = (end == std::string_view::npos ? source->Text.size() : end + 1) - source->At;
-    length = std::min(length, size - 1);
+    if (source->At >= source->LineEnd) {
+        const std::size_t end = source->Text.find('\n', source->At);
+        source->LineEnd = end == std::string_view::npos ? source->Text.size() : end + 1;
+    }
+    const std::size_t length = std::min(source->LineEnd - source->At, size - 1);
     source->Text.copy(buffer, length, source->At);
     buffer[length] = '\0';
     source->At += length;

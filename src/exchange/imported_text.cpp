@@ -2,7 +2,10 @@
 
 #include "events/event_table.h"
 #include "exchange/content_line.h"
+#include "host/failure.h"
+#include "host/file_io.h"
 #include "host/text.h"
+#include "host/translate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -45,6 +48,14 @@ std::optional<std::string> Converted(std::string_view bytes, const std::string& 
 }
 
 } // namespace
+
+std::string ReadImportBytes(const std::string& path)
+{
+    std::optional<std::string> bytes = ReadWholeFile(path, MaxImportSize);
+    if (!bytes)
+        throw Failure(Tr("The file is too large to import"));
+    return std::move(*bytes);
+}
 
 bool IsUtf8(std::string_view bytes)
 {

@@ -5,9 +5,18 @@
 
 #include "calendar/calendar.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+
+// The largest file read as another program's: 64 MiB, more than any
+// address book or calendar a person keeps.
+constexpr std::size_t MaxImportSize = std::size_t {64} << 20;
+// The bytes of the file at path; fails with "The file is too large to
+// import" before a byte is read when it is larger than MaxImportSize (or
+// grows past it while it is read), else as the file system fails.
+std::string ReadImportBytes(const std::string& path);
 
 // A file's text without its byte-order mark; a file with a UTF-16 mark is
 // made UTF-8.

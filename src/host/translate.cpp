@@ -118,7 +118,9 @@ std::string CatalogueLanguage()
         return {};
     const std::string_view text(header);
     const std::string_view key = "\nLanguage: ";
-    const std::size_t at = ("\n" + std::string(text)).find(key);
+    std::string lines = "\n";
+    lines += text;
+    const std::size_t at = lines.find(key);
     if (at == std::string::npos)
         return {};
     const std::size_t start = at + key.size() - 1;

@@ -330,7 +330,8 @@ std::optional<OnceHandOn> OnceRun::HandOn()
 {
     if (!use_ || reached_.size() == given_.size())
         return std::nullopt;
-    OnceHandOn handOn {path_, Mark(), today_, firstSince_, {given_.begin() + reached_.size(), given_.end()}};
+    const auto answered = static_cast<std::ptrdiff_t>(reached_.size());
+    OnceHandOn handOn {path_, Mark(), today_, firstSince_, {given_.begin() + answered, given_.end()}};
     given_.resize(reached_.size());
     return handOn;
 }

@@ -116,6 +116,9 @@ TEST_F(TerminalPathTest, ALoginRunWithNothingDueLooksEachThingUpOnce)
 {
     if (::access("/usr/bin/strace", X_OK) != 0)
         GTEST_SKIP() << "strace is not installed";
+    // The sanitizers' runtime reads the program's path and maps of its own.
+    if (AddressSanitized)
+        GTEST_SKIP() << "counted on the program as built, not under the sanitizers";
     VirtualDisplay display;
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
     // Nothing due on the real date: the one event falls half a year away.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -79,6 +81,35 @@ TEST(ListedContacts, WhatIsNotThereIsNotTestedAndWhatCannotBeReadFails)
         },
         {.Unprivileged = true});
     EXPECT_EQ(outcome, "File access denied");
+}
+
+// A listed contact file is read as an import reads it: one over 64 MiB, or
+// nested too deep, fails before anything of it is tested.
+TEST(ListedContacts, AFileThatNoImportTakesFailsWhole)
+{
+    TempDir dir;
+    const std::string big = dir.File("big.vcf");
+    WriteBytes(big, Card("Ann", "BDAY:1990-03-10\r\n"));
+    ASSERT_EQ(::truncate(big.c_str(), (64LL << 20) + 1), 0);
+    std::string deep;
+    for (int i = 0; i < 65; ++i)
+        deep += "BEGIN:VCARD\r\n";
+    WriteBytes(dir.File("deep.vcf"), deep + "FN:Ann\r\nBDAY:1990-03-10\r\n");
+    const struct {
+        const char* name;
+        std::string file;
+        const char* failure;
+    } cases[] = {
+        {"over 64 MiB", big, "The file is too large to import"},
+        {"cards in cards 65 deep", dir.File("deep.vcf"), "Invalid file format"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventTable table;
+        int tested = 0;
+        EXPECT_EQ(FailureOf([&] { TestListedFile(table, c.file, [&](const EventTable&) { ++tested; }); }), c.failure);
+        EXPECT_EQ(tested, 0);
+    }
 }
 
 TEST(ListedContacts, ManyContactsAreTestedFourHundredAtATime)

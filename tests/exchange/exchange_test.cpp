@@ -109,6 +109,9 @@ TEST(VCardImport, ExporterShapes)
         {"a date-time with a space or a lowercase t before its time keeps its day", ExchangeKind::VCard,
          "BEGIN:VCARD\nVERSION:3.0\nFN:Gil\nBDAY:1980-01-05 23:30:00\nANNIVERSARY:20100612t233000z\nEND:VCARD\n",
          "1980-01-05 Birthday of Gil\n2010-06-12 Anniversary of Gil\nskipped 0"},
+        {"quoted-printable bytes with a 0 digit", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:Jo=20Ann=0D=0AX\r\nBDAY:19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of Jo Ann  X\nskipped 0"},
         {"an empty OMIT-YEAR names no year", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ida\r\nBDAY;X-APPLE-OMIT-YEAR=:1980-01-05\r\nEND:VCARD\r\n",
          "1980-01-05 Birthday of Ida\nskipped 0"},
@@ -207,6 +210,12 @@ TEST(ICalendarImport, WhatAnEventHoldsBeyondWhatIsReadChangesNothing)
     std::string rules;
     for (int i = 0; i < 8; ++i)
         rules += "RRULE:FREQ=YEARLY\r\n";
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    };
     const auto event = [](const std::string& inside) {
         return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nDTSTART;VALUE=DATE:19800105\r\n" + inside
                + "END:VEVENT\r\nEND:VCALENDAR\r\n";
@@ -223,8 +232,34 @@ TEST(ICalendarImport, WhatAnEventHoldsBeyondWhatIsReadChangesNothing)
          "1980-01-05 Eight\nskipped 0"},
         {"a ninth rule, more than any calendar writes, is a repeat of another kind", ExchangeKind::ICalendar,
          event(rules + "RRULE:FREQ=YEARLY\r\nSUMMARY:Nine\r\n"), "skipped 1"},
+        {"a name of 80 KB, past the longest line a piece holds, is cut where a message ends", ExchangeKind::ICalendar,
+         event("SUMMARY:" + repeated("\xC3\xBC", 40000) + "\r\n"),
+         "1980-01-05 " + repeated("\xC3\xBC", 255) + "\nskipped 0"},
         {"a weekly rule after a yearly one is still seen", ExchangeKind::ICalendar,
          event("RRULE:FREQ=YEARLY\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Weekly\r\n"), "skipped 1"},
+    };
+    CheckImports(std::begin(cases), std::end(cases));
+}
+
+// A line of megabytes is read as far as the readers keep of a line (1 MiB),
+// cut at a character's start, so that what they take from it is as before.
+TEST(ImportFile, ALineOfMegabytesGivesTheMessageItBeginsWith)
+{
+    std::string long_u; // 1.5 MB of "ü", cut by the readers inside one of them
+    for (int i = 0; i < 750001; ++i)
+        long_u += "\xC3\xBC";
+    std::string message_u;
+    for (int i = 0; i < 255; ++i)
+        message_u += "\xC3\xBC";
+    const ImportCase cases[] = {
+        {"a vCard name", ExchangeKind::VCard, "BEGIN:VCARD\r\nFN:xy" + long_u + "\r\nBDAY:19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of xy" + message_u.substr(0, 2 * 241) + "\nskipped 0"},
+        {"a vCard name soft-broken on and on", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:xy" + long_u + "=\r\n=\r\nb\r\nBDAY:19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of xy" + message_u.substr(0, 2 * 241) + "\nskipped 0"},
+        {"a CSV message, the line after it read as ever", ExchangeKind::Csv,
+         "1980-01-05,xy" + long_u + ",more\r\n1980-01-06,next\r\n",
+         "1980-01-05 xy" + message_u.substr(0, 2 * 253) + "\n1980-01-06 next\nskipped 0"},
     };
     CheckImports(std::begin(cases), std::end(cases));
 }
@@ -241,6 +276,8 @@ TEST(CsvImport, SpreadsheetShapes)
         {"a line break inside quotes, Windows-1252 bytes, LF ends", ExchangeKind::Csv,
          "2000-01-01,\"two\nlines\"\n2000-01-02,Caf\xE9\n2000-01-03\n",
          "2000-01-01 two lines\n2000-01-02 Café\n2000-01-03 \nskipped 0"},
+        {"an address book's birthday in its first column", ExchangeKind::Csv,
+         "Birthday,First Name\r\n1980-01-05,Ann\r\n", "1980-01-05 Birthday of Ann\nskipped 0"},
         {"a first line with a digit is a record", ExchangeKind::Csv, "1 May,Labour day\n", "skipped 1"},
         {"a first line that begins with a date is a record, whatever column its message names", ExchangeKind::Csv,
          "1980-01-05,Birthday\r\n1980-01-06,Anniversary\r\n", "1980-01-05 Birthday\n1980-01-06 Anniversary\nskipped 0"},
