@@ -120,16 +120,6 @@ std::string DateFieldText(const DateParts& parts) { return DateFieldText(parts, 
 
 std::string DateFieldText(const DateParts& parts, DateSettings settings)
 {
-    std::string year = std::to_string(parts.Year);
-    std::string month = std::to_string(parts.Month);
-    std::string day = std::to_string(parts.Day);
-    std::string separator(1, settings.Separator);
-    switch (settings.Order) {
-    case DateOrder::DayMonthYear:
-        return day + separator + month + separator + year;
-    case DateOrder::YearMonthDay:
-        return year + separator + month + separator + day;
-    default:
-        return month + separator + day + separator + year;
-    }
+    return JoinInDateOrder(settings.Order, std::to_string(parts.Day), std::to_string(parts.Month),
+                           std::to_string(parts.Year), std::string(1, settings.Separator));
 }

@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -54,12 +55,32 @@ int PrintList(const std::string& settingsPath, TextOut& out, TextOut& err)
     return out ? 0 : 1;
 }
 
+// A calendar or CSV file (or a vCard file by another ending than .vcf)
+// listed would be read as an event file and fail at every test: it is
+// imported into one instead.
+bool ImportedNotListed(const std::string& path)
+{
+    struct stat info { };
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return false; // a folder of contacts, whatever its name
+    std::string ending = path.substr(std::min(path.rfind('.'), path.size()));
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ending == ".ics" || ending == ".csv" || ending == ".ical" || ending == ".vcard";
+}
+
 // Adds each path that is there and not yet listed; says why for each other.
 bool AddPaths(Settings& settings, const std::vector<std::string>& paths, TextOut& err)
 {
     bool all = true;
     for (const std::string& given : paths) {
         const std::string path = AbsoluteListedPath(given);
+        if (ImportedNotListed(path)) {
+            ReportTerminalFailure(err, "",
+                                  Filled(Tr("%s is not an event file: %s"),
+                                         {Utf8ToTerminalText(given), Tr(TrMark("dayspur import FILE EVENTFILE"))}));
+            all = false;
+            continue;
+        }
         const bool added = RunGuarded(
             [&] {
                 CheckKeepableName(path);

@@ -6,6 +6,21 @@
 
 enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 
+// The three parts of a date joined in the order given, between each two;
+// for the date field's text and for the words that describe its picture.
+template <typename Text>
+Text JoinInDateOrder(DateOrder order, const Text& day, const Text& month, const Text& year, const Text& between)
+{
+    switch (order) {
+    case DateOrder::DayMonthYear:
+        return day + between + month + between + year;
+    case DateOrder::YearMonthDay:
+        return year + between + month + between + day;
+    default:
+        return month + between + day + between + year;
+    }
+}
+
 struct DateSettings {
     DateOrder Order = DateOrder::MonthDayYear;
     char Separator = '/';

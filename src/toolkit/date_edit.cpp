@@ -28,15 +28,7 @@ constexpr QKeySequence::StandardKey BypassingCommands[] = {
 // order, joined by between.
 QString InOrder(DateOrder order, const char* day, const char* month, const char* year, const QString& between)
 {
-    const QString d = QTr(day), m = QTr(month), y = QTr(year);
-    switch (order) {
-    case DateOrder::DayMonthYear:
-        return d + between + m + between + y;
-    case DateOrder::YearMonthDay:
-        return y + between + m + between + d;
-    default:
-        return m + between + d + between + y;
-    }
+    return JoinInDateOrder(order, QTr(day), QTr(month), QTr(year), between);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -205,6 +206,32 @@ QStringList NameFilters(const std::string& filter)
     return filters;
 }
 
+// A name with "*" or "?" confirmed in a file dialog is a pattern: the
+// dialog's list is filtered by it (under the filter that has it, else one of
+// its own) and the dialog is shown again. False for a name that is none.
+bool ShowPattern(QFileDialog& dialog, const QFileInfo& chosen)
+{
+    const QString pattern = chosen.fileName();
+    if (!pattern.contains(QLatin1Char('*')) && !pattern.contains(QLatin1Char('?')))
+        return false;
+    QStringList filters = dialog.nameFilters();
+    const auto own = std::find_if(filters.begin(), filters.end(), [&](const QString& filter) {
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        return open >= 0 && filter.endsWith(QLatin1Char(')'))
+               && filter.mid(open + 1, filter.size() - open - 2).split(QLatin1Char(' ')).contains(pattern);
+    });
+    if (own == filters.end()) {
+        filters << pattern;
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(pattern);
+    } else {
+        dialog.selectNameFilter(*own);
+    }
+    dialog.setDirectory(chosen.absolutePath());
+    dialog.selectFile(pattern);
+    return true;
+}
+
 } // namespace
 
 void QtPrompts::ShowInfo(const std::string& text)
@@ -279,10 +306,16 @@ std::optional<std::string> QtPrompts::ChooseFile(const FileDialogRequest& reques
     if (!name.empty())
         dialog.selectFile(FromFileSystem(name));
 
-    const bool chosen = dialog.exec() == QDialog::Accepted;
+    bool chosen = false;
+    QStringList files;
+    for (;;) {
+        chosen = dialog.exec() == QDialog::Accepted;
+        files = dialog.selectedFiles();
+        if (!chosen || files.isEmpty() || request.Folder || !ShowPattern(dialog, QFileInfo(files.first())))
+            break;
+    }
     if (previous && previous->isVisible())
         previous->activateWindow();
-    const QStringList files = dialog.selectedFiles();
     if (!chosen || files.isEmpty())
         return std::nullopt;
     return QFile::encodeName(files.first()).toStdString();

@@ -40,6 +40,16 @@ TEST_F(FilesCommand, AddsWhatIsThereOnceAndRemovesWhatIsListed)
     EXPECT_EQ(ReadBytes(Settings()), "\r\n2\r\n4\r\nT\r\nF\r\nT\r\n" + ann + "\r\n" + dir.File("friends.vcf") + "\r\n"
                                          + dir.File("contacts") + "\r\n");
 
+    // A calendar or a CSV file is no event file and no contacts: listed, it
+    // would fail at every test. It is imported instead.
+    WriteBytes(dir.File("calendar.ics"), "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    WriteBytes(dir.File("people.CSV"), "Name,Birthday\r\nBea,1980-01-05\r\n");
+    run = Start("files add calendar.ics people.CSV");
+    EXPECT_EQ(run.Status, 1) << run;
+    EXPECT_EQ(run.Err, "dayspur: calendar.ics is not an event file: dayspur import FILE EVENTFILE.\n"
+                       "dayspur: people.CSV is not an event file: dayspur import FILE EVENTFILE.\n");
+    EXPECT_EQ(Start("files").Out, ann + "\n" + dir.File("friends.vcf") + "\n" + dir.File("contacts") + "\n");
+
     run = Start("files remove friends.vcf other.evt");
     EXPECT_EQ(run.Status, 1) << run;
     EXPECT_EQ(run.Err, "dayspur: other.evt is not on Files to Test.\n");

@@ -414,6 +414,57 @@ TEST_F(QtPromptsTest, FileDialogStartsInTheFolderWithTheNameInItsNameBox)
     }
 }
 
+// The save dialogs start with a pattern in the name box ("*.evt", "*.ics").
+// Confirmed as it stands, or typed, a pattern filters the folder's list and
+// the dialog stays: no file is named after it.
+TEST_F(QtPromptsTest, APatternConfirmedFiltersAndTheDialogStays)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        FileDialogRequest request;
+        const char* pattern;
+        QString shownFilter;
+        const char* typed;
+        std::string chosen;
+    };
+    const Case cases[] = {
+        {"the first pattern, untouched", SaveEventsRequest(), "*.evt", QStringLiteral("Event files (*.evt)"), "dates",
+         dir.File("dates.evt")},
+        {"a pattern of the other filter", ExportEventsRequest(), "*.csv", QStringLiteral("CSV files (*.csv)"),
+         "out.csv", dir.File("out.csv")},
+        {"a pattern of no filter", ExportEventsRequest(), "b*.ics", QStringLiteral("b*.ics"), "birthdays.ics",
+         dir.File("birthdays.ics")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileDialogRequest request = c.request;
+        request.StartName = dir.File(c.pattern);
+        int shown = 0;
+        QString filterShown;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ++shown;
+            if (shown == 2) {
+                filterShown = dialog->selectedNameFilter();
+                edit->setText(QString::fromUtf8(c.typed));
+            } else if (shown > 2) {
+                dialog->reject();
+                return;
+            }
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        });
+        poll.start(50);
+        EXPECT_EQ(prompts.ChooseFile(request), std::optional<std::string>(c.chosen));
+        EXPECT_EQ(shown, 2);
+        EXPECT_EQ(filterShown.toStdString(), c.shownFilter.toStdString());
+    }
+}
+
 TEST_F(QtPromptsTest, TheSaveDialogAsksBeforeReplacingAFile)
 {
     TempDir dir;
