@@ -62,19 +62,27 @@ TEST_F(OneWindowTest, AFileOpenedFromOutsideOnTheBusIsOpenedInTheWindow)
 {
     PrivateBus bus(dir.Path());
     const std::string bob = MakeEventFile("bob.evt", {{"Bob", SerialOfDay(1980, 6, 15)}});
+    const std::string ann
+        = MakeEventFile("ann.evt", {{"Ann", SerialOfDay(1981, 2, 3)}, {"Al", SerialOfDay(1982, 1, 1)}});
+    // As the desktop asks it, from another program, while this one goes on
+    // answering.
+    auto open = [&](const std::string& path) {
+        QProcess call;
+        call.start("gdbus", {"call", QString::fromStdString("--address=" + bus.Address()), "--dest=org.dayspur.dayspur",
+                             "--object-path=/org/dayspur/dayspur", "--method=org.freedesktop.Application.Open",
+                             QString::fromStdString("['file://" + path + "']"), "{}"});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return call.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_EQ(call.exitCode(), 0) << call.readAllStandardError().toStdString();
+    };
     Start();
     OneWindow window(SettingsFile(), true, bus.Address());
     ASSERT_EQ(window.Claim("", prompts), std::nullopt);
+    // A file asked for while the window is still being made waits for it.
+    open(bob);
     window.Serve(*form);
-    // As the desktop asks it, from another program, while this one goes on
-    // answering.
-    QProcess open;
-    open.start("gdbus", {"call", QString::fromStdString("--address=" + bus.Address()), "--dest=org.dayspur.dayspur",
-                         "--object-path=/org/dayspur/dayspur", "--method=org.freedesktop.Application.Open",
-                         QString::fromStdString("['file://" + bob + "']"), "{}"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return open.state() == QProcess::NotRunning; }, 20000));
-    EXPECT_EQ(open.exitCode(), 0) << open.readAllStandardError().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return Caption() == "Dayspur - 1 of 1 - bob.evt"; }, 5000)) << Caption();
+    open(ann);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Caption() == "Dayspur - 1 of 2 - ann.evt"; }, 5000)) << Caption();
     EXPECT_TRUE(prompts.Log.empty());
 }
 
