@@ -70,9 +70,10 @@ TEST(VCardImport, ExporterShapes)
          "BDAY;VALUE=date:1980-01-05\r\nitem1.X-ABDATE;type=pref:2005-06-18\r\n"
          "item1.X-ABLabel:_$!<Anniversary>!$_\r\nitem2.X-ABDATE:2010-01-01\r\nitem2.X-ABLabel:_$!<Other>!$_\r\nEND:"
          "VCARD\r\n"
-         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\r\nBDAY;X-APPLE-OMIT-YEAR=1604;VALUE=date:1604-04-15\r\nEND:VCARD\r\n",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bob\\:\\\\Jr\r\nBDAY;X-APPLE-OMIT-YEAR=1604;VALUE=date:1604-04-15\r\nEND:"
+         "VCARD\r\n",
          "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\n"
-         "2010-01-01 Date of Smith, Ann; and family\n1604-04-15 Birthday of Bob\nskipped 0"},
+         "2010-01-01 Date of Smith, Ann; and family\n1604-04-15 Birthday of Bob:\\Jr\nskipped 0"},
         {"4.0 with LF ends: a date-time keeps its own day, a year-less birthday is kept in 1604", ExchangeKind::VCard,
          "BEGIN:VCARD\nVERSION:4.0\nFN:Carol\nBDAY:19800105T233000Z\nANNIVERSARY:20100612\nEND:VCARD\n"
          "BEGIN:VCARD\nVERSION:4.0\nFN:Dave\nBDAY:--0415\nEND:VCARD\n"
