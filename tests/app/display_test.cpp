@@ -114,4 +114,11 @@ TEST_F(DisplayTest, ADisplayThatOpensShowsTheWindowedTest)
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(Loaded(run, "libQt6Widgets"));
     EXPECT_EQ(run.Err.find("cannot open"), std::string::npos);
+
+    // The window part runs the start-up work itself: with --once it records
+    // the day, though nothing was due.
+    run = Run("test --once", {"DISPLAY=" + display.Name()}, "1997-08-10 12:00:00");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(ReadBytes(dir.File("dayspur.shown")).find("\nday 1997-08-10\n"), std::string::npos);
 }

@@ -54,6 +54,14 @@ TEST_F(FilesCommand, AddsWhatIsThereOnceAndRemovesWhatIsListed)
     EXPECT_EQ(run.Status, 1) << run;
     EXPECT_EQ(run.Err, "dayspur: other.evt is not on Files to Test.\n");
     EXPECT_EQ(Start("files").Out, ann + "\n" + dir.File("contacts") + "\n");
+
+    // The root folder keeps its one slash, however many it is given.
+    run = Start("files add //");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(Start("files").Out, ann + "\n" + dir.File("contacts") + "\n/\n");
+    run = Start("files remove /");
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(Start("files").Out, ann + "\n" + dir.File("contacts") + "\n");
 }
 
 TEST_F(FilesCommand, MisuseAndAnOpenWindowChangeNothing)

@@ -632,17 +632,26 @@ TEST(ReplaceFile, RemovesScratchFilesThatKilledSavesLeft)
     TempDir dir;
     const std::string target = dir.File("dates.evt");
     WriteBytes(target, "old");
-    auto place = [&](const std::string& name, int ageSeconds) {
+    // A time's fraction of a second, when given, replaces the clock's.
+    auto place = [&](const std::string& name, int ageSeconds, long nanoseconds = -1) {
         WriteBytes(dir.File(name), "a second copy of private data");
         timespec times[2] {};
         ::clock_gettime(CLOCK_REALTIME, &times[0]);
         times[0].tv_sec -= ageSeconds;
+        if (nanoseconds >= 0)
+            times[0].tv_nsec = nanoseconds;
         times[1] = times[0];
         ::utimensat(AT_FDCWD, dir.File(name).c_str(), times, AT_SYMLINK_NOFOLLOW);
     };
+    // The files written in this second are placed early in it, so that the
+    // save below begins in the same second.
+    for (timespec now {}; ::clock_gettime(CLOCK_REALTIME, &now) == 0 && now.tv_nsec > 500'000'000;)
+        ::usleep(10'000);
     place(".dayspur-0123abcd", 3600);
-    place(".dayspur-89abcdef", -3600); // written after this save began
-    place(".dayspur-2222222", 3600);   // not a name of ours
+    place(".dayspur-89abcdef", -3600);          // written after this save began
+    place(".dayspur-9abcdef0", -1, 0);          // a later second, a smaller fraction
+    place(".dayspur-abcdef01", 0, 999'999'999); // later in the same second
+    place(".dayspur-2222222", 3600);            // not a name of ours
     place(".dayspur-ABCDEF01", 3600);
     place(".dayspur-0123abcde", 3600);
     place("dayspur-44444444", 3600);

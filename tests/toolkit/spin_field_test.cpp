@@ -185,6 +185,7 @@ TEST_F(SpinFieldTest, TakesDigitsSignsAndTheDecimalSeparatorOnly)
         int refused;
     } const cases[] = {
         {"digits", "15", "15", 0},
+        {"the lowest and the highest digit", "90", "90", 0},
         {"a lone minus", "-", "-", 0},
         {"signs and digits", "+-3", "+-3", 0},
         {"the decimal separator", "2,5", "2,5", 0},
