@@ -274,6 +274,7 @@ void TForm1::Add1Click()
     Freshen();
     SetCaption(EventCaption(false));
     FocusMessage(true);
+    RemakeUpcoming();
 }
 
 void TForm1::Delete1Click()
