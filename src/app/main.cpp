@@ -106,8 +106,9 @@ const char* const UsageAfterLine[] = {
            "             line, and end; --days N lists N days (1 to 366)\n"),
     TrMark("  import     append the birthdays and anniversaries of a vCard file\n"
            "             (.vcf), the yearly and all-day events of an iCalendar file\n"
-           "             (.ics) or the date,message lines of a CSV file to EVENTFILE,\n"
-           "             which is made when it is not there\n"),
+           "             (.ics) or the dates of a CSV file (an address book's export\n"
+           "             or date,message lines) to EVENTFILE, which is made when it is\n"
+           "             not there\n"),
     TrMark("  export     write EVENTFILE's events as iCalendar (FILE ending in .ics),\n"
            "             each recurring every year, or as CSV (.csv)\n"),
     TrMark("  files      print Files to Test, one path a line; add puts each PATH\n"

@@ -5,6 +5,8 @@
 
 #include "calendar/date_text.h"
 #include "events/event_file_lock.h"
+#include "exchange/exchange_file.h"
+#include "host/failure.h"
 #include "host/paths.h"
 #include "host/regional.h"
 #include "host/text.h"
@@ -158,6 +160,11 @@ void TForm1::Open1Click()
 
 void TForm1::OpenChosenFile(const std::string& path)
 {
+    // Another program's file (contacts, a calendar, CSV) read as event
+    // records would show its text as events, and a save would write over it:
+    // it is imported, never opened.
+    if (IsExchangeFile(path))
+        throw Failure(Tr("Invalid file format"));
     OpenEventFile(state_.Events, path);
     state_.Settings.EventFileName = path;
     state_.CurEvent = 1;
@@ -274,6 +281,7 @@ void TForm1::Add1Click()
     Freshen();
     SetCaption(EventCaption(false));
     FocusMessage(true);
+    RemakeUpcoming();
 }
 
 void TForm1::Delete1Click()

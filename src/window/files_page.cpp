@@ -5,6 +5,10 @@
 // it.
 #include "window/form1.h"
 
+#include "contacts/listed_file.h"
+#include "exchange/exchange_file.h"
+#include "host/failure.h"
+#include "host/translate.h"
 #include "toolkit/path_text.h"
 #include "toolkit/translated.h"
 #include "window/window_style.h"
@@ -96,8 +100,13 @@ void TForm1::ShowFilesMenu(const QPoint& position)
 
 void TForm1::FileAddButtonClick()
 {
-    if (ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter()))
-        AddFileToTest(ODlg.FileName(), Tr("That file is already on the list."));
+    if (!ODlg.Execute(prompts_, CurrentFolder(), AddFileFilter()))
+        return;
+    // A calendar or CSV file is neither an event file nor contacts: listed,
+    // it would fail at every start. Its dates are imported instead.
+    if (!ListsContacts(ODlg.FileName()) && IsExchangeFile(ODlg.FileName()))
+        throw Failure(Tr("Invalid file format"));
+    AddFileToTest(ODlg.FileName(), Tr("That file is already on the list."));
 }
 
 void TForm1::AddFolder1Click()

@@ -247,6 +247,12 @@ TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
     std::string damaged = dir.File("damaged.evt");
     WriteBytes(damaged, EventFileBytes({{"x", SerialOfDay(1990, 1, 1)}}) + "tail");
     ::mkdir(dir.File("folder.evt").c_str(), 0755);
+    // Another program's files of a whole number of records would read as
+    // events of their text, and a save would then write over them.
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Kim\r\nBDAY:1980-01-05\r\nEND:VCARD\r\n";
+    WriteBytes(dir.File("contacts.vcf"), card + std::string(528 - card.size(), '\n'));
+    const std::string csv = "Name,Birthday\r\nKim,1980-01-05\r\n";
+    WriteBytes(dir.File("export.evt"), csv + std::string(264 - csv.size(), '\n'));
     TForm1& window = Start();
     window.Next1->trigger();
     TypeInto(window.Edit1, "edited");
@@ -261,6 +267,8 @@ TEST_F(EventsPage, FailedOpenLeavesEverythingAsItWas)
         {"partial record", damaged, "Read beyond end of file"},
         {"missing file", dir.File("gone.evt"), "File not found"},
         {"a directory", dir.File("folder.evt"), "File access denied"},
+        {"a vCard file", dir.File("contacts.vcf"), "Invalid file format"},
+        {"a CSV text named as an event file", dir.File("export.evt"), "Invalid file format"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

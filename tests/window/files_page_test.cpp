@@ -255,10 +255,19 @@ TEST_F(FilesPage, ContactFilesAndFoldersAreAddedToTheListOnce)
     EXPECT_TRUE(prompts.Requests[1].Folder);
     EXPECT_FALSE(prompts.Requests[0].Folder);
 
+    // A calendar or CSV file typed in the dialog is neither an event file
+    // nor contacts: listed, it would fail at every start.
+    const std::string calendar = dir.File("calendar.ics");
+    WriteBytes(calendar, "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n");
+    prompts.Files = {calendar};
+    QTest::mouseClick(window.FileAddButton, Qt::LeftButton);
+    EXPECT_EQ(prompts.Failures(), std::vector<std::string> {"Invalid file format"});
+    EXPECT_EQ(window.State().Settings.FilesToTest, (std::vector<std::string> {card, folder}));
+
     prompts.Files = {};
     window.Open1->trigger();
-    ASSERT_EQ(prompts.Requests.size(), 4u);
-    EXPECT_EQ(prompts.Requests[3].Filter, "Event files (*.evt)|*.evt");
+    ASSERT_EQ(prompts.Requests.size(), 5u);
+    EXPECT_EQ(prompts.Requests[4].Filter, "Event files (*.evt)|*.evt");
     ASSERT_TRUE(CloseWindow());
     EXPECT_EQ(ReadBytes(SettingsFile()), SettingsWithList({card, folder}));
 }

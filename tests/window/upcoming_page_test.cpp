@@ -226,3 +226,17 @@ TEST_F(UpcomingPage, ALongNoteIsReadWhole)
     EXPECT_LE(shown.right(), list->viewport()->width());
     EXPECT_GE(shown.height(), 2 * metrics.lineSpacing());
 }
+
+// Add (F3) works on every page and puts a new event on today into the
+// table: the page shown lists it at once.
+TEST_F(UpcomingPage, AnEventAddedIsListedAtOnce)
+{
+    const std::string current = MakeEventFile("current.evt", {{"tomorrow", SerialOfDay(1990, 3, 11)}});
+    WriteSettingsLines({current, "3", "3", "F", "F", "F", current});
+    TForm1& window = Start();
+    ToUpcoming(window);
+    window.Add1->trigger();
+    ASSERT_EQ(window.Notebook1->currentIndex(), 3);
+    EXPECT_EQ(LinesOf(window.UpcomingList1),
+              (std::vector<std::string> {"1997-03-10 An event happens (0)", "1997-03-11 tomorrow (7)"}));
+}
