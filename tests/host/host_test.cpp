@@ -394,6 +394,18 @@ TEST(ReplaceFile, WritesCompleteFilesAndKeepsModes)
     struct stat linkInfo { };
     ::lstat(link.c_str(), &linkInfo);
     EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+
+    // As the system follows them: 40 links in a row, not 41.
+    std::string last = "dates.evt";
+    for (int n = 1; n <= 41; ++n) {
+        const std::string name = "link" + std::to_string(n) + ".evt";
+        ASSERT_EQ(::symlink(last.c_str(), dir.File(name).c_str()), 0);
+        last = name;
+    }
+    EXPECT_EQ(FailureOf([&] { ReplaceFile(dir.File("link40.evt"), "fourth"); }), "no failure");
+    EXPECT_EQ(ReadBytes(path), "fourth");
+    EXPECT_EQ(FailureOf([&] { ReplaceFile(dir.File("link41.evt"), "fifth"); }), "Invalid filename");
+    EXPECT_EQ(ReadBytes(path), "fourth");
 }
 
 TEST(ReplaceFile, FailuresLeaveTheOldContent)
