@@ -280,6 +280,8 @@ TEST(CsvImport, SpreadsheetShapes)
         {"an address book's birthday in its first column", ExchangeKind::Csv,
          "Birthday,First Name\r\n1980-01-05,Ann\r\n", "1980-01-05 Birthday of Ann\nskipped 0"},
         {"a first line with a digit is a record", ExchangeKind::Csv, "1 May,Labour day\n", "skipped 1"},
+        {"a day or a month of three digits is no date", ExchangeKind::Csv, "1980/01/005,day\n1980/001/05,month\n",
+         "skipped 2"},
         {"the separator is the one of the first line that is not blank", ExchangeKind::Csv,
          " \t\r\n1980-01-05;Ann, Bob\r\n", "1980-01-05 Ann, Bob\nskipped 0"},
         {"a first line that begins with a date is a record, whatever column its message names", ExchangeKind::Csv,
