@@ -113,6 +113,10 @@ TEST_F(DisplayTest, ADisplayThatOpensShowsTheWindowedTest)
     EXPECT_EQ(run.Status, 0) << run.Err.substr(run.Err.size() > 2000 ? run.Err.size() - 2000 : 0);
     EXPECT_EQ(run.Out, "");
     EXPECT_TRUE(Loaded(run, "libQt6Widgets"));
+    // Standard error is kept aside while the display is opened, and what
+    // was written there meanwhile, the platform plugin's loading here, is
+    // written once it is open.
+    EXPECT_NE(run.Err.find("calling init: " DAYSPUR_QT_PLATFORMS "/libqxcb.so"), std::string::npos);
     EXPECT_EQ(run.Err.find("cannot open"), std::string::npos);
 
     // The window part runs the start-up work itself: with --once it records
