@@ -74,6 +74,9 @@ TEST(VCardImport, ExporterShapes)
          "VCARD\r\n",
          "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\n"
          "2010-01-01 Date of Smith, Ann; and family\n1604-04-15 Birthday of Bob:\\Jr\nskipped 0"},
+        {"a quoted parameter value holds a colon and a semicolon", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nFN:Al\r\nBDAY;X-NOTE=\"at 10:30; or so\":19800105\r\nEND:VCARD\r\n",
+         "1980-01-05 Birthday of Al\nskipped 0"},
         {"4.0 with LF ends: a date-time keeps its own day, a year-less birthday is kept in 1604", ExchangeKind::VCard,
          "BEGIN:VCARD\nVERSION:4.0\nFN:Carol\nBDAY:19800105T233000Z\nANNIVERSARY:20100612\nEND:VCARD\n"
          "BEGIN:VCARD\nVERSION:4.0\nFN:Dave\nBDAY:--0415\nEND:VCARD\n"
