@@ -74,6 +74,10 @@ TEST(VCardImport, ExporterShapes)
          "VCARD\r\n",
          "1980-01-05 Birthday of Smith, Ann; and family\n2005-06-18 Anniversary of Smith, Ann; and family\n"
          "2010-01-01 Date of Smith, Ann; and family\n1604-04-15 Birthday of Bob:\\Jr\nskipped 0"},
+        {"a quoted-printable name whose soft break ends it, a grouped property next", ExchangeKind::VCard,
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nFN;ENCODING=QUOTED-PRINTABLE:Ann=\r\nitem1.X-ABDATE:2005-06-18\r\n"
+         "item1.X-ABLabel:_$!<Anniversary>!$_\r\nEND:VCARD\r\n",
+         "2005-06-18 Anniversary of Ann\nskipped 0"},
         {"a quoted parameter value holds a colon and a semicolon", ExchangeKind::VCard,
          "BEGIN:VCARD\r\nFN:Al\r\nBDAY;X-NOTE=\"at 10:30; or so\":19800105\r\nEND:VCARD\r\n",
          "1980-01-05 Birthday of Al\nskipped 0"},
