@@ -423,6 +423,9 @@ TEST_F(ExchangeProgram, ArgumentsTheWrongWayRoundChangeNothing)
     const Case cases[] = {
         {"import into a contacts file", "import events.evt \"phone 2.1.vcf\"", "dayspur: phone 2.1.vcf" + import},
         {"import into a calendar that is not there", "import dates.csv gone.ics", "dayspur: gone.ics" + import},
+        {"import into a CSV file that is not there", "import dates.csv gone.csv", "dayspur: gone.csv" + import},
+        {"import into a .vcard that is not there", "import dates.csv gone.vcard", "dayspur: gone.vcard" + import},
+        {"import into an .ical that is not there", "import dates.csv gone.ical", "dayspur: gone.ical" + import},
         {"import into a CSV text of another ending", "import dates.csv notes.txt", "dayspur: notes.txt" + import},
         {"import into a card without an ending", "import dates.csv card", "dayspur: card" + import},
         {"export of a calendar", "export calendar.ics out.csv", "dayspur: calendar.ics" + exportForm},
