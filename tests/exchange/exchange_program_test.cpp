@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -393,6 +395,19 @@ TEST_F(ExchangeProgram, TheEventFileIsPutOnFilesToTest)
     SettingsLines({"", "3", "3", "F", "F", "T", dir.File("alias.evt")});
     run = Start("import dates.csv birthdays.evt");
     EXPECT_EQ(run.Out, "Imported 1 event(s); 1 skipped.\n") << run;
+
+    // Held for a moment, as another import holds it to write the list: the
+    // import waits for it.
+    auto brief = std::make_unique<WindowLock>(Settings());
+    ASSERT_EQ(brief->Result(), WindowLock::State::Taken);
+    std::thread writer([&brief] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        brief.reset();
+    });
+    run = Start("import contacts.vcf soon.evt");
+    writer.join();
+    EXPECT_EQ(run.Out, "Imported 2 event(s); 0 skipped.\n" + dir.File("soon.evt") + " is now on Files to Test.\n")
+        << run;
 
     // A window holds the settings: the list is its to change.
     const std::string settings = ReadBytes(Settings());
