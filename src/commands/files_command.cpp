@@ -115,11 +115,23 @@ bool RemovePaths(Settings& settings, const std::vector<std::string>& paths, Text
     return all;
 }
 
+// An import holds the lock only for as long as it writes the list; a window
+// holds it for as long as it is open. The first is waited for, up to a
+// second.
+void WaitOutAnImport(WindowLock& lock)
+{
+    for (int tries = 0; tries < 50 && lock.Result() == WindowLock::State::Held; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lock.TryAgain();
+    }
+}
+
 int ChangeList(bool add, const std::vector<std::string>& paths, const std::string& settingsPath, TextOut& err)
 {
     // The window keeps the settings it read and writes them at its close, so
     // a list changed beside an open window would be lost then.
     WindowLock lock(settingsPath);
+    WaitOutAnImport(lock);
     if (lock.Result() == WindowLock::State::Held) {
         ReportTerminalFailure(err, "", Tr("Dayspur is open: change Files to Test in its window"));
         return 1;
@@ -141,13 +153,8 @@ int ChangeList(bool add, const std::vector<std::string>& paths, const std::strin
 
 Listing ListFileToTest(const std::string& path, const std::string& settingsPath, TextOut& err)
 {
-    // Another import holds the lock only for as long as it writes the list;
-    // a window holds it for as long as it is open.
     WindowLock lock(settingsPath);
-    for (int tries = 0; tries < 50 && lock.Result() == WindowLock::State::Held; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        lock.TryAgain();
-    }
+    WaitOutAnImport(lock);
     if (lock.Result() == WindowLock::State::Held)
         return Listing::WindowOpen;
     Settings settings;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fcntl.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -94,6 +96,20 @@ TEST_F(FilesCommand, MisuseAndAnOpenWindowChangeNothing)
     EXPECT_EQ(run.Status, 1) << run;
     EXPECT_EQ(run.Err, "dayspur: Dayspur is open: change Files to Test in its window.\n");
     EXPECT_EQ(ReadBytes(Settings()), before);
+
+    // Held for a moment, as an import holds it to write the list: the
+    // change waits for it.
+    const int brief = ::open((Settings() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(brief, 0);
+    ASSERT_EQ(::flock(brief, LOCK_EX | LOCK_NB), 0);
+    std::thread import([brief] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::close(brief);
+    });
+    run = Start("files add ann.evt");
+    import.join();
+    EXPECT_EQ(run.Status, 0) << run;
+    EXPECT_EQ(Start("files").Out, ann + "\n");
 }
 
 TEST_F(FilesCommand, AListedFolderOfContactsIsReadAnewAtEveryTest)
