@@ -21,6 +21,7 @@ TEST(FileDialog, NamesThatWouldBreakTheSettingsFileAreRefused)
     };
     const Case cases[] = {
         {"a plain name gets the extension", dir.File("plain"), "no failure", dir.File("plain.evt")},
+        {"an empty name is no choice", "", "no failure", ""},
         {"a CR", dir.File("a\rb.evt"), "Invalid filename", ""},
         {"an LF", dir.File("a\nb.evt"), "Invalid filename", ""},
         {"a CR LF at the end", dir.File("a.evt\r\n"), "Invalid filename", ""},
