@@ -11,12 +11,7 @@ binary=$(realpath "$1")
 make_event_file=$(realpath "$2")
 work=$(mktemp -d)
 cleanup() {
-  for job in $(jobs -p); do
-    { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill -9 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  declare -F fixed_date_remove >/dev/null && fixed_date_remove
-  rm -rf "$work"
+  end_session KILL "$work"
 }
 trap cleanup EXIT
 fail() {

@@ -11,12 +11,7 @@ work=$(mktemp -d)
 bus_pid=
 cleanup() {
   [[ -n "$bus_pid" ]] && kill -CONT "$bus_pid" 2>/dev/null
-  for job in $(jobs -p); do
-    { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill -9 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  declare -F fixed_date_remove >/dev/null && fixed_date_remove
-  rm -rf "$work"
+  end_session KILL "$work"
 }
 trap cleanup EXIT
 fail() {

@@ -10,12 +10,7 @@ make_event_file=$(realpath "$2")
 work=$(mktemp -d)
 cleanup() {
   # The runs' subshells, and the program each of them waits for.
-  for job in $(jobs -p); do
-    { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  declare -F fixed_date_remove >/dev/null && fixed_date_remove
-  rm -rf "$work"
+  end_session TERM "$work"
 }
 trap cleanup EXIT
 # Says what went wrong and what was seen: each run's exit status and output,

@@ -20,3 +20,17 @@ start_display() {
   DISPLAY=$display openbox --startup "touch '$1/window-manager'" >/dev/null 2>&1 &
   wait_until 60 test -e "$1/window-manager" || fail "openbox did not start"
 }
+
+# What a shell test leaves when it ends, from its EXIT trap: each background
+# job and the program it waits for ended with the signal given (TERM when
+# none, KILL for a program stopped on purpose), the fixed date's files and
+# the test's folder removed.
+end_session() {
+  local signal=${1:-TERM} folder=$2 job
+  for job in $(jobs -p); do
+    { ps -o pid= --ppid "$job"; echo "$job"; } | xargs -r kill -"$signal" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  declare -F fixed_date_remove >/dev/null && fixed_date_remove
+  rm -rf "$folder"
+}
